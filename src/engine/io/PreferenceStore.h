@@ -1,0 +1,46 @@
+#pragma once
+// The key-value preference store: strings and 32-bit integers under text keys. The game keeps its
+// player record, flags and small records here. Every write is one atomic step: after a crash the
+// store holds either the old or the new value of a key, never a torn one.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellix::engine {
+
+struct PreferenceEntry {
+    std::string key;
+    bool isInt = false;  // true: intValue holds the value; false: stringValue does
+    int32_t intValue = 0;
+    std::string stringValue;
+};
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual bool HasKey(std::string_view key) const = 0;
+    // A key stored with the other type reads as the default, as a missing key does.
+    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const = 0;
+    // False when the value could not be stored; the previous value is then still in place.
+    virtual bool SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool SetInt(std::string_view key, int32_t value) = 0;
+    virtual bool DeleteKey(std::string_view key) = 0;
+    // Every key with its value, ordered by key (for --dump-prefs and support).
+    virtual std::vector<PreferenceEntry> Entries() const = 0;
+};
+
+// The process-wide store the game reads and writes (the SQLite store in the data folder in the
+// game, an in-memory one in tests). Install() replaces it; Get() installs an in-memory store when
+// none has been installed yet, so code under test never finds it missing.
+class Preferences {
+public:
+    static void Install(std::unique_ptr<PreferenceStore> store);
+    static PreferenceStore& Get();
+    static void Reset();
+};
+
+}  // namespace pellix::engine
