@@ -25,7 +25,8 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900
 
 test-asan:
-	$(MAKE) test PRESET=asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		$(MAKE) test PRESET=asan
 
 bench:
 	$(MAKE) build PRESET=release

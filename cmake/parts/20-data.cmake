@@ -1,0 +1,3 @@
+pellix_module(game_data DIRS src/data src/settings DEPS engine_core engine_io)
+pellix_tests(test_data DIRS tests/data DEPS game_data)
+pellix_bench(bench_save SRCS bench/save_*.cpp DEPS game_data)
