@@ -1,5 +1,7 @@
-# The game binary. Later parts add their libraries to PELLIX_APP_LIBS before this file runs.
-add_executable(pellix src/app/main.cpp)
+# The game binary: every *.cpp under src/app (main.cpp and the command-line modes beside it).
+# Earlier parts add their libraries to PELLIX_APP_LIBS.
+file(GLOB_RECURSE pellix_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+add_executable(pellix ${pellix_app_srcs})
 target_link_libraries(pellix PRIVATE ${PELLIX_APP_LIBS} game_data engine_scene engine_path engine_io
     engine_core)
 
