@@ -1,0 +1,33 @@
+#pragma once
+// Finding and reading the designer records shipped in data/.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/LevelData.h"
+#include "settings/GameSettings.h"
+#include "settings/StarChestSettings.h"
+
+namespace pellix {
+
+struct DataLoadResult {
+    bool ok = true;
+    std::vector<std::string> problems;  // one line each: file name and what is wrong
+};
+
+class DesignerData {
+public:
+    // The folder holding data/ and assets/: $PELLIX_RESOURCES when set, else the build's
+    // resource folder.
+    static std::filesystem::path ResourceRoot();
+    static std::filesystem::path DataDir();  // ResourceRoot() / "data"
+
+    // game_settings.json and the level table from levels/NNN.json (numbered from 001).
+    static DataLoadResult LoadGameSettings(const std::filesystem::path& dataDir, GameSettings& out);
+    static DataLoadResult LoadLevels(const std::filesystem::path& levelsDir,
+                                     int32_t butterflyTutorialLevel, std::vector<LevelData>& out);
+    static DataLoadResult LoadStarChestSettings(const std::filesystem::path& file,
+                                                StarChestSettings& out);
+};
+
+}  // namespace pellix
