@@ -10,14 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Vector2.h"
+
 namespace pellix {
 
 // A point of the board plane: (x, y) stands for the world point (x, 0, y).
-struct LevelPoint {
-    float x = 0.0f;
-    float y = 0.0f;
-    friend bool operator==(const LevelPoint&, const LevelPoint&) = default;
-};
+using LevelPoint = engine::Vector2;
 
 struct LevelData {
     // Control polygon of a track as cubic segments: 3k + 1 points (anchor, out-control,

@@ -53,7 +53,7 @@ struct PlayerData {
     // member of the wrong JSON type (the field keeps its value) so that one odd member cannot cost
     // the player the rest of the record. False, with the record unchanged, when `text` is not a
     // JSON object.
-    bool ReadJson(std::string_view text);
+    bool ReadJsonText(std::string_view text);
     void ReadJson(const nlohmann::ordered_json& value);
 };
 

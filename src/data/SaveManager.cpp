@@ -1,0 +1,220 @@
+#include "data/SaveManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <iostream>
+
+#include "engine/io/PreferenceStore.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+namespace pellix {
+namespace {
+
+int64_t SystemUtcSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int32_t SystemLocalDayOfYear() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_yday + 1;
+}
+
+struct State {
+    SaveManager::UtcClock utc = SystemUtcSeconds;
+    SaveManager::DayClock day = SystemLocalDayOfYear;
+    // Set while an unreadable stored record could not be kept aside: saving would then
+    // overwrite the only copy, so the session plays on without saving.
+    bool saveBlocked = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+const GameSettings& Settings() {
+    static const GameSettings initial;
+    return StaticData::gameSettings ? *StaticData::gameSettings : initial;
+}
+
+int32_t MaxLives() {
+    if (!StaticData::gameSettings)
+        std::cerr << "pellix: no game settings installed; using " << Settings().maxLives
+                  << " lives\n";
+    return Settings().maxLives;
+}
+
+// Keeps a stored "playerdata" that cannot be read under a key of its own, never over an earlier
+// copy. False when the store refused.
+bool KeepUnreadableRecord(engine::PreferenceStore& store) {
+    const std::string key = SaveManager::kPlayerDataKey;
+    std::string aside = SaveManager::kUnreadableKey;
+    if (store.HasKey(aside)) {
+        std::string stamped = aside + "_" + std::to_string(SaveManager::GetTimestamp());
+        aside = stamped;
+        for (int n = 2; store.HasKey(aside); ++n)
+            aside = stamped + "_" + std::to_string(n);
+    }
+    // A value stored as an integer reads as the same number with any default.
+    bool isInt = store.GetInt(key, 0) == store.GetInt(key, 1);
+    bool kept = isInt ? store.SetInt(aside, store.GetInt(key))
+                      : store.SetString(aside, store.GetString(key));
+    if (kept)
+        std::cerr << "pellix: the saved player record could not be read; it is kept under \""
+                  << aside << "\" and a new record is started\n";
+    else
+        std::cerr << "pellix: the saved player record could not be read and could not be kept "
+                     "aside; a new record is played but not saved this session\n";
+    return kept;
+}
+
+void FirstLaunchValues(PlayerData& p) {
+    p.currentAnimal = 0;
+    p.chosenAnimal = 0;
+    p.level = 1;
+    p.coins = 300;
+    p.bonus1 = p.bonus2 = p.bonus3 = 3;
+    p.booster1 = p.booster2 = 3;
+    p.lives = MaxLives();
+}
+
+}  // namespace
+
+bool SaveManager::SavePlayerData() {
+    if (!playerData) {
+        std::cerr << "pellix: no player record to save\n";
+        return false;
+    }
+    if (S().saveBlocked) {
+        std::cerr << "pellix: player record not saved (the unreadable stored record is kept)\n";
+        return false;
+    }
+    if (!engine::Preferences::Get().SetString(kPlayerDataKey, playerData->ToJson())) {
+        std::cerr << "pellix: the player record could not be saved; the previous save is kept\n";
+        return false;
+    }
+    return true;
+}
+
+void SaveManager::LoadPlayerData() {
+    if (playerData) return;
+    playerData.emplace();
+    PlayerData& p = *playerData;
+    auto& store = engine::Preferences::Get();
+
+    if (store.HasKey(kPlayerDataKey)) {
+        if (p.ReadJsonText(store.GetString(kPlayerDataKey))) {
+            // Records from before lives existed have no refill clock; give them full lives and
+            // the item counts introduced with them.
+            if (p.lifeTimestamp == 0) {
+                p.bonus3 = 3;
+                p.booster1 = 3;
+                p.booster2 = 3;
+                p.lives = MaxLives();
+            }
+            const size_t events = p.leTypes.size();
+            if (p.leDates.size() != events || p.leClaimed.size() != events ||
+                p.leCollected.size() != events || p.leShown.size() != events) {
+                p.leTypes.clear();
+                p.leDates.clear();
+                p.leCollected.clear();
+                p.leClaimed.clear();
+                p.leShown.clear();
+            }
+            if (p.tmpImpOfferEnds.size() != p.tmpImpOfferIds.size()) {
+                p.tmpImpOfferEnds.clear();
+                p.tmpImpOfferIds.clear();
+            }
+            CheckPotentialLostLife();
+            return;
+        }
+        if (!KeepUnreadableRecord(store)) S().saveBlocked = true;
+        p = PlayerData{};
+    }
+
+    FirstLaunchValues(p);
+    SavePlayerData();
+}
+
+void SaveManager::CheckPotentialLostLife() {
+    if (!playerData) return;
+    PlayerData& p = *playerData;
+    if (p.levelGivenUp < p.level) return;
+    p.levelGivenUp = 0;
+    p.lives = std::max(p.lives - 1, 0);
+    p.difficulty = std::max(p.difficulty - 2, 0);
+    SavePlayerData();
+}
+
+int32_t SaveManager::GetTimestamp() {
+    return static_cast<int32_t>(S().utc());
+}
+
+int32_t SaveManager::LocalDayOfYear() {
+    return S().day();
+}
+
+bool SaveManager::DailyGiftAvailable() {
+    if (!playerData) return false;
+    return playerData->level >= Settings().minLevelBooster &&
+           LocalDayOfYear() != playerData->lastDaily;
+}
+
+void SaveManager::SetDailyGiftDay() {
+    if (playerData) playerData->lastDaily = LocalDayOfYear();
+}
+
+void SaveManager::AddPurchase(std::string_view productId) {
+    if (!playerData) return;
+    auto& list = playerData->purchases;
+    if (std::find(list.begin(), list.end(), productId) == list.end()) list.emplace_back(productId);
+}
+
+int32_t SaveManager::GetDuplicateLevel() {
+    int32_t level = playerData ? playerData->level : 1;
+    int32_t size = StaticData::gameSettings
+                       ? static_cast<int32_t>(StaticData::gameSettings->levels.size())
+                       : 0;
+    return GetDuplicateLevel(level, size);
+}
+
+int32_t SaveManager::GetDuplicateLevel(int32_t level, int32_t tableSize) {
+    if (tableSize <= 0) return 0;
+    // A level below 1 only comes from a damaged record; it plays the first level.
+    const int64_t n = std::max<int64_t>(level, 1);
+    if (tableSize > 100) return static_cast<int32_t>(100 + (n - 100) % (tableSize - 100));
+    // A short table (a test build, or a level table cut short by a broken file) has no levels
+    // from 100 on to repeat: the whole table repeats instead.
+    return static_cast<int32_t>((n - 1) % tableSize + 1);
+}
+
+int32_t SaveManager::RecordNumberFor(int32_t level, int32_t tableSize) {
+    if (tableSize <= 0) return 0;
+    const int32_t n = std::max(level, 1);
+    if (n < tableSize) return n;
+    return GetDuplicateLevel(n, tableSize);
+}
+
+LevelData* SaveManager::LevelRecordFor(int32_t level) {
+    if (!StaticData::gameSettings) return nullptr;
+    auto& levels = StaticData::gameSettings->levels;
+    int32_t record = RecordNumberFor(level, static_cast<int32_t>(levels.size()));
+    return record > 0 ? &levels[record - 1] : nullptr;
+}
+
+void SaveManager::SetClocks(UtcClock utcSeconds, DayClock localDayOfYear) {
+    S().utc = utcSeconds ? std::move(utcSeconds) : UtcClock(SystemUtcSeconds);
+    S().day = localDayOfYear ? std::move(localDayOfYear) : DayClock(SystemLocalDayOfYear);
+}
+
+void SaveManager::ResetForTests() {
+    playerData.reset();
+    S() = State{};
+}
+
+}  // namespace pellix

@@ -1,0 +1,136 @@
+#include "settings/DesignerData.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Numbers.h"
+#include "engine/io/Files.h"
+#include "engine/resources/ResourceLocator.h"
+
+namespace pellix {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Reads a whole JSON file; nullopt with a problem noted when it is missing or not JSON.
+std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shown,
+                                 DataLoadResult& result) {
+    auto text = engine::Files::ReadText(file);
+    if (!text) {
+        result.problems.push_back(shown + ": missing or unreadable");
+        return std::nullopt;
+    }
+    Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) {
+        result.problems.push_back(shown + ": not valid JSON");
+        return std::nullopt;
+    }
+    return value;
+}
+
+void Note(DataLoadResult& result, const std::string& shown, const std::vector<std::string>& list) {
+    for (const auto& p : list)
+        result.problems.push_back(shown + ": " + p);
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::filesystem::path DesignerData::ResourceRoot() {
+    return engine::ResourceLocator::ResourceRoot();
+}
+
+std::filesystem::path DesignerData::DataDir() {
+    return ResourceRoot() / "data";
+}
+
+DataLoadResult DesignerData::LoadGameSettings(const std::filesystem::path& dataDir,
+                                              GameSettings& out) {
+    DataLoadResult result;
+    const std::string shown = "game_settings.json";
+    if (auto value = ReadJsonFile(dataDir / shown, shown, result)) {
+        std::vector<std::string> problems;
+        out.ReadJson(*value, &problems);
+        Note(result, shown, problems);
+    }
+    DataLoadResult levels = LoadLevels(dataDir / "levels", out.levelOfTutorialButterly, out.levels);
+    result.problems.insert(result.problems.end(), levels.problems.begin(), levels.problems.end());
+    result.ok = result.problems.empty();
+    return result;
+}
+
+// The level number is the file's number, so the table must run from 001 without a hole: a
+// missing or broken file would otherwise shift every later level onto the wrong record. Every
+// problem of every file is reported, the load counts as failed, and the table keeps the levels
+// before the first hole or broken file so the game can still start and be played that far.
+DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
+                                        int32_t butterflyTutorialLevel,
+                                        std::vector<LevelData>& out) {
+    DataLoadResult result;
+    std::map<int32_t, std::string> files;  // level number -> file name
+    for (const std::string& name : engine::Files::List(levelsDir)) {
+        std::filesystem::path file(name);
+        if (file.extension() != ".json") continue;
+        std::string stem = file.stem().string();
+        auto number = AllDigits(stem) ? engine::ParseInt(stem) : std::nullopt;
+        if (!number || *number < 1) {
+            result.problems.push_back("levels/" + name +
+                                      ": not named after a level number (NNN.json)");
+            continue;
+        }
+        auto [it, added] = files.emplace(*number, name);
+        if (!added)
+            result.problems.push_back("levels/" + name + ": level " + std::to_string(*number) +
+                                      " is also in levels/" + it->second);
+    }
+
+    std::vector<LevelData> levels;
+    bool prefix = true;  // still inside the unbroken run from level 1
+    int32_t expected = 1;
+    for (const auto& [number, name] : files) {
+        if (number != expected) {
+            result.problems.push_back("levels/: levels " + std::to_string(expected) + " to " +
+                                      std::to_string(number - 1) +
+                                      " are missing (later levels would shift)");
+            prefix = false;
+        }
+        expected = number + 1;
+        const std::string shown = "levels/" + name;
+        auto value = ReadJsonFile(levelsDir / name, shown, result);
+        if (!value) {
+            prefix = false;
+            continue;
+        }
+        std::vector<std::string> problems;
+        LevelData level;
+        level.ReadJson(*value, &problems);
+        auto rules = level.BuildProblems(number == butterflyTutorialLevel);
+        problems.insert(problems.end(), rules.begin(), rules.end());
+        Note(result, shown, problems);
+        if (!problems.empty()) prefix = false;
+        if (prefix) levels.push_back(std::move(level));
+    }
+    if (files.empty()) result.problems.push_back("levels/: no level files");
+    out = std::move(levels);
+    result.ok = result.problems.empty();
+    return result;
+}
+
+DataLoadResult DesignerData::LoadStarChestSettings(const std::filesystem::path& file,
+                                                   StarChestSettings& out) {
+    DataLoadResult result;
+    const std::string shown = file.filename().string();
+    if (auto value = ReadJsonFile(file, shown, result)) {
+        std::vector<std::string> problems;
+        out.ReadJson(*value, &problems);
+        Note(result, shown, problems);
+    }
+    result.ok = result.problems.empty();
+    return result;
+}
+
+}  // namespace pellix
