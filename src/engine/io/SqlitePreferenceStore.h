@@ -67,7 +67,13 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
+    // Outcome of opening one file: Broken means it is not a database or is corrupt (and nothing
+    // in it was changed).
+    enum class Setup { Ok, Broken, Failed };
+
     SqlitePreferenceStore() = default;
+    // Opens path_, sets it up for crash-safe writes, prepares the statements, loads every row.
+    Setup OpenFile(const Options& options, std::string& error);
     bool Write(PreferenceEntry entry);
 
     std::filesystem::path path_;
