@@ -1,0 +1,124 @@
+#include "engine/path/BezierPath.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace pellix::engine {
+
+namespace {
+
+// Shared by every path so that a version number identifies one state of one path.
+std::atomic<uint64_t> versionCounter{0};
+
+constexpr std::array<PathVector3, 4> kStartingSegment = {
+    PathVector3{-2.0f, 0.0f, 0.0f}, PathVector3{-1.0f, 0.0f, 1.0f}, PathVector3{1.0f, 0.0f, -1.0f},
+    PathVector3{2.0f, 0.0f, 0.0f}};
+
+}  // namespace
+
+BezierPath::BezierPath(PathSpace space_)
+    : points(kStartingSegment.begin(), kStartingSegment.end()), space(space_) {
+    for (auto& p : points)
+        p = Flatten(p);
+    Touch();
+}
+
+BezierPath::BezierPath(std::span<const PathVector3> given, PathSpace space_) : space(space_) {
+    if (given.empty()) {
+        points.assign(kStartingSegment.begin(), kStartingSegment.end());
+    } else if (given.size() < 4) {
+        points.assign(given.begin(), given.end());
+        points.resize(4, given.back());
+    } else {
+        const size_t whole = (given.size() - 1) / 3 * 3 + 1;
+        points.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(whole));
+    }
+    for (auto& p : points)
+        p = Flatten(p);
+    Touch();
+}
+
+void BezierPath::SetSpace(PathSpace newSpace) {
+    if (newSpace == space) return;
+    space = newSpace;
+    for (auto& p : points)
+        p = Flatten(p);
+    Touch();
+}
+
+PathVector3 BezierPath::GetPoint(int i) const {
+    return points[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
+}
+
+void BezierPath::SetPoint(int i, PathVector3 p) {
+    if (i < 0 || i >= NumPoints()) return;
+    points[static_cast<size_t>(i)] = Flatten(p);
+    Touch();
+}
+
+void BezierPath::MovePoint(int i, PathVector3 p) {
+    if (i < 0 || i >= NumPoints()) return;
+    const PathVector3 target = Flatten(p);
+    const PathVector3 delta = target - points[static_cast<size_t>(i)];
+    points[static_cast<size_t>(i)] = target;
+    if (IsAnchorIndex(i)) {
+        if (i + 1 < NumPoints()) points[static_cast<size_t>(i + 1)] += delta;
+        if (i - 1 >= 0) points[static_cast<size_t>(i - 1)] += delta;
+    }
+    Touch();
+}
+
+void BezierPath::AddSegmentToEnd(PathVector3 newAnchor) {
+    const PathVector3 anchor = points.back();
+    const PathVector3 incoming = points[points.size() - 2];
+    const PathVector3 first = anchor * 2.0f - incoming;
+    const PathVector3 a = Flatten(newAnchor);
+    points.push_back(Flatten(first));
+    points.push_back(Flatten((first + a) * 0.5f));
+    points.push_back(a);
+    Touch();
+}
+
+void BezierPath::AddSegmentToStart(PathVector3 newAnchor) {
+    const PathVector3 anchor = points[0];
+    const PathVector3 outgoing = points[1];
+    const PathVector3 first =
+        anchor * 2.0f - outgoing;  // becomes the old anchor's incoming control
+    const PathVector3 a = Flatten(newAnchor);
+    const std::array<PathVector3, 3> added = {a, Flatten((first + a) * 0.5f), Flatten(first)};
+    points.insert(points.begin(), added.begin(), added.end());
+    Touch();
+}
+
+void BezierPath::DeleteSegment(int anchorIndex) {
+    if (NumSegments() <= 1) return;
+    if (anchorIndex < 0 || anchorIndex >= NumPoints()) return;
+    const int anchor = (anchorIndex + 1) / 3;  // nearest anchor, a point between two goes forward
+    const int last = NumAnchorPoints() - 1;
+    auto begin = points.begin();
+    if (anchor == 0) {
+        points.erase(begin, begin + 3);
+    } else if (anchor == last) {
+        points.erase(points.end() - 3, points.end());
+    } else {
+        const auto at = begin + (3 * anchor - 1);
+        points.erase(at, at + 3);
+    }
+    Touch();
+}
+
+std::array<PathVector3, 4> BezierPath::GetPointsInSegment(int segment) const {
+    const size_t s = static_cast<size_t>(std::clamp(segment, 0, NumSegments() - 1)) * 3;
+    return {points[s], points[s + 1], points[s + 2], points[s + 3]};
+}
+
+PathVector3 BezierPath::Flatten(PathVector3 p) const {
+    if (space == PathSpace::XZ) p.y = 0.0f;
+    return p;
+}
+
+void BezierPath::Touch() {
+    version = versionCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace pellix::engine

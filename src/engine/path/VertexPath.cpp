@@ -1,0 +1,369 @@
+#include "engine/path/VertexPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pellix::engine {
+
+namespace {
+
+// Sampling runs in double precision: samples of a segment whose controls lie on a line then stay
+// on it closely enough for the bend test below to see a straight stretch.
+struct D3 {
+    double x, y, z;
+    D3 operator+(D3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    D3 operator-(D3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    D3 operator*(double s) const { return {x * s, y * s, z * s}; }
+};
+
+double Dot(D3 a, D3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3 Cross(D3 a, D3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Len(D3 a) {
+    return std::sqrt(Dot(a, a));
+}
+D3 ToD3(PathVector3 v) {
+    return {v.x, v.y, v.z};
+}
+PathVector3 ToF(D3 v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+
+using Segment = std::array<D3, 4>;
+
+D3 Evaluate(const Segment& p, double t) {
+    const double u = 1.0 - t;
+    return p[0] * (u * u * u) + p[1] * (3.0 * u * u * t) + p[2] * (3.0 * u * t * t) +
+           p[3] * (t * t * t);
+}
+
+D3 Derivative(const Segment& p, double t) {
+    const double u = 1.0 - t;
+    return (p[1] - p[0]) * (3.0 * u * u) + (p[2] - p[1]) * (6.0 * u * t) +
+           (p[3] - p[2]) * (3.0 * t * t);
+}
+
+// How far the path turns between the directions -a and b, in degrees: 0 when a and b point
+// opposite ways (going straight on), 180 when the path doubles back. A zero vector tells nothing
+// and counts as straight.
+double Bend(D3 a, D3 b) {
+    const double cross = Len(Cross(a, b));
+    const double dot = Dot(a, b);
+    if (cross == 0.0 && dot == 0.0) return 0.0;
+    const double angle = std::atan2(cross, dot) * (180.0 / 3.14159265358979323846);
+    return 180.0 - angle;
+}
+
+// Bends smaller than this are rounding noise of controls placed on a line, not curvature: the
+// sharpest real bend between samples of a board track is several orders of magnitude larger.
+constexpr double kStraightBendDegrees = 1e-3;
+
+// Guards against data that would make a segment take an absurd number of samples.
+constexpr double kMaxDivisions = 100000.0;
+
+int Divisions(const Segment& p, float accuracy) {
+    const double chord = Len(p[3] - p[0]);
+    const double net = Len(p[1] - p[0]) + Len(p[2] - p[1]) + Len(p[3] - p[2]);
+    const double estimated = chord + net / 2.0;
+    const double d = std::ceil(estimated * static_cast<double>(accuracy));
+    if (!(d >= 1.0)) return 1;  // also catches NaN
+    return static_cast<int>(std::min(d, kMaxDivisions));
+}
+
+D3 TangentAt(const Segment& p, double t) {
+    D3 d = Derivative(p, t);
+    double len = Len(d);
+    if (len < 1e-12) {
+        // A control sitting on its anchor stops the parameter's motion there; the direction the
+        // curve leaves in is that of a nearby chord.
+        const double h = 1e-3;
+        d = Evaluate(p, std::min(1.0, t + h)) - Evaluate(p, std::max(0.0, t - h));
+        len = Len(d);
+    }
+    return len < 1e-12 ? D3{0, 0, 0} : d * (1.0 / len);
+}
+
+struct Pick {
+    int segment;
+    double t;
+};
+
+}  // namespace
+
+VertexPath::VertexPath(const BezierPath& path, float maxAngleError, float minVertexDst,
+                       float accuracy)
+    : VertexPath(path, VertexPathSettings{maxAngleError, minVertexDst, accuracy}) {}
+
+VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
+    : space(path.Space()), sourceVersion(path.Version()) {
+    const int numSegments = path.NumSegments();
+    std::vector<Segment> segments(static_cast<size_t>(numSegments));
+    std::vector<int> divisions(static_cast<size_t>(numSegments));
+    size_t totalSamples = 1;
+    for (int s = 0; s < numSegments; ++s) {
+        const auto pts = path.GetPointsInSegment(s);
+        for (int k = 0; k < 4; ++k)
+            segments[s][k] = ToD3(pts[k]);
+        divisions[s] = Divisions(segments[s], settings.accuracy);
+        totalSamples += static_cast<size_t>(divisions[s]);
+    }
+
+    // Pass 1: choose the samples that become vertices.
+    const double maxError =
+        std::max(static_cast<double>(settings.maxAngleError), kStraightBendDegrees);
+    const double minDst = settings.minVertexDst;
+    std::vector<Pick> picks;
+    picks.reserve(totalSamples);
+    picks.push_back({0, 0.0});
+    D3 previous = Evaluate(segments[0], 0.0);
+    D3 lastAdded = previous;
+    D3 current = Evaluate(segments[0], 1.0 / divisions[0]);
+    double walkedSinceVertex = 0.0;
+    for (int s = 0; s < numSegments; ++s) {
+        const int n = divisions[s];
+        for (int k = 1; k <= n; ++k) {
+            const double t = k == n ? 1.0 : static_cast<double>(k) / n;
+            const bool isLast = s == numSegments - 1 && k == n;
+            D3 next = current;
+            if (k < n) {
+                next = Evaluate(segments[s], static_cast<double>(k + 1) / n);
+            } else if (s + 1 < numSegments) {
+                next = Evaluate(segments[s + 1], 1.0 / divisions[s + 1]);
+            }
+            walkedSinceVertex += Len(current - previous);
+            const double bend = std::max(Bend(previous - current, next - current),
+                                         Bend(lastAdded - previous, current - previous));
+            if (isLast || (bend > maxError && walkedSinceVertex >= minDst)) {
+                picks.push_back({s, t});
+                lastAdded = current;
+                walkedSinceVertex = 0.0;
+            }
+            previous = current;
+            current = next;
+        }
+    }
+
+    // Pass 2: fill the vertex data, sized exactly.
+    const size_t count = picks.size();
+    localPoints.resize(count);
+    localTangents.resize(count);
+    localNormals.resize(count);
+    cumulativeLengths.resize(count);
+    times.resize(count);
+    edgeVectors.resize(count - 1);
+    edgeInvSqrLengths.resize(count - 1);
+
+    double walked = 0.0;
+    D3 lastPoint{};
+    D3 lastTangent{0, 0, 1};
+    for (size_t i = 0; i < count; ++i) {
+        const Segment& seg = segments[static_cast<size_t>(picks[i].segment)];
+        const D3 p = Evaluate(seg, picks[i].t);
+        D3 tangent = TangentAt(seg, picks[i].t);
+        if (Dot(tangent, tangent) == 0.0) tangent = lastTangent;
+        if (i > 0) walked += Len(p - lastPoint);
+        localPoints[i] = ToF(p);
+        localTangents[i] = ToF(tangent);
+        cumulativeLengths[i] = static_cast<float>(walked);
+        lastPoint = p;
+        lastTangent = tangent;
+    }
+    length = static_cast<float>(walked);
+    for (size_t i = 0; i < count; ++i) {
+        times[i] = length > 0.0f ? cumulativeLengths[i] / length : 0.0f;
+    }
+    times[count - 1] = 1.0f;
+
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const PathVector3 e = localPoints[i + 1] - localPoints[i];
+        const float sq = e.SqrMagnitude();
+        edgeVectors[i] = e;
+        edgeInvSqrLengths[i] = sq > 0.0f ? 1.0f / sq : 0.0f;
+    }
+
+    // Frames: flat paths keep +y; 3-D paths carry +y along with rotation-minimising frames
+    // (double reflection), so a corkscrew gains no spurious twist.
+    if (space == PathSpace::XZ) {
+        std::fill(localNormals.begin(), localNormals.end(), up);
+    } else {
+        D3 t0 = ToD3(localTangents[0]);
+        D3 r = D3{0, 1, 0} - t0 * Dot(D3{0, 1, 0}, t0);
+        if (Len(r) < 1e-6) r = D3{0, 0, 1} - t0 * Dot(D3{0, 0, 1}, t0);
+        r = r * (1.0 / Len(r));
+        localNormals[0] = ToF(r);
+        for (size_t i = 0; i + 1 < count; ++i) {
+            const D3 ti = ToD3(localTangents[i]);
+            const D3 tn = ToD3(localTangents[i + 1]);
+            const D3 v1 = ToD3(localPoints[i + 1]) - ToD3(localPoints[i]);
+            const double c1 = Dot(v1, v1);
+            D3 rL = r, tL = ti;
+            if (c1 > 0.0) {
+                rL = r - v1 * (2.0 / c1 * Dot(v1, r));
+                tL = ti - v1 * (2.0 / c1 * Dot(v1, ti));
+            }
+            const D3 v2 = tn - tL;
+            const double c2 = Dot(v2, v2);
+            r = c2 > 0.0 ? rL - v2 * (2.0 / c2 * Dot(v2, rL)) : rL;
+            r = r - tn * Dot(r, tn);  // keep it exactly perpendicular despite rounding
+            const double len = Len(r);
+            r = len > 1e-9 ? r * (1.0 / len) : ToD3(localNormals[i]);
+            localNormals[i + 1] = ToF(r);
+        }
+    }
+
+    PathVector3 lo = localPoints[0], hi = localPoints[0];
+    for (const auto& p : localPoints) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bounds = {lo, hi, (lo + hi) * 0.5f, hi - lo};
+}
+
+PathVector3 VertexPath::GetPoint(int i) const {
+    if (localPoints.empty()) return {};
+    return localPoints[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
+}
+
+PathVector3 VertexPath::GetTangent(int i) const {
+    if (localTangents.empty()) return {};
+    return localTangents[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
+}
+
+PathVector3 VertexPath::GetNormal(int i) const {
+    if (localNormals.empty()) return {};
+    return localNormals[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
+}
+
+float VertexPath::ResolveDistance(float d, EndOfPathInstruction end) const {
+    if (std::isnan(d) || !(length > 0.0f)) return 0.0f;
+    if (end == EndOfPathInstruction::Stop || std::isinf(d)) {
+        if (end != EndOfPathInstruction::Stop) return 0.0f;
+        return std::clamp(d, 0.0f, length);
+    }
+    if (d < 0.0f || d > length) {
+        d = std::fmod(d, length);
+        if (d < 0.0f) d += length;
+    }
+    return std::clamp(d, 0.0f, length);
+}
+
+VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
+    const int n = NumPoints();
+    if (n < 2) return {0, 0.0f};
+    const auto it = std::upper_bound(cumulativeLengths.begin(), cumulativeLengths.end(), d);
+    const int a = std::clamp(static_cast<int>(it - cumulativeLengths.begin()) - 1, 0, n - 2);
+    const float start = cumulativeLengths[static_cast<size_t>(a)];
+    const float edge = cumulativeLengths[static_cast<size_t>(a) + 1] - start;
+    const float t = edge > 0.0f ? std::clamp((d - start) / edge, 0.0f, 1.0f) : 0.0f;
+    return {a, t};
+}
+
+PathVector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
+    if (localPoints.empty()) return {};
+    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
+    if (NumPoints() < 2) return localPoints[0];
+    const auto a = static_cast<size_t>(h.edge);
+    return path_detail::Lerp(localPoints[a], localPoints[a + 1], h.t);
+}
+
+PathVector3 VertexPath::GetDirectionAtDistance(float d, EndOfPathInstruction end) const {
+    if (localTangents.empty()) return {};
+    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
+    if (NumPoints() < 2) return localTangents[0];
+    const auto a = static_cast<size_t>(h.edge);
+    const PathVector3 dir =
+        path_detail::Normalized(path_detail::Lerp(localTangents[a], localTangents[a + 1], h.t));
+    return dir.SqrMagnitude() > 0.0f ? dir : localTangents[a];
+}
+
+PathVector3 VertexPath::GetNormalAtDistance(float d, EndOfPathInstruction end) const {
+    if (localNormals.empty()) return {};
+    if (space == PathSpace::XZ) return up;
+    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
+    if (NumPoints() < 2) return localNormals[0];
+    const auto a = static_cast<size_t>(h.edge);
+    const PathVector3 n =
+        path_detail::Normalized(path_detail::Lerp(localNormals[a], localNormals[a + 1], h.t));
+    return n.SqrMagnitude() > 0.0f ? n : localNormals[a];
+}
+
+PathQuaternion VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) const {
+    if (localPoints.empty()) return {};
+    return PathQuaternion::LookRotation(GetDirectionAtDistance(d, end),
+                                        GetNormalAtDistance(d, end));
+}
+
+namespace {
+
+float ResolveTime(float t, EndOfPathInstruction end) {
+    if (std::isnan(t)) return 0.0f;
+    if (end == EndOfPathInstruction::Stop) return std::clamp(t, 0.0f, 1.0f);
+    if (std::isinf(t)) return 0.0f;
+    if (t < 0.0f || t > 1.0f) {
+        t = std::fmod(t, 1.0f);
+        if (t < 0.0f) t += 1.0f;
+    }
+    return std::clamp(t, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+PathVector3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
+    return GetPointAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
+}
+
+PathVector3 VertexPath::GetDirectionAtTime(float t, EndOfPathInstruction end) const {
+    return GetDirectionAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
+}
+
+PathQuaternion VertexPath::GetRotationAtTime(float t, EndOfPathInstruction end) const {
+    return GetRotationAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
+}
+
+VertexPath::EdgeHit VertexPath::ClosestEdge(PathVector3 p) const {
+    const size_t edges = edgeVectors.size();
+    const PathVector3* pts = localPoints.data();
+    const PathVector3* ev = edgeVectors.data();
+    const float* inv = edgeInvSqrLengths.data();
+    float best = std::numeric_limits<float>::infinity();
+    EdgeHit hit{0, 0.0f};
+    for (size_t a = 0; a < edges; ++a) {
+        const float wx = p.x - pts[a].x, wy = p.y - pts[a].y, wz = p.z - pts[a].z;
+        float t = (wx * ev[a].x + wy * ev[a].y + wz * ev[a].z) * inv[a];
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        const float dx = wx - ev[a].x * t, dy = wy - ev[a].y * t, dz = wz - ev[a].z * t;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+            best = d2;
+            hit = {static_cast<int>(a), t};
+        }
+    }
+    return hit;
+}
+
+PathVector3 VertexPath::GetClosestPointOnPath(PathVector3 p) const {
+    if (localPoints.empty()) return {};
+    if (NumPoints() < 2) return localPoints[0];
+    const EdgeHit h = ClosestEdge(p);
+    const auto a = static_cast<size_t>(h.edge);
+    return localPoints[a] + edgeVectors[a] * h.t;
+}
+
+float VertexPath::GetClosestDistanceAlongPath(PathVector3 p) const {
+    if (NumPoints() < 2) return 0.0f;
+    const EdgeHit h = ClosestEdge(p);
+    const auto a = static_cast<size_t>(h.edge);
+    const float start = cumulativeLengths[a];
+    return start + (cumulativeLengths[a + 1] - start) * h.t;
+}
+
+float VertexPath::GetClosestTimeOnPath(PathVector3 p) const {
+    if (!(length > 0.0f)) return 0.0f;
+    return GetClosestDistanceAlongPath(p) / length;
+}
+
+}  // namespace pellix::engine
