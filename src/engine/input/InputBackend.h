@@ -1,0 +1,58 @@
+#pragma once
+// What a platform layer (SDL, headless, scripted tests) reports once per frame.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Vector2.h"
+
+namespace pellix::engine {
+
+// Screen positions are pixels with the origin at the bottom-left corner and y up (a backend whose
+// window system counts from the top flips y).
+struct PointerEvent {
+    enum class Kind : uint8_t { Down, Move, Up, Cancel };
+    Kind kind = Kind::Move;
+    Vector2 position;
+};
+
+struct AppEvent {
+    enum class Kind : uint8_t { Pause, Focus };
+    Kind kind = Kind::Pause;
+    // Pause: true when going to the background. Focus: true when gaining focus.
+    bool value = false;
+};
+
+// One frame's worth of platform input, in the order it happened. Fixed capacity: events beyond
+// it are dropped (a frame never holds that many touches of the first finger).
+struct InputFrame {
+    static constexpr int kMaxPointerEvents = 32;
+    static constexpr int kMaxAppEvents = 8;
+
+    std::array<PointerEvent, kMaxPointerEvents> pointer{};
+    int pointerCount = 0;
+    std::array<AppEvent, kMaxAppEvents> app{};
+    int appCount = 0;
+    bool backPressed = false;
+    // Any key or button went down this frame (the back key included).
+    bool anyKeyPressed = false;
+    // Set when the screen size changed (0 = unchanged).
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool quitRequested = false;
+
+    void AddPointer(PointerEvent::Kind kind, Vector2 position) {
+        if (pointerCount < kMaxPointerEvents) pointer[pointerCount++] = {kind, position};
+    }
+    void AddApp(AppEvent::Kind kind, bool value) {
+        if (appCount < kMaxAppEvents) app[appCount++] = {kind, value};
+    }
+};
+
+class InputBackend {
+public:
+    virtual ~InputBackend() = default;
+    // Fills `frame` (already cleared) with what happened since the previous call.
+    virtual void Poll(InputFrame& frame) = 0;
+};
+
+}  // namespace pellix::engine
