@@ -1,0 +1,151 @@
+#include "services/DesktopNativePlugin.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/io/Http.h"
+#include "services/MessageQueue.h"
+
+#ifndef PELLIX_RESOURCE_DIR
+#define PELLIX_RESOURCE_DIR "."
+#endif
+
+namespace Nimbrel {
+
+namespace {
+constexpr int kMaxLoaded = 2;
+constexpr size_t kMaxConfigBytes = 1 << 20;
+
+std::string ArgText(const PluginArg& a) {
+    if (const auto* s = std::get_if<std::string>(&a)) return *s;
+    return std::to_string(std::get<int32_t>(a));
+}
+
+bool IsJsonObject(const std::string& text) {
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    return doc.is_object();
+}
+}  // namespace
+
+std::string ReadJsonObjectFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    if (text.size() > kMaxConfigBytes || !IsJsonObject(text)) return {};
+    return text;
+}
+
+DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config) : config_(std::move(config)) {
+    if (config_.resourceFolder.empty()) {
+        const char* env = std::getenv("PELLIX_RESOURCES");
+        config_.resourceFolder = env && *env ? env : PELLIX_RESOURCE_DIR;
+    }
+    loadsPending_.push_back(config_.loadDelaySeconds);
+
+    if (!config_.remoteConfigUrl.empty() && config_.http) {
+        config_.http->Get(config_.remoteConfigUrl, [this](const pellix::engine::HttpOperation& op) {
+            std::string text = op.Text();
+            if (op.Succeeded() && text.size() <= kMaxConfigBytes && IsJsonObject(text)) {
+                MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));
+            } else {
+                Log("remote configuration fetch failed (" +
+                    (op.isNetworkError ? op.error : std::to_string(op.responseCode)) +
+                    "); using the local file");
+                DeliverConfigFromFiles();
+            }
+        });
+    } else {
+        DeliverConfigFromFiles();
+    }
+}
+
+void DesktopNativePlugin::DeliverConfigFromFiles() {
+    std::string text;
+    if (!config_.dataFolder.empty())
+        text = ReadJsonObjectFile(config_.dataFolder + "/remote_config.json");
+    if (text.empty())
+        text = ReadJsonObjectFile(config_.resourceFolder + "/data/services/remote_config.json");
+    if (text.empty()) text = "{}";
+    MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));
+}
+
+void DesktopNativePlugin::Log(std::string line) {
+    std::cout << "Nimbrel (desktop): " << line << std::endl;
+    log_.push_back(std::move(line));
+}
+
+void DesktopNativePlugin::Call(std::string_view method, std::initializer_list<PluginArg> args) {
+    std::string argText;
+    for (const auto& a : args)
+        argText += (argText.empty() ? "" : ", ") + ArgText(a);
+
+    if (method == "ShowRewarded") {
+        if (overlay_.kind != OverlayKind::None || loaded_ == 0) {
+            // Nothing to show: the advert goes away at once, unwatched.
+            Log("ShowRewarded: no advert ready");
+            MessageQueue::Post("AdManager", "OnRewardedClosed", "");
+            return;
+        }
+        --loaded_;
+        overlay_ = {OverlayKind::Rewarded, config_.rewardedSeconds, false};
+        Log("ShowRewarded");
+    } else if (method == "ShowInterstitial") {
+        if (overlay_.kind != OverlayKind::None) return;
+        overlay_ = {OverlayKind::Interstitial, config_.interstitialSeconds, false};
+        Log("ShowInterstitial");
+    } else if (method == "ShowBanner") {
+        bannerVisible_ = true;
+        Log("ShowBanner");
+    } else if (method == "HideBanner") {
+        bannerVisible_ = false;
+        Log("HideBanner");
+    } else if (method == "ShowNativeReview") {
+        Log("ShowNativeReview: the store's review prompt would open here");
+    } else if (method == "Vibrate") {
+        Log("Vibrate " + argText + " ms");
+    } else {
+        // LogFirebaseEvent, SetFirebaseUserProperty, IAP, FBDeferredAppLink,
+        // AskForNotificationPermission: the desktop has no such service.
+        Log(std::string(method) + (argText.empty() ? "" : " (" + argText + ")"));
+    }
+}
+
+void DesktopNativePlugin::Update(float deltaSeconds) {
+    for (size_t i = 0; i < loadsPending_.size();) {
+        loadsPending_[i] -= deltaSeconds;
+        if (loadsPending_[i] <= 0) {
+            loadsPending_.erase(loadsPending_.begin() + long(i));
+            if (loaded_ < kMaxLoaded) {
+                ++loaded_;
+                MessageQueue::Post("AdManager", "OnRewardedLoaded", "");
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (overlay_.kind == OverlayKind::None || overlay_.remainingSeconds <= 0) return;
+    overlay_.remainingSeconds -= deltaSeconds;
+    if (overlay_.remainingSeconds <= 0) {
+        overlay_.remainingSeconds = 0;
+        if (overlay_.kind == OverlayKind::Rewarded && !overlay_.rewardEarned) {
+            overlay_.rewardEarned = true;
+            MessageQueue::Post("AdManager", "OnRewardedCompleted", "");
+        }
+    }
+}
+
+void DesktopNativePlugin::CloseOverlay() {
+    if (overlay_.kind == OverlayKind::None || !overlay_.CanClose()) return;
+    if (overlay_.kind == OverlayKind::Rewarded) {
+        MessageQueue::Post("AdManager", "OnRewardedClosed", "");
+        loadsPending_.push_back(config_.loadDelaySeconds);
+    }
+    overlay_ = {};
+}
+
+}  // namespace Nimbrel

@@ -1,0 +1,138 @@
+#include "services/GameAnalyticsClient.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace Nimbrel {
+
+std::string GameAnalyticsSignature(std::string_view body, std::string_view secretKey) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int macLen = 0;
+    HMAC(EVP_sha256(), secretKey.data(), static_cast<int>(secretKey.size()),
+         reinterpret_cast<const unsigned char*>(body.data()), body.size(), mac, &macLen);
+    std::string out(4 * ((macLen + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), mac,
+                                  static_cast<int>(macLen));
+    out.resize(n);
+    return out;
+}
+
+namespace {
+const char* ProgressionName(GAProgressionStatus s) {
+    switch (s) {
+        case GAProgressionStatus::Start:
+            return "Start";
+        case GAProgressionStatus::Complete:
+            return "Complete";
+        case GAProgressionStatus::Fail:
+            return "Fail";
+        default:
+            return "";
+    }
+}
+
+std::string Platform() {
+#ifdef __ANDROID__
+    return "android";
+#else
+    return "linux";
+#endif
+}
+}  // namespace
+
+GameAnalyticsClient::GameAnalyticsClient(const ServiceSettings& settings, EventQueue& queue,
+                                         pellix::engine::Http& http, std::string userId,
+                                         int sessionNumber)
+    : enabled_(settings.GameAnalyticsEnabled() && queue.IsOpen()),
+      secretKey_(settings.gameAnalyticsSecretKey),
+      eventsUrl_(settings.gameAnalyticsEndpoint + "/v2/" + settings.gameAnalyticsGameKey +
+                 "/events"),
+      build_(settings.appVersion),
+      userId_(std::move(userId)),
+      sessionId_(NewUuid()),
+      sessionNumber_(sessionNumber),
+      queue_(queue) {
+    if (!enabled_) return;
+    sender_ = std::make_unique<EventSender>(
+        queue_, http, std::string(kSink), [this](const std::vector<QueuedEvent>& events, int64_t) {
+            // The stored objects are spliced as they are: the signature covers these exact bytes.
+            OutgoingBatch b;
+            b.url = eventsUrl_;
+            b.body = "[";
+            for (size_t i = 0; i < events.size(); ++i) {
+                if (i) b.body += ',';
+                b.body += events[i].payload;
+            }
+            b.body += ']';
+            b.headers = {{"Content-Type", "application/json"},
+                         {"Authorization", GameAnalyticsSignature(b.body, secretKey_)}};
+            return b;
+        });
+    sender_->dispatchPeriod = 8.0;
+}
+
+void GameAnalyticsClient::Add(nlohmann::ordered_json e, int64_t utcMs) {
+    const std::string id = NewUuid();
+    // The annotations every event carries; the id lets the collector drop a batch sent twice.
+    e["v"] = 2;
+    e["event_uuid"] = id;
+    e["user_id"] = userId_;
+    e["session_id"] = sessionId_;
+    e["session_num"] = sessionNumber_;
+    e["client_ts"] = utcMs / 1000;
+    e["sdk_version"] = "rest api v2";
+    e["os_version"] = Platform();
+    e["manufacturer"] = "unknown";
+    e["device"] = "unknown";
+    e["platform"] = Platform();
+    e["build"] = build_;
+    queue_.Enqueue(kSink, id, e.dump(), utcMs);
+}
+
+void GameAnalyticsClient::NewDesignEvent(std::string_view eventId, float value, int64_t utcMs) {
+    if (!enabled_) return;
+    nlohmann::ordered_json e;
+    e["category"] = "design";
+    e["event_id"] = std::string(eventId);
+    if (std::isfinite(value)) e["value"] = value;
+    Add(std::move(e), utcMs);
+}
+
+void GameAnalyticsClient::NewResourceEvent(GAResourceFlowType flow, std::string_view currency,
+                                           float amount, std::string_view itemType,
+                                           std::string_view itemId, int64_t utcMs) {
+    if (!enabled_) return;
+    nlohmann::ordered_json e;
+    e["category"] = "resource";
+    e["event_id"] = std::string(flow == GAResourceFlowType::Sink ? "Sink" : "Source") + ":" +
+                    std::string(currency) + ":" + std::string(itemType) + ":" + std::string(itemId);
+    e["amount"] = std::isfinite(amount) ? amount : 0.0f;
+    Add(std::move(e), utcMs);
+}
+
+void GameAnalyticsClient::NewProgressionEvent(GAProgressionStatus status, std::string_view p1,
+                                              std::string_view p2, std::string_view p3, int score,
+                                              int64_t utcMs) {
+    if (!enabled_) return;
+    std::string id = ProgressionName(status);
+    for (std::string_view p : {p1, p2, p3}) {
+        if (p.empty()) break;
+        id += ':';
+        id += p;
+    }
+    nlohmann::ordered_json e;
+    e["category"] = "progression";
+    e["event_id"] = id;
+    if (status == GAProgressionStatus::Complete || status == GAProgressionStatus::Fail)
+        e["score"] = score;
+    Add(std::move(e), utcMs);
+}
+
+void GameAnalyticsClient::Update(double monotonicSeconds, int64_t utcMs) {
+    if (sender_) sender_->Update(monotonicSeconds, utcMs);
+}
+
+}  // namespace Nimbrel

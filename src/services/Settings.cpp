@@ -1,0 +1,124 @@
+#include "services/Settings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace Nimbrel {
+
+namespace {
+void ReadText(const nlohmann::json& obj, const char* name, std::string& out) {
+    if (!obj.is_object()) return;
+    auto it = obj.find(name);
+    if (it != obj.end() && it->is_string()) out = it->get<std::string>();
+}
+
+void ReadEnv(const char* name, std::string& out) {
+    if (const char* v = std::getenv(name); v && *v) out = v;
+}
+
+void DropUnusableUrl(std::string& url, const char* what) {
+    if (!url.empty() && !IsAllowedServiceUrl(url)) {
+        std::cerr << "Nimbrel: " << what << " is not an https address; ignored\n";
+        url.clear();
+    }
+}
+}  // namespace
+
+bool IsAllowedServiceUrl(std::string_view url) {
+    if (url.rfind("https://", 0) == 0) return url.size() > 8;
+    for (std::string_view local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        if (url.rfind(local, 0) == 0) {
+            const std::string_view rest = url.substr(local.size());
+            if (rest.empty() || rest[0] == ':' || rest[0] == '/') return true;
+        }
+    }
+    return false;
+}
+
+bool IsTrackingCode(std::string_view code) {
+    if (code.rfind("UA-", 0) != 0) return false;
+    code.remove_prefix(3);
+    const size_t dash = code.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 >= code.size()) return false;
+    for (size_t i = 0; i < code.size(); ++i)
+        if (i != dash && (code[i] < '0' || code[i] > '9')) return false;
+    return true;
+}
+
+ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
+    ServiceSettings s;
+    if (!dataFolder.empty()) {
+        std::ifstream in(dataFolder + "/services.json", std::ios::binary);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+            if (doc.is_object()) {
+                if (auto ga = doc.find("gameAnalytics"); ga != doc.end()) {
+                    ReadText(*ga, "gameKey", s.gameAnalyticsGameKey);
+                    ReadText(*ga, "secretKey", s.gameAnalyticsSecretKey);
+                    ReadText(*ga, "endpoint", s.gameAnalyticsEndpoint);
+                }
+                if (auto g = doc.find("googleAnalytics"); g != doc.end()) {
+                    ReadText(*g, "androidTrackingCode", s.androidTrackingCode);
+                    ReadText(*g, "iOSTrackingCode", s.iOSTrackingCode);
+                    ReadText(*g, "endpoint", s.googleAnalyticsEndpoint);
+                }
+                ReadText(doc, "remoteConfigUrl", s.remoteConfigUrl);
+                ReadText(doc, "termsUrl", s.termsUrl);
+                ReadText(doc, "privacyUrl", s.privacyUrl);
+            } else {
+                std::cerr << "Nimbrel: services.json is not a JSON object; using defaults\n";
+            }
+        }
+    }
+    ReadEnv("PELLIX_GAMEANALYTICS_GAME_KEY", s.gameAnalyticsGameKey);
+    ReadEnv("PELLIX_GAMEANALYTICS_SECRET_KEY", s.gameAnalyticsSecretKey);
+    ReadEnv("PELLIX_GAMEANALYTICS_ENDPOINT", s.gameAnalyticsEndpoint);
+    ReadEnv("PELLIX_GOOGLE_ANALYTICS_ID", s.androidTrackingCode);
+    ReadEnv("PELLIX_GOOGLE_ANALYTICS_ENDPOINT", s.googleAnalyticsEndpoint);
+    ReadEnv("PELLIX_REMOTE_CONFIG_URL", s.remoteConfigUrl);
+    ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
+    ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
+
+    DropUnusableUrl(s.gameAnalyticsEndpoint, "the GameAnalytics endpoint");
+    DropUnusableUrl(s.googleAnalyticsEndpoint, "the Google Analytics endpoint");
+    DropUnusableUrl(s.remoteConfigUrl, "the remote configuration address");
+    DropUnusableUrl(s.termsUrl, "the terms page address");
+    DropUnusableUrl(s.privacyUrl, "the privacy page address");
+    if (!s.androidTrackingCode.empty() && !IsTrackingCode(s.androidTrackingCode)) {
+        std::cerr << "Nimbrel: the Google Analytics property id is malformed; ignored\n";
+        s.androidTrackingCode.clear();
+    }
+    while (!s.gameAnalyticsEndpoint.empty() && s.gameAnalyticsEndpoint.back() == '/')
+        s.gameAnalyticsEndpoint.pop_back();
+    while (!s.googleAnalyticsEndpoint.empty() && s.googleAnalyticsEndpoint.back() == '/')
+        s.googleAnalyticsEndpoint.pop_back();
+    return s;
+}
+
+bool ServiceSettings::GameAnalyticsEnabled() const {
+    // Keys become part of the address, so only plain key characters are accepted.
+    auto plain = [](const std::string& k) {
+        if (k.empty()) return false;
+        for (char c : k)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+        return true;
+    };
+    return plain(gameAnalyticsGameKey) && !gameAnalyticsSecretKey.empty() &&
+           !gameAnalyticsEndpoint.empty();
+}
+
+bool ServiceSettings::GoogleAnalyticsEnabled() const {
+    return IsTrackingCode(androidTrackingCode) && !googleAnalyticsEndpoint.empty();
+}
+
+ServiceSettings& Settings::Current() {
+    static ServiceSettings current;
+    return current;
+}
+
+}  // namespace Nimbrel
