@@ -93,7 +93,7 @@ jstring AndroidNativePlugin::ToJava(JNIEnv* env, std::string_view utf8) {
 std::string AndroidNativePlugin::FromJava(JNIEnv* env, jstring text) {
     if (!text) return {};
     const jsize n = env->GetStringLength(text);
-    std::vector<jchar> units(size_t(n));
+    std::vector<jchar> units(static_cast<size_t>(n));
     env->GetStringRegion(text, 0, n, units.data());
     std::string out;
     out.reserve(size_t(n));
@@ -122,15 +122,15 @@ AndroidNativePlugin::AndroidNativePlugin(JavaVM* vm, jclass pluginClass) : vm_(v
     JNIEnv* env = Env();
     if (!env) return;
     jclass cls = pluginClass ? pluginClass : env->FindClass(kPluginClass);
-    if (!cls || ClearException(env, "FindClass")) {
+    if (ClearException(env, "FindClass") || !cls) {
         std::cerr << "Nimbrel: the native plugin class is missing; plugin calls do nothing\n";
         return;
     }
     class_ = static_cast<jclass>(env->NewGlobalRef(cls));
     jmethodID ctor = env->GetMethodID(class_, "<init>", "()V");
-    if (!ctor || ClearException(env, "<init>")) return;
+    if (ClearException(env, "<init>") || !ctor) return;
     jobject obj = env->NewObject(class_, ctor);
-    if (!obj || ClearException(env, "<init>")) return;
+    if (ClearException(env, "<init>") || !obj) return;
     object_ = env->NewGlobalRef(obj);
     env->DeleteLocalRef(obj);
     if (!pluginClass) env->DeleteLocalRef(cls);
@@ -163,7 +163,7 @@ void AndroidNativePlugin::Call(std::string_view method, std::initializer_list<Pl
     const std::string name(method);
     const std::string sig = Signature(args);
     jmethodID id = env->GetMethodID(class_, name.c_str(), sig.c_str());
-    if (!id || ClearException(env, name + sig)) {
+    if (ClearException(env, name + sig) || !id) {
         env->PopLocalFrame(nullptr);
         return;
     }
@@ -184,7 +184,7 @@ void AndroidNativePlugin::Call(std::string_view method, std::initializer_list<Pl
 
 bool AndroidNativePlugin::RegisterNatives(JNIEnv* env, jclass bridgeClass) {
     jclass cls = bridgeClass ? bridgeClass : env->FindClass(kBridgeClass);
-    if (!cls || ClearException(env, "FindClass NativeBridge")) return false;
+    if (ClearException(env, "FindClass NativeBridge") || !cls) return false;
     static const JNINativeMethod methods[] = {
         {const_cast<char*>("SendMessage"),
          const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
