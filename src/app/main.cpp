@@ -1,9 +1,25 @@
-// Entry point. The command-line surface grows with the game; see README.md.
-#include <cstdio>
+// Entry point: parse the command line, then run one mode. A mode is a function in its own file
+// under src/app; adding one is one dispatch line below.
+#include <iostream>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/StartupMode.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("pellix: starting");
-    return 0;
+    using namespace pellix::app;
+    AppOptions options;
+    std::string error;
+    if (!ParseAppOptions(argc, argv, options, error)) {
+        std::cerr << "pellix: " << error << '\n';
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    if (options.help) {
+        PrintUsage(std::cout);
+        return 0;
+    }
+    if (options.dumpPrefs) return RunDumpPrefs(options);
+    // --demo --headless gives the same report until the board can be played headless.
+    return RunStartupReport(options);
 }

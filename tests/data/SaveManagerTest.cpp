@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "RecordsFixture.h"
+
+namespace pellix::testing {
+namespace {
+
+using SaveManagerTest = RecordsTest;
+
+constexpr const char* kFirstLaunch =
+    R"({"level":1,"tries":0,"coins":300,"starChests":0,"currentAnimal":0,"chosenAnimal":0,)"
+    R"("lastSeenStarChests":0,"bonus1":3,"bonus2":3,"bonus3":3,"booster1":3,"booster2":3,)"
+    R"("lives":7,"lifeTimestamp":0,"levelGivenUp":0,"leftDuringLastLevel":false,)"
+    R"("infLifeEndTimestamp":0,"purchases":[],"lastDayFreeOffer":0,"tmpImpOfferEnds":[],)"
+    R"("tmpImpOfferIds":[],"leTypes":[],"leDates":[],"leCollected":[],"leClaimed":[],)"
+    R"("leShown":[],"lastDaily":0,"lastShopNotif":0,"difficulty":0})";
+
+TEST_F(SaveManagerTest, FirstLaunchSavesTheNewRecordAtOnce) {
+    settings.maxLives = 7;
+    SaveManager::LoadPlayerData();
+    ASSERT_TRUE(SaveManager::playerData);
+    EXPECT_EQ(store->GetString("playerdata"), kFirstLaunch);
+    EXPECT_EQ(store->writeCount, 1);
+}
+
+TEST_F(SaveManagerTest, LoadOnlyOncePerProcess) {
+    Stored(R"({"level":12,"lifeTimestamp":5})");
+    SaveManager::LoadPlayerData();
+    SaveManager::playerData->coins = 777;  // changed in memory, not saved
+    Stored(R"({"level":30,"lifeTimestamp":5})");
+    SaveManager::LoadPlayerData();
+    EXPECT_EQ(SaveManager::playerData->level, 12);
+    EXPECT_EQ(SaveManager::playerData->coins, 777);
+}
+
+TEST_F(SaveManagerTest, StoredRecordWithoutChangesIsNotSavedBack) {
+    Stored(R"({"level":12,"coins":40,"lives":2,"lifeTimestamp":1000,"bonus3":0})");
+    SaveManager::LoadPlayerData();
+    const PlayerData& p = *SaveManager::playerData;
+    EXPECT_EQ(p.level, 12);
+    EXPECT_EQ(p.coins, 40);
+    EXPECT_EQ(p.bonus3, 0);
+    EXPECT_EQ(p.bonus1, 0);  // missing members keep the new-record value, not first-launch's
+    EXPECT_EQ(store->writeCount, 0);
+}
+
+TEST_F(SaveManagerTest, RecordWithoutRefillClockGetsLivesAndNewItems) {
+    Stored(R"({"level":8,"bonus1":1,"bonus2":2,"bonus3":0,"booster1":9,"lives":1,)"
+           R"("lifeTimestamp":0})");
+    SaveManager::LoadPlayerData();
+    const PlayerData& p = *SaveManager::playerData;
+    EXPECT_EQ(p.bonus1, 1);
+    EXPECT_EQ(p.bonus2, 2);
+    EXPECT_EQ(p.bonus3, 3);
+    EXPECT_EQ(p.booster1, 3);
+    EXPECT_EQ(p.booster2, 3);
+    EXPECT_EQ(p.lives, settings.maxLives);
+    EXPECT_EQ(store->writeCount, 0);  // repaired in memory; the next save of any part stores it
+}
+
+TEST_F(SaveManagerTest, ListsOutOfStepAreEmptied) {
+    Stored(R"({"lifeTimestamp":5,"leTypes":["A","B","C"],"leDates":[1,2],"leCollected":[1,2,3],)"
+           R"("leClaimed":[true,false,true],"leShown":[true,true,true],)"
+           R"("tmpImpOfferEnds":[10,20],"tmpImpOfferIds":["x"],"purchases":["p"]})");
+    SaveManager::LoadPlayerData();
+    const PlayerData& p = *SaveManager::playerData;
+    EXPECT_TRUE(p.leTypes.empty());
+    EXPECT_TRUE(p.leDates.empty());
+    EXPECT_TRUE(p.leCollected.empty());
+    EXPECT_TRUE(p.leClaimed.empty());
+    EXPECT_TRUE(p.leShown.empty());
+    EXPECT_TRUE(p.tmpImpOfferEnds.empty());
+    EXPECT_TRUE(p.tmpImpOfferIds.empty());
+    EXPECT_EQ(p.purchases.size(), 1u);
+}
+
+TEST_F(SaveManagerTest, ListsInStepAreKept) {
+    Stored(
+        R"({"lifeTimestamp":5,"leTypes":["A"],"leDates":[1],"leCollected":[3],)"
+        R"("leClaimed":[false],"leShown":[true],"tmpImpOfferEnds":[10],"tmpImpOfferIds":["x"]})");
+    SaveManager::LoadPlayerData();
+    EXPECT_EQ(SaveManager::playerData->leTypes.size(), 1u);
+    EXPECT_EQ(SaveManager::playerData->tmpImpOfferIds.size(), 1u);
+}
+
+TEST_F(SaveManagerTest, LevelLeftInTheBackgroundCostsALifeOnNextLaunch) {
+    struct Case {
+        int32_t level, givenUp, lives, difficulty;
+        int32_t wantLives, wantDifficulty, wantGivenUp;
+        bool saved;
+    };
+    const Case cases[] = {
+        {10, 10, 0, 1, 0, 0, 0, true},  // lives never below 0, difficulty never below 0
+        {10, 10, 3, 4, 2, 2, 0, true},
+        {10, 12, 3, 4, 2, 2, 0, true},    // a given-up level above the current one counts too
+        {11, 10, 3, 4, 3, 4, 10, false},  // won since: nothing lost
+        {10, 0, 3, 4, 3, 4, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << " givenUp " << c.givenUp);
+        SaveManager::ResetForTests();
+        SaveManager::SetClocks([this] { return now; }, [this] { return today; });
+        PlayerData stored;
+        stored.level = c.level;
+        stored.levelGivenUp = c.givenUp;
+        stored.lives = c.lives;
+        stored.difficulty = c.difficulty;
+        stored.lifeTimestamp = 99;
+        Stored(stored.ToJson());
+        SaveManager::LoadPlayerData();
+        const PlayerData& p = *SaveManager::playerData;
+        EXPECT_EQ(p.lives, c.wantLives);
+        EXPECT_EQ(p.difficulty, c.wantDifficulty);
+        EXPECT_EQ(p.levelGivenUp, c.wantGivenUp);
+        EXPECT_EQ(store->writeCount, c.saved ? 1 : 0);
+        if (c.saved) {
+            EXPECT_EQ(Saved(), p);
+        }
+    }
+}
+
+TEST_F(SaveManagerTest, RefusedWriteIsReportedAndKeepsThePreviousSave) {
+    SaveManager::LoadPlayerData();
+    const std::string before = store->GetString("playerdata");
+    SaveManager::playerData->coins = 5;
+    store->failWrites = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveManager::SavePlayerData());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
+    EXPECT_EQ(store->GetString("playerdata"), before);
+    store->failWrites = false;
+    EXPECT_TRUE(SaveManager::SavePlayerData());
+    EXPECT_EQ(Saved().coins, 5);
+}
+
+TEST_F(SaveManagerTest, SaveWithoutARecordFails) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveManager::SavePlayerData());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store->HasKey("playerdata"));
+}
+
+TEST_F(SaveManagerTest, UnreadableSaveIsKeptAsideBeforeANewRecordStarts) {
+    Stored("{\"level\":40,\"coins\":");  // cut off mid-write by an older version
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("could not be read"), std::string::npos) << err;
+    EXPECT_NE(err.find("playerdata_unreadable"), std::string::npos) << err;
+    EXPECT_EQ(store->GetString("playerdata_unreadable"), "{\"level\":40,\"coins\":");
+    EXPECT_EQ(SaveManager::playerData->level, 1);
+    EXPECT_EQ(SaveManager::playerData->coins, 300);
+    EXPECT_EQ(Saved(), *SaveManager::playerData);
+}
+
+TEST_F(SaveManagerTest, SecondUnreadableSaveDoesNotOverwriteTheFirstCopy) {
+    store->SetString("playerdata_unreadable", "first copy");
+    Stored("[\"second\"]");
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->GetString("playerdata_unreadable"), "first copy");
+    const std::string stamped = "playerdata_unreadable_" + std::to_string(kNow);
+    EXPECT_EQ(store->GetString(stamped), "[\"second\"]");
+
+    // And a third in the same second gets a key of its own as well.
+    SaveManager::ResetForTests();
+    SaveManager::SetClocks([this] { return now; }, [this] { return today; });
+    Stored("garbage");
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->GetString(stamped), "[\"second\"]");
+    EXPECT_EQ(store->GetString(stamped + "_2"), "garbage");
+}
+
+TEST_F(SaveManagerTest, SaveStoredAsIntegerIsKeptAside) {
+    store->SetInt("playerdata", 17);
+    store->writeCount = 0;
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->GetInt("playerdata_unreadable", -1), 17);
+    EXPECT_EQ(Saved().level, 1);
+}
+
+TEST_F(SaveManagerTest, UnreadableSaveThatCannotBeKeptAsideIsNeverOverwritten) {
+    Stored("not json");
+    store->failWrites = true;
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    store->failWrites = false;
+    EXPECT_FALSE(SaveManager::SavePlayerData());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("could not be kept aside"), std::string::npos) << err;
+    EXPECT_EQ(store->GetString("playerdata"), "not json");
+    EXPECT_EQ(SaveManager::playerData->level, 1);  // the session still plays
+}
+
+TEST_F(SaveManagerTest, TimestampIsWholeUtcSeconds) {
+    EXPECT_EQ(SaveManager::GetTimestamp(), static_cast<int32_t>(kNow));
+    SaveManager::ResetForTests();  // the system clock
+    auto system = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    EXPECT_NEAR(SaveManager::GetTimestamp(), system, 2);
+    int32_t day = SaveManager::LocalDayOfYear();
+    EXPECT_GE(day, 1);
+    EXPECT_LE(day, 366);
+}
+
+TEST_F(SaveManagerTest, DailyGiftComparesTheDayOfYearOnly) {
+    settings.minLevelBooster = 7;
+    Stored(R"({"level":7,"lifeTimestamp":5,"lastDaily":150})");
+    SaveManager::LoadPlayerData();
+    today = 150;  // the same day, or the same day a year later
+    EXPECT_FALSE(SaveManager::DailyGiftAvailable());
+    today = 151;
+    EXPECT_TRUE(SaveManager::DailyGiftAvailable());
+    SaveManager::playerData->level = 6;
+    EXPECT_FALSE(SaveManager::DailyGiftAvailable());
+    SaveManager::playerData->level = 7;
+    SaveManager::SetDailyGiftDay();
+    EXPECT_EQ(SaveManager::playerData->lastDaily, 151);
+    EXPECT_FALSE(SaveManager::DailyGiftAvailable());
+    EXPECT_EQ(store->writeCount, 0);
+}
+
+TEST_F(SaveManagerTest, PurchasesHoldEachIdOnceAndAreNotSavedByThemselves) {
+    SaveManager::LoadPlayerData();
+    store->writeCount = 0;
+    SaveManager::AddPurchase("coins_small");
+    SaveManager::AddPurchase("no_ads");
+    SaveManager::AddPurchase("coins_small");
+    EXPECT_EQ(SaveManager::playerData->purchases,
+              (std::vector<std::string>{"coins_small", "no_ads"}));
+    EXPECT_EQ(store->writeCount, 0);
+}
+
+TEST(LevelLookup, RecordNumbersPastTheTable) {
+    struct Case {
+        int32_t level, table, record;
+    };
+    const Case cases[] = {
+        // 150 records
+        {1, 150, 1},
+        {149, 150, 149},
+        {150, 150, 100},
+        {151, 150, 101},
+        {199, 150, 149},
+        {200, 150, 100},
+        // L records: L - 1, L, L + 1, 2L - 101, 2L - 100
+        {119, 120, 119},
+        {120, 120, 100},
+        {121, 120, 101},
+        {139, 120, 119},
+        {140, 120, 100},
+        {101, 101, 100},  // the smallest table the rule covers: one record repeats
+        {5000, 101, 100},
+        // 100 records or fewer: the whole table repeats
+        {99, 100, 99},
+        {100, 100, 100},
+        {101, 100, 1},
+        {7, 3, 1},
+        {3, 3, 3},
+        // a damaged level number plays the first record
+        {0, 150, 1},
+        {-20, 150, 1},
+        {1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << " of " << c.table);
+        EXPECT_EQ(SaveManager::RecordNumberFor(c.level, c.table), c.record);
+    }
+    EXPECT_EQ(SaveManager::GetDuplicateLevel(2147483647, 150), 100 + (2147483647 - 100) % 50);
+}
+
+TEST_F(SaveManagerTest, LevelRecordComesFromTheInstalledTable) {
+    settings.levels.resize(150);
+    for (size_t i = 0; i < settings.levels.size(); ++i)
+        settings.levels[i].ballsCount = static_cast<int32_t>(i + 1);
+    Stored(R"({"level":151,"lifeTimestamp":5})");
+    SaveManager::LoadPlayerData();
+    EXPECT_EQ(SaveManager::GetDuplicateLevel(), 101);
+    ASSERT_NE(SaveManager::LevelRecordFor(151), nullptr);
+    EXPECT_EQ(SaveManager::LevelRecordFor(151), &settings.levels[100]);
+    EXPECT_EQ(SaveManager::LevelRecordFor(149)->ballsCount, 149);
+    StaticData::gameSettings = nullptr;
+    EXPECT_EQ(SaveManager::LevelRecordFor(1), nullptr);
+}
+
+}  // namespace
+}  // namespace pellix::testing
