@@ -1,0 +1,289 @@
+#include "engine/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/resources/ResourceLocator.h"
+
+namespace pellix::engine {
+
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    int len = 1;
+    uint32_t cp = 0xFFFD;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c >> 5) == 0x6) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c >> 4) == 0xE) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c >> 3) == 0x1E) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + len > s.size()) {
+        i = s.size();
+        return 0xFFFD;
+    }
+    for (int k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) {
+            i += k;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    i += len;
+    return cp;
+}
+
+namespace {
+
+struct Family {
+    std::string name;
+    std::string regular;
+    std::string bold;
+};
+
+std::string FindFontFile(const std::vector<std::string>& names) {
+    std::vector<std::string> dirs = {ResourceLocator::ResourceRoot() + "/assets/fonts"};
+    for (const char* d : {"/usr/share/fonts/truetype/comfortaa",
+                          "/usr/share/fonts/truetype/quicksand", "/usr/share/fonts/truetype/noto",
+                          "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype"}) {
+        dirs.push_back(d);
+    }
+    std::error_code ec;
+    for (const auto& name : names) {
+        for (const auto& dir : dirs) {
+            std::string p = dir + "/" + name;
+            if (std::filesystem::is_regular_file(p, ec)) return p;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+struct FontLibrary::Impl {
+    std::vector<Family> families;
+    std::vector<int> fallbacks;
+    // (family, bold, size) -> face; faces live as long as the library.
+    std::map<std::tuple<int, bool, int>, std::unique_ptr<FontFace>> faces;
+    struct Cached {
+        TexturePtr texture;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<std::string, Cached> texts;
+    std::string key;  // scratch
+    bool ttfReady = false;
+
+    ~Impl() {
+        for (auto& [k, f] : faces) {
+            if (f->ttf) TTF_CloseFont(static_cast<TTF_Font*>(f->ttf));
+        }
+        faces.clear();
+        if (ttfReady) TTF_Quit();
+    }
+};
+
+FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "fonts: TTF_Init failed: %s\n", TTF_GetError());
+    } else {
+        impl_->ttfReady = true;
+    }
+}
+
+FontLibrary::~FontLibrary() = default;
+
+FontLibrary& FontLibrary::Get() {
+    static FontLibrary* lib = [] {
+        auto* l = new FontLibrary();
+        // The display family: rounded and friendly, with Greek and Cyrillic in Comfortaa.
+        std::string reg = FindFontFile({"Comfortaa-Regular.ttf"});
+        std::string bold = FindFontFile({"Comfortaa-Bold.ttf"});
+        std::string qReg = FindFontFile({"Quicksand-Medium.ttf", "Quicksand-Regular.ttf"});
+        std::string qBold = FindFontFile({"Quicksand-Bold.ttf"});
+        std::string fReg = FindFontFile({"NotoSans-Regular.ttf", "DejaVuSans.ttf"});
+        std::string fBold = FindFontFile({"NotoSans-Bold.ttf", "DejaVuSans-Bold.ttf"});
+        if (!reg.empty()) {
+            l->AddFamily("Display", reg, bold);
+        } else if (!qReg.empty()) {
+            l->AddFamily("Display", qReg, qBold);
+        } else if (!fReg.empty()) {
+            l->AddFamily("Display", fReg, fBold);
+        }
+        if (!qReg.empty()) l->AddFamily("Round", qReg, qBold);
+        if (!fReg.empty()) l->AddFamily("Fallback", fReg, fBold);
+        std::string dv = FindFontFile({"DejaVuSans.ttf"});
+        if (!dv.empty()) l->AddFamily("Symbols", dv, FindFontFile({"DejaVuSans-Bold.ttf"}));
+        l->SetFallbacks({"Fallback", "Symbols"});
+        if (!l->HasFamily("Display")) {
+            std::fprintf(stderr, "fonts: no display font found (install fonts-comfortaa)\n");
+        }
+        return l;
+    }();
+    return *lib;
+}
+
+bool FontLibrary::AddFamily(const std::string& name, const std::string& regularPath,
+                            const std::string& boldPath) {
+    if (!impl_->ttfReady) return false;
+    TTF_Font* probe = TTF_OpenFont(regularPath.c_str(), 12);
+    if (!probe) {
+        std::fprintf(stderr, "fonts: cannot open %s: %s\n", regularPath.c_str(), TTF_GetError());
+        return false;
+    }
+    TTF_CloseFont(probe);
+    std::string bold;
+    if (!boldPath.empty()) {
+        if (TTF_Font* b = TTF_OpenFont(boldPath.c_str(), 12)) {
+            TTF_CloseFont(b);
+            bold = boldPath;
+        }
+    }
+    int idx = FindFamily(name);
+    if (idx < 0) {
+        impl_->families.push_back({name, regularPath, bold});
+    } else {
+        impl_->families[size_t(idx)] = {name, regularPath, bold};
+        for (auto it = impl_->faces.begin(); it != impl_->faces.end();) {
+            if (std::get<0>(it->first) == idx) {
+                TTF_CloseFont(static_cast<TTF_Font*>(it->second->ttf));
+                it = impl_->faces.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        impl_->texts.clear();
+    }
+    return true;
+}
+
+int FontLibrary::FindFamily(std::string_view name) const {
+    for (size_t i = 0; i < impl_->families.size(); ++i) {
+        if (impl_->families[i].name == name) return int(i);
+    }
+    return -1;
+}
+
+void FontLibrary::SetFallbacks(std::vector<std::string> names) {
+    impl_->fallbacks.clear();
+    for (const auto& n : names) {
+        int f = FindFamily(n);
+        if (f >= 0) impl_->fallbacks.push_back(f);
+    }
+}
+
+const FontFace* FontLibrary::Face(int family, bool bold, int pixelSize) {
+    if (family < 0 || family >= int(impl_->families.size())) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 400);
+    auto key = std::make_tuple(family, bold, pixelSize);
+    auto it = impl_->faces.find(key);
+    if (it != impl_->faces.end()) return it->second.get();
+    const Family& fam = impl_->families[size_t(family)];
+    const bool haveBold = bold && !fam.bold.empty();
+    TTF_Font* f = TTF_OpenFont((haveBold ? fam.bold : fam.regular).c_str(), pixelSize);
+    if (!f) return nullptr;
+    if (bold && !haveBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontKerning(f, 1);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    auto face = std::make_unique<FontFace>();
+    face->ttf = f;
+    face->family = family;
+    face->bold = bold;
+    face->pixelSize = pixelSize;
+    face->ascent = TTF_FontAscent(f);
+    face->descent = -TTF_FontDescent(f);
+    face->lineSkip = TTF_FontLineSkip(f);
+    face->synthBold = bold && !haveBold;
+    const FontFace* out = face.get();
+    impl_->faces.emplace(key, std::move(face));
+    return out;
+}
+
+const FontFace* FontLibrary::FaceFor(int family, bool bold, int pixelSize, uint32_t codepoint) {
+    const FontFace* primary = Face(family, bold, pixelSize);
+    if (!primary) return nullptr;
+    // Blanks and line controls are drawn by whatever face surrounds them.
+    if (codepoint < 0x20 || codepoint == ' ') return primary;
+    if (TTF_GlyphIsProvided32(static_cast<TTF_Font*>(primary->ttf), codepoint)) return primary;
+    for (int fb : impl_->fallbacks) {
+        if (fb == family) continue;
+        const FontFace* f = Face(fb, bold, pixelSize);
+        if (f && TTF_GlyphIsProvided32(static_cast<TTF_Font*>(f->ttf), codepoint)) return f;
+    }
+    return primary;
+}
+
+int FontLibrary::Measure(const FontFace& face, std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    std::string text(utf8);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(static_cast<TTF_Font*>(face.ttf), text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+TexturePtr FontLibrary::Rasterize(const FontFace& face, std::string_view utf8) {
+    if (utf8.empty()) return nullptr;
+    std::string& key = impl_->key;
+    key.clear();
+    key += std::to_string(face.family);
+    key += face.bold ? 'b' : 'r';
+    key += std::to_string(face.pixelSize);
+    key += '|';
+    key.append(utf8);
+    auto it = impl_->texts.find(key);
+    if (it != impl_->texts.end()) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
+    std::string text(utf8);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(face.ttf), text.c_str(),
+                                            {255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return nullptr;
+    std::vector<uint8_t> px(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&px[size_t(y) * rgba->w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                    size_t(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    auto tex = Texture::FromPixels(rgba->w, rgba->h, px.data());
+    SDL_FreeSurface(rgba);
+    ++rasterizeCount_;
+    impl_->texts[key] = {tex, frame_};
+    return tex;
+}
+
+void FontLibrary::Trim(uint64_t frame, uint64_t keepFrames) {
+    for (auto it = impl_->texts.begin(); it != impl_->texts.end();) {
+        if (it->second.lastFrame + keepFrames < frame) {
+            it = impl_->texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t FontLibrary::CachedTextCount() const {
+    return impl_->texts.size();
+}
+
+}  // namespace pellix::engine

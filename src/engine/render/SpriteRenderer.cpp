@@ -1,0 +1,62 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/scene/Transform.h"
+
+namespace pellix::engine {
+
+SpriteRenderer::SpriteRenderer() = default;
+SpriteRenderer::~SpriteRenderer() = default;
+
+Vector2 SpriteRenderer::size() const {
+    return sprite ? sprite->size() : Vector2{0, 0};
+}
+
+void SpriteRenderer::Draw(RenderContext& ctx) {
+    if (!ctx.renderer || !sprite || !sprite->texture || sprite->width <= 0 || sprite->height <= 0) {
+        return;
+    }
+    Color c = color;
+    if (lit) c = c * ctx.ambient;
+    if (c.a <= 0) return;
+    const Sprite& s = *sprite;
+    const float w = s.width / s.pixelsPerUnit;
+    const float h = s.height / s.pixelsPerUnit;
+    const float x0 = -s.pivot.x * w, x1 = x0 + w;
+    const float y0 = -s.pivot.y * h, y1 = y0 + h;
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    // The picture lies in the object's x-y plane; corners bottom-left, bottom-right, top-right,
+    // top-left.
+    const Vector2 p0 = ctx.ToPixel(m.MultiplyPoint3x4({x0, y0, 0}));
+    const Vector2 p1 = ctx.ToPixel(m.MultiplyPoint3x4({x1, y0, 0}));
+    const Vector2 p2 = ctx.ToPixel(m.MultiplyPoint3x4({x1, y1, 0}));
+    const Vector2 p3 = ctx.ToPixel(m.MultiplyPoint3x4({x0, y1, 0}));
+    const float tw = float(s.texture->Width()), th = float(s.texture->Height());
+    float u0 = s.x / tw, u1 = (s.x + s.width) / tw;
+    float vTop = s.y / th, vBottom = (s.y + s.height) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(vTop, vBottom);
+
+    const bool axisAligned = std::fabs(p1.y - p0.y) < 0.01f && std::fabs(p3.x - p0.x) < 0.01f;
+    if (axisAligned) {
+        // Screen-aligned (the common case): one blit. A mirrored projection flips the picture.
+        const bool mirrorX = p1.x < p0.x;
+        const bool mirrorY = p3.y > p0.y;
+        const float left = std::min(p0.x, p1.x), top = std::min(p0.y, p3.y);
+        const float pw = std::fabs(p1.x - p0.x), ph = std::fabs(p3.y - p0.y);
+        if (pw < 0.01f || ph < 0.01f) return;
+        ctx.renderer->DrawQuad(s.texture.get(), s.x, s.y, s.width, s.height, left, top, pw, ph, c.r,
+                               c.g, c.b, c.a, flipX != mirrorX, flipY != mirrorY);
+        return;
+    }
+    Vertex2D q[4] = {{p0.x, p0.y, c.r, c.g, c.b, c.a, u0, vBottom},
+                     {p1.x, p1.y, c.r, c.g, c.b, c.a, u1, vBottom},
+                     {p2.x, p2.y, c.r, c.g, c.b, c.a, u1, vTop},
+                     {p3.x, p3.y, c.r, c.g, c.b, c.a, u0, vTop}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    ctx.renderer->DrawTriangles(s.texture.get(), q, 4, idx, 6);
+}
+
+}  // namespace pellix::engine

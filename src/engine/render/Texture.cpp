@@ -1,0 +1,67 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/render/DeviceRegistry.h"
+
+namespace pellix::engine {
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    if (path.empty()) return nullptr;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "texture: cannot read %s: %s\n", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = rgba->w;
+    t->height_ = rgba->h;
+    t->pixels_.resize(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&t->pixels_[size_t(y) * rgba->w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                    size_t(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->Replace(width, height, rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                        uint8_t a) {
+    std::vector<uint8_t> px(size_t(std::max(width, 0)) * std::max(height, 0) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = a;
+    }
+    return FromPixels(width, height, px.data());
+}
+
+void Texture::Replace(int width, int height, const uint8_t* rgba) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(rgba, rgba + size_t(width_) * height_ * 4);
+    ++version_;
+}
+
+Texture::~Texture() {
+    ReleaseDeviceCopy(device_);
+}
+
+}  // namespace pellix::engine

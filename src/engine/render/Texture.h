@@ -1,0 +1,56 @@
+#pragma once
+// A picture in memory. The pixels stay on the CPU side (tests and the headless game read sizes
+// and pixels without any window); the renderer uploads a device copy the first time it draws it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pellix::engine {
+
+class Texture {
+public:
+    // Reads a PNG (or any format SDL_image knows). Empty on a missing or unreadable file.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // `rgba` holds width × height pixels, 4 bytes each in R, G, B, A order, straight alpha.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
+    // A width × height picture of one colour (r, g, b, a in 0-255).
+    static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b,
+                                          uint8_t a = 255);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Pixel (x, y) as R, G, B, A bytes; (0, 0) is the top-left.
+    const uint8_t* Pixel(int x, int y) const { return &pixels_[(size_t(y) * width_ + x) * 4]; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // Bumped whenever the pixels are replaced, so the device copy is refreshed.
+    uint32_t Version() const { return version_; }
+    void Replace(int width, int height, const uint8_t* rgba);
+
+    // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
+    bool smooth = true;
+
+    // The renderer's device copy, managed by the renderer only.
+    struct DeviceCopy {
+        void* handle = nullptr;
+        uint64_t owner = 0;  // id of the renderer that made it
+        uint32_t version = 0;
+    };
+    DeviceCopy& Device() const { return device_; }
+
+private:
+    Texture() = default;
+    int width_ = 0;
+    int height_ = 0;
+    uint32_t version_ = 1;
+    std::vector<uint8_t> pixels_;
+    mutable DeviceCopy device_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace pellix::engine
