@@ -34,7 +34,7 @@ add_custom_target(art ALL DEPENDS ${pellix_pngs})
 # --- Sound: our synthesiser writes every effect and the music tracks into sound/.
 file(GLOB pellix_soundgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sound/*.cpp)
 add_executable(pellix_soundgen ${pellix_soundgen_srcs})
-target_link_libraries(pellix_soundgen PRIVATE nlohmann_json::nlohmann_json)
+target_link_libraries(pellix_soundgen PRIVATE nlohmann_json::nlohmann_json Threads::Threads)
 # Generation runs on every fresh build; keep it quick even in debug builds.
 target_compile_options(pellix_soundgen PRIVATE -O2)
 file(GLOB pellix_sound_recipes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sound/*.json)
@@ -54,4 +54,7 @@ pellix_tests(test_settings DIRS tests/settings DEPS game_data)
 if(TARGET test_settings)
     # The asset checks look at the generated folder.
     add_dependencies(test_settings art sound)
+endif()
+if(TARGET test_engine_audio)
+    add_dependencies(test_engine_audio sound)
 endif()
