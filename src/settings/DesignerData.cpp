@@ -93,9 +93,11 @@ DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
     int32_t expected = 1;
     for (const auto& [number, name] : files) {
         if (number != expected) {
-            result.problems.push_back("levels/: levels " + std::to_string(expected) + " to " +
-                                      std::to_string(number - 1) +
-                                      " are missing (later levels would shift)");
+            std::string gap = number - 1 == expected
+                                  ? "level " + std::to_string(expected) + " is missing"
+                                  : "levels " + std::to_string(expected) + " to " +
+                                        std::to_string(number - 1) + " are missing";
+            result.problems.push_back("levels/: " + gap + " (later levels would shift)");
             prefix = false;
         }
         expected = number + 1;

@@ -113,7 +113,7 @@ TEST(LevelTable, BrokenFilesAreNamedAndTheTableStopsBeforeThem) {
     EXPECT_EQ(levels.size(), 3u);  // 001..003 are valid, 004 breaks a rule
     EXPECT_TRUE(Mentions(r, "levels/004.json: crosses2 must be empty"));
     EXPECT_TRUE(Mentions(r, "levels/005.json: not valid JSON"));
-    EXPECT_TRUE(Mentions(r, "levels 6 to 6 are missing"));
+    EXPECT_TRUE(Mentions(r, "level 6 is missing"));
     EXPECT_TRUE(Mentions(r, "levels/draft.json"));
     EXPECT_FALSE(Mentions(r, "notes.txt"));
     EXPECT_EQ(r.problems.size(), 4u);
