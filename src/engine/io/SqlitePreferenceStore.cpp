@@ -63,7 +63,7 @@ fs::path BrokenName(const fs::path& file) {
     const std::string stem = file.string() + ".broken-" + UtcStamp();
     fs::path candidate = stem;
     std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec) || fs::exists(stem + "-wal", ec); ++n) {
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(candidate.string() + "-wal", ec); ++n) {
         candidate = stem + "-" + std::to_string(n);
     }
     return candidate;
