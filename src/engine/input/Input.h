@@ -57,6 +57,8 @@ public:
     // Latest notifications: app in the background; app has focus.
     static bool isPaused();
     static bool hasFocus();
+    // The platform asked the app to close (window closed); stays set until Reset.
+    static bool quitRequested();
 
     // Installs the backend (not owned; nullptr: no input). Keeps the current touch state.
     static void SetBackend(InputBackend* backend);

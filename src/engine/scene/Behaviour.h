@@ -61,6 +61,7 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;
     bool queuedForStart_ = false;
+    size_t listIndex_ = 0;  // place in the engine's creation-order list
 };
 
 }  // namespace pellix::engine

@@ -26,7 +26,8 @@ public:
     static int AddFrameHook(FrameStage stage, std::function<void()> hook);
     static void RemoveFrameHook(int id);
 
-    // The game asked to quit; the main loop ends when it sees this.
+    // The game or the platform (window closed) asked to quit; the main loop ends when it sees
+    // this.
     static void RequestQuit();
     static bool quitRequested();
 

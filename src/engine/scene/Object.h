@@ -34,6 +34,7 @@ private:
 
     uint64_t id_;
     bool destroyPending_ = false;
+    bool queued_ = false;  // in the end-of-frame destroy queue
     // Created the first time a WeakRef points here; set to false when the object is freed.
     mutable std::shared_ptr<bool> alive_;
 };
