@@ -156,6 +156,11 @@ void Analytics::Update(float deltaSeconds) {
     if (googleAnalytics) googleAnalytics->Update(now, utc);
 }
 
+void Analytics::Flush() {
+    if (gameAnalytics_ && gameAnalytics_->Sender()) gameAnalytics_->Sender()->Flush();
+    if (googleAnalytics && googleAnalytics->Sender()) googleAnalytics->Sender()->Flush();
+}
+
 void Analytics::GA(const std::string& page, const std::string& category, const std::string& action,
                    int32_t amount) {
     if (!googleAnalytics) {

@@ -62,6 +62,8 @@ public:
     bool remoteConfigFetched = false;
     std::map<std::string, std::string, std::less<>> remoteConfigDictionnary;
 
+    // Sends what is queued at the next frame instead of waiting for the dispatch period.
+    void Flush();
     EventQueue& Queue() { return queue_; }
     GameAnalyticsClient* GameAnalyticsClientOrNull() { return gameAnalytics_.get(); }
 
