@@ -1,10 +1,9 @@
 #include "data/SaveManager.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <iostream>
 
+#include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -12,21 +11,7 @@
 namespace pellix {
 namespace {
 
-int64_t SystemUtcSeconds() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-int32_t SystemLocalDayOfYear() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_yday + 1;
-}
-
 struct State {
-    SaveManager::UtcClock utc = SystemUtcSeconds;
-    SaveManager::DayClock day = SystemLocalDayOfYear;
     // Set while an unreadable stored record could not be kept aside: saving would then
     // overwrite the only copy, so the session plays on without saving.
     bool saveBlocked = false;
@@ -152,11 +137,11 @@ void SaveManager::CheckPotentialLostLife() {
 }
 
 int32_t SaveManager::GetTimestamp() {
-    return static_cast<int32_t>(S().utc());
+    return static_cast<int32_t>(engine::Clock::Current().UtcNowSeconds());
 }
 
 int32_t SaveManager::LocalDayOfYear() {
-    return S().day();
+    return engine::Clock::Current().LocalNow().dayOfYear;
 }
 
 bool SaveManager::DailyGiftAvailable() {
@@ -205,11 +190,6 @@ LevelData* SaveManager::LevelRecordFor(int32_t level) {
     auto& levels = StaticData::gameSettings->levels;
     int32_t record = RecordNumberFor(level, static_cast<int32_t>(levels.size()));
     return record > 0 ? &levels[record - 1] : nullptr;
-}
-
-void SaveManager::SetClocks(UtcClock utcSeconds, DayClock localDayOfYear) {
-    S().utc = utcSeconds ? std::move(utcSeconds) : UtcClock(SystemUtcSeconds);
-    S().day = localDayOfYear ? std::move(localDayOfYear) : DayClock(SystemLocalDayOfYear);
 }
 
 void SaveManager::ResetForTests() {

@@ -1,7 +1,6 @@
 #pragma once
 // The process-wide player record and the small operations around it. Main thread only.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +28,8 @@ public:
     // A level left in the background by a closed app costs a life and two difficulty grades.
     static void CheckPotentialLostLife();
 
-    // Whole seconds since 1970-01-01 UTC, truncated to 32 bits.
+    // Whole seconds since 1970-01-01 UTC, truncated to 32 bits (engine::Clock, so tests and
+    // headless runs control it).
     static int32_t GetTimestamp();
     // Today's local day of the year, 1..366.
     static int32_t LocalDayOfYear();
@@ -48,12 +48,7 @@ public:
     // levels.
     static LevelData* LevelRecordFor(int32_t level);
 
-    // Clocks: UTC seconds since the epoch and the local day of the year. Tests install fixed ones.
-    using UtcClock = std::function<int64_t()>;
-    using DayClock = std::function<int32_t()>;
-    static void SetClocks(UtcClock utcSeconds, DayClock localDayOfYear);
-
-    // Tests: forget the record and restore the system clocks.
+    // Tests: forget the record (and a save blocked by an unreadable stored record).
     static void ResetForTests();
 };
 

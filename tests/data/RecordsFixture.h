@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/SaveManager.h"
+#include "engine/core/Clock.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "settings/GameSettings.h"
@@ -15,8 +16,7 @@ namespace pellix::testing {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    static constexpr int64_t kNow = 1'760'000'000;  // a fixed UTC time
-    static constexpr int32_t kToday = 150;          // its local day of the year
+    static constexpr int64_t kNow = 1'748'606'400;  // 2025-05-30 12:00 UTC, day 150
 
     void SetUp() override {
         SaveManager::ResetForTests();
@@ -25,12 +25,13 @@ protected:
         store = owned.get();
         engine::Preferences::Install(std::move(owned));
         StaticData::gameSettings = &settings;
-        SaveManager::SetClocks([this] { return now; }, [this] { return today; });
+        engine::Clock::Install(&clock);
     }
     void TearDown() override {
         SaveManager::ResetForTests();
         StaticData::ResetForTests();
         engine::Preferences::Reset();
+        engine::Clock::Install(nullptr);
     }
 
     // Stores `text` as the saved record without counting it as a write of the code under test.
@@ -46,8 +47,7 @@ protected:
 
     GameSettings settings;
     engine::MemoryPreferenceStore* store = nullptr;
-    int64_t now = kNow;
-    int32_t today = kToday;
+    engine::ManualClock clock{static_cast<double>(kNow)};
 };
 
 }  // namespace pellix::testing

@@ -99,7 +99,6 @@ TEST_F(SaveManagerTest, LevelLeftInTheBackgroundCostsALifeOnNextLaunch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level << " givenUp " << c.givenUp);
         SaveManager::ResetForTests();
-        SaveManager::SetClocks([this] { return now; }, [this] { return today; });
         PlayerData stored;
         stored.level = c.level;
         stored.levelGivenUp = c.givenUp;
@@ -166,7 +165,6 @@ TEST_F(SaveManagerTest, SecondUnreadableSaveDoesNotOverwriteTheFirstCopy) {
 
     // And a third in the same second gets a key of its own as well.
     SaveManager::ResetForTests();
-    SaveManager::SetClocks([this] { return now; }, [this] { return today; });
     Stored("garbage");
     ::testing::internal::CaptureStderr();
     SaveManager::LoadPlayerData();
@@ -198,9 +196,11 @@ TEST_F(SaveManagerTest, UnreadableSaveThatCannotBeKeptAsideIsNeverOverwritten) {
     EXPECT_EQ(SaveManager::playerData->level, 1);  // the session still plays
 }
 
-TEST_F(SaveManagerTest, TimestampIsWholeUtcSeconds) {
+TEST_F(SaveManagerTest, TimestampIsWholeUtcSecondsOfTheEngineClock) {
+    clock.SetUtc(kNow + 0.999);
     EXPECT_EQ(SaveManager::GetTimestamp(), static_cast<int32_t>(kNow));
-    SaveManager::ResetForTests();  // the system clock
+    EXPECT_EQ(SaveManager::LocalDayOfYear(), 150);
+    engine::Clock::Install(nullptr);  // the system clock
     auto system = std::chrono::duration_cast<std::chrono::seconds>(
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
@@ -210,13 +210,16 @@ TEST_F(SaveManagerTest, TimestampIsWholeUtcSeconds) {
     EXPECT_LE(day, 366);
 }
 
-TEST_F(SaveManagerTest, DailyGiftComparesTheDayOfYearOnly) {
+TEST_F(SaveManagerTest, DailyGiftComparesTheLocalDayOfYearOnly) {
     settings.minLevelBooster = 7;
     Stored(R"({"level":7,"lifeTimestamp":5,"lastDaily":150})");
     SaveManager::LoadPlayerData();
-    today = 150;  // the same day, or the same day a year later
+    EXPECT_FALSE(SaveManager::DailyGiftAvailable());  // 2025-05-30, day 150
+    clock.SetUtc(1'780'142'400);                      // 2026-05-30: a year later, day 150 again
     EXPECT_FALSE(SaveManager::DailyGiftAvailable());
-    today = 151;
+    clock.SetUtc(kNow + 11.5 * 3600);  // 23:30 UTC, still the 30th in UTC ...
+    EXPECT_FALSE(SaveManager::DailyGiftAvailable());
+    clock.SetLocalOffset(2 * 3600);  // ... but already the 31st two hours east
     EXPECT_TRUE(SaveManager::DailyGiftAvailable());
     SaveManager::playerData->level = 6;
     EXPECT_FALSE(SaveManager::DailyGiftAvailable());
