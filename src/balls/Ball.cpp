@@ -1,0 +1,283 @@
+#include "balls/Ball.h"
+
+#include <cmath>
+
+#include "balls/BallPool.h"
+#include "balls/BonusManager.h"
+#include "board/GameManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace pellix {
+
+using engine::Quaternion;
+using engine::Time;
+using engine::Vector3;
+
+namespace {
+
+float Diameter(const GameManager* gm) {
+    return gm->_BallPool->ballDiameter;
+}
+
+}  // namespace
+
+void Ball::ActiveBallMove() {
+    if (isButterflying) {
+        MoveButterflyBall();
+        return;
+    }
+    if (activeBallFreezeThisFrame) {
+        activeBallFreezeThisFrame = false;
+        return;
+    }
+    UpdateRecoil(true);
+    isStill = false;
+    const float dt = Time::deltaTime();
+    if (isRecoiling) {
+        distanceTravelled += recoilSpeed * dt;
+    } else if (gm->pathReversing[pathId]) {
+        distanceTravelled -= gm->reverseSpeed * dt;
+    } else if (gm->pathsSlowed) {
+        distanceTravelled += gm->speed[pathId] * dt * 0.3f;
+    } else if (gm->pathsFrozen) {
+        // the pusher waits; segments ahead still roll back and recoil
+    } else {
+        distanceTravelled += gm->speed[pathId] * dt;
+    }
+    Move();
+}
+
+void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
+    if (isButterflying) {
+        MoveButterflyBall();
+        return;
+    }
+    UpdateRecoil(false);
+    if (isShot) {
+        InsertShotBall(previous);
+        return;
+    }
+    const float dt = Time::deltaTime();
+    const float D = Diameter(gm);
+
+    if (previous->isShot) {
+        // The shot behind is turning into its slot: keep clear of it and of the ball behind it.
+        if (beforePrevious != nullptr &&
+            Vector3::Distance(position, beforePrevious->position) < D) {
+            distanceTravelled = beforePrevious->distanceTravelled + D;
+        }
+        const float apart = Vector3::Distance(position, previous->insertWorldPos);
+        if (apart < D) {
+            distanceTravelled += D - apart;
+            if (!previous->hasTouchedNextBall) {
+                previous->hasTouchedNextBall = true;
+                if (type == BallType::Paint || type == BallType::Tnt) {
+                    gm->ProcessBooster(this, previous);
+                }
+            }
+        }
+        Move();
+        return;
+    }
+
+    if (isRecoiling) {
+        if (isFirstRecoilingBack) {
+            distanceTravelled += recoilSpeed * dt;
+            if (previous->distanceTravelled > distanceTravelled - D) {
+                gm->CheckMatchFrom(this, false);
+                isFirstRecoilingBack = false;
+                gm->SpreadRecoilDown(this, tRecoil);
+            }
+        } else {
+            if (!previous->isRecoiling) isRecoiling = false;
+            distanceTravelled = previous->distanceTravelled + D;
+        }
+        Move();
+        return;
+    }
+
+    const bool gap = previous->distanceTravelled < distanceTravelled - D;
+    bool arrived = false;
+    if (gap && !isRollingBack) {
+        if (previous->isRecoiling) {
+            // stays where it is while the segment behind is knocked back
+        } else if (isStill) {
+            if (!gm->pathReversing[pathId]) return;  // waits, not even redrawn
+            distanceTravelled -= gm->reverseSpeed * dt;
+        } else {
+            distanceTravelled = previous->distanceTravelled + D;
+        }
+    } else if (gap) {
+        distanceTravelled -= gm->rollBackSpeed * dt;
+        if (previous->distanceTravelled > distanceTravelled - D) {
+            distanceTravelled = previous->distanceTravelled + D;
+            arrived = true;
+        }
+    } else {
+        distanceTravelled = previous->distanceTravelled + D;
+        isStill = false;
+        arrived = isRollingBack;
+    }
+
+    if (arrived && !previous->isRollingBack) {
+        isRollingBack = false;
+        if (isFirstRollingBack) {
+            isFirstRollingBack = false;
+            gm->StartRecoil(this);
+        }
+        gm->CheckMatchFrom(this, false);
+    }
+    Move();
+}
+
+void Ball::MoveButterflyBall() {
+    const float dt = Time::deltaTime();
+    butterflySpeed += 4.0f * dt;
+    distanceTravelled += butterflySpeed * dt;
+    if (distanceTravelled > gm->_Paths[pathId].Length()) {
+        if (isVisible) SetVisibility(false);
+        return;
+    }
+    Move();
+}
+
+void Ball::Move() {
+    if (inPool) return;
+    const engine::VertexPath& path = gm->_Paths[pathId];
+    const auto p = path.GetPointAtDistance(distanceTravelled, engine::EndOfPathInstruction::Loop);
+    position = Vector3(p.x, 0.0f, p.z);
+
+    if (isVisible && distanceTravelled < 0.0f) {
+        SetVisibility(false);
+    } else if (!isVisible && distanceTravelled > 0.0f) {
+        SetVisibility(true);
+    }
+
+    const Vector3* offset = &gm->initPaddingPos;
+    if (!gm->_Bridges.empty()) {
+        const std::vector<float>& bridges = gm->_Bridges[pathId];
+        for (float bridge : bridges) {
+            if (distanceTravelled > bridge - 1.0f && distanceTravelled < bridge + 1.0f) {
+                const float toBridge = std::fabs(distanceTravelled - bridge);
+                bool nearerTunnel = false;
+                for (float tunnel : gm->_Tunnels[pathId]) {
+                    if (std::fabs(distanceTravelled - tunnel) < toBridge) {
+                        nearerTunnel = true;
+                        break;
+                    }
+                }
+                if (!nearerTunnel) offset = &gm->bridgePaddingPos;
+                break;
+            }
+        }
+    }
+    const Vector3 drawn = position + *offset;
+    SetBallPos(drawn.x, drawn.y, drawn.z);
+    Rotate();
+}
+
+void Ball::SetBallPos(float x, float y, float z) {
+    const Vector3 p(x, y, z);
+    trans->SetPosition(p);
+    shadowTrans->SetPosition(p);
+    if (type != BallType::Normal && bonus != nullptr && bonus->trans != nullptr) {
+        bonus->trans->SetPosition(p);
+    }
+}
+
+void Ball::Rotate() {
+    velocity = (position - posLastFrame) * 2.0f;
+    if (type == BallType::Paint || type == BallType::Tnt) {
+        const auto q = gm->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
+        trans->SetLocalRotation(Quaternion(q.x, q.y, q.z, q.w) *
+                                Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
+    } else {
+        const float speed = velocity.magnitude();
+        if (speed < 0.00001f) {
+            rotationAxis = Vector3::zero();
+        } else {
+            rotationAxis = Vector3::Cross(velocity / speed, Vector3::up());
+            const float turn = -57.29578f * std::sin(speed * Diameter(gm) * 3.1415927f);
+            trans->RotateAround(trans->position(), rotationAxis, turn);
+        }
+    }
+    posLastFrame = position;
+}
+
+void Ball::SetVisibility(bool active) {
+    isVisible = active;
+    const bool booster = type == BallType::Paint || type == BallType::Tnt;
+    if (inPool || !active || !booster) {
+        if (meshRenderer != nullptr) meshRenderer->SetEnabled(active);
+        for (auto* sr : shadowRenderers) {
+            if (sr != nullptr) sr->SetEnabled(active);
+        }
+        if (Object3D != nullptr) Object3D->SetActive(active);
+    } else {
+        // Booster balls show their model; only the drop shadow is drawn under it. The model is
+        // switched back on too, or a booster that entered behind the entrance stays invisible.
+        if (shadowRenderers[0] != nullptr) shadowRenderers[0]->SetEnabled(true);
+        if (Object3D != nullptr) Object3D->SetActive(true);
+    }
+    if (bonus != nullptr && bonus->sprite != nullptr) bonus->sprite->SetEnabled(active);
+}
+
+void Ball::Recoil(bool isFirst) {
+    isStill = false;
+    isRollingBack = false;
+    isFirstRollingBack = false;
+    isRecoiling = true;
+    tRecoil = recoilTime;
+    isFirstRecoilingBack = isFirst;
+    recoilSpeed = gm->recoilSpeed;
+}
+
+void Ball::SpreadedRecoil(float timeLeft) {
+    tRecoil = timeLeft;
+    isFirstRecoilingBack = true;
+    isRecoiling = true;
+    isStill = false;
+    isRollingBack = false;
+    isFirstRollingBack = false;
+}
+
+void Ball::UpdateRecoil(bool isFirstBall) {
+    if (!isFirstRecoilingBack) return;
+    tRecoil -= Time::deltaTime();
+    const float R = gm->recoilSpeed;
+    const float T = gm->pathReversing[pathId] ? gm->reverseSpeed : gm->speed[pathId];
+    recoilSpeed = R + (T - R) * (1.0f - tRecoil / recoilTime);
+    if (tRecoil < 0.0f) {
+        isRecoiling = false;
+        isFirstRecoilingBack = false;
+        isStill = true;
+        if (!isFirstBall) gm->ShouldBallRollBack(this);
+    }
+}
+
+void Ball::InsertShotBall(Ball* /*previous*/) {
+    // Shots are not inserted yet: a shot never reaches a chain in this build.
+}
+
+void Ball::SetColor(int c) {
+    color = c;
+    if (c < 0) return;
+    const auto& materials = gm->_BallPool->ballMaterials;
+    if (meshRenderer != nullptr && c < static_cast<int>(materials.size())) {
+        // A chained ball keeps its chain overlay as second material.
+        if (meshRenderer->materials.size() >= 2) {
+            meshRenderer->materials[0] = materials[c];
+        } else {
+            meshRenderer->SetMaterial(materials[c]);
+        }
+    }
+    if (shadowRenderers[1] != nullptr && c < static_cast<int>(gm->ballInnerShadowColors.size())) {
+        shadowRenderers[1]->color = gm->ballInnerShadowColors[c];
+    }
+}
+
+}  // namespace pellix

@@ -1,0 +1,95 @@
+#pragma once
+// One pooled ball: a chain ball, a ball held by the shooter, or a shot. The simulation state lives
+// here; the visual, its shadow object and their renderers are engine objects the ball positions.
+#include <array>
+
+#include "balls/BallType.h"
+#include "engine/core/Vector3.h"
+
+namespace pellix::engine {
+class GameObject;
+class Transform;
+class MeshRenderer;
+class SpriteRenderer;
+}  // namespace pellix::engine
+
+namespace pellix {
+
+class GameManager;
+struct BonusElement;
+
+class Ball {
+public:
+    int id = 0;                                // index in the pool
+    engine::Transform* trans = nullptr;        // the ball's visual
+    engine::Transform* shadowTrans = nullptr;  // the separate shadow/overlay object
+    bool inPool = true;                        // parked, not in play
+    bool onPath = false;                       // belongs to a chain
+    bool isShot = false;                       // fired and not yet settled in a chain
+    bool isDestroyed = false;                  // already destroyed in this life
+    bool isStill = false;                      // rear ball of a stopped segment
+    bool isRollingBack = false;                // member of a segment rolling back
+    bool isFirstRollingBack = false;           // rear ball (head) of a rolling-back segment
+    bool isRecoiling = false;                  // member of a segment being knocked back
+    bool isFirstRecoilingBack = false;         // the ball that leads a knock-back
+    bool activeBallFreezeThisFrame = false;    // skip the next move of the index-0 ball once
+    engine::MeshRenderer* meshRenderer = nullptr;
+    // 0 = drop shadow, 1 = inner shadow, 2 = shine.
+    std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
+    // Place on the track, from the entrance; negative while waiting behind the entrance.
+    float distanceTravelled = 0.0f;
+    int pathId = 0;
+    GameManager* gm = nullptr;
+    int color = 0;  // colour index; -1 for colourless kinds (boosters, butterflies)
+    engine::Vector3 shotDirection;
+    float timeShot = 0.0f;
+    BallType type = BallType::Normal;
+    BonusElement* bonus = nullptr;            // overlay marker, or none
+    engine::GameObject* fxPS = nullptr;       // attached particle effect, or none
+    float recoilTime = 0.65f;                 // length of a knock-back
+    float recoilSpeed = 0.0f;                 // current knock-back speed (negative = backwards)
+    engine::GameObject* butterfly = nullptr;  // butterfly visual carried by a Butterfly ball
+    bool isButterflying = false;              // a released butterfly flying to the exit
+    float butterflySpeed = 0.0f;
+    Ball* touchedBall = nullptr;  // chain ball a shot first touched
+    bool hasTouchedNextBall = false;
+    bool hasTouchedPreviousBall = false;
+    float angle = 0.0f;  // signed angle of an inserting shot around its pivot ball, degrees
+    engine::Vector3 posLastFrame;
+    engine::Vector3 position;  // logical position on the board, y = 0
+    engine::Vector3 insertWorldPos;
+    bool insertBallClockWise = false;
+    float rotSpeed = 500.0f;  // insertion turn rate, degrees per second
+    float tRecoil = 0.0f;     // knock-back time left
+    bool isVisible = true;
+    engine::Vector3 velocity;
+    engine::Vector3 rotationAxis;
+    float aShooter = 0.0f;                   // automatic aim: angle from the launch point
+    float dShooter = 0.0f;                   // automatic aim: distance from the launch point
+    engine::GameObject* Object3D = nullptr;  // model shown instead of the mesh, or none
+
+    // Chain motion, called by GameManager::MoveBalls.
+    void ActiveBallMove();
+    void PassiveBallMove(Ball* previous, Ball* beforePrevious);
+    void MoveButterflyBall();
+    void Move();
+    void SetVisibility(bool active);
+    void SetBallPos(float x, float y, float z);
+    void Rotate();
+
+    // Knock-back.
+    void Recoil(bool isFirst);
+    void SpreadedRecoil(float timeLeft);
+    void UpdateRecoil(bool isFirstBall);
+
+    // Shot insertion around `previous` (the shot flight's work; the ball ahead waits meanwhile).
+    void InsertShotBall(Ball* previous);
+
+    // Colour: the material and inner-shadow tint of colour index `c`.
+    void SetColor(int c);
+
+    // A rainbow shot that landed: it matches every colour and is never counted.
+    bool IsActiveRainbow() const { return type == BallType::Rainbow && bonus == nullptr; }
+};
+
+}  // namespace pellix

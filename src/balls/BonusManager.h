@@ -1,0 +1,73 @@
+#pragma once
+// Overlays on chain balls: chained and question balls rolled at spawn, and the timed bonus balls.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "balls/BallType.h"
+#include "engine/core/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Behaviour.h"
+
+namespace pellix::engine {
+class Transform;
+class SpriteRenderer;
+}  // namespace pellix::engine
+
+namespace pellix {
+
+class Ball;
+class GameManager;
+
+// A marker: free in the pool, or linked to exactly one ball.
+struct BonusElement {
+    BallType type = BallType::Normal;
+    engine::Transform* trans = nullptr;
+    engine::SpriteRenderer* sprite = nullptr;
+    bool isActive = false;
+    Ball* ball = nullptr;
+    float t = 0.0f;  // age, seconds
+    engine::Color color = engine::Color::white();
+};
+
+class BonusManager : public engine::Behaviour {
+public:
+    GameManager* gm = nullptr;
+    engine::Transform* bonusContainer = nullptr;
+    bool hasBonus = false;
+    float tBonus = 0.0f;
+    float nextBonus = 0.0f;
+    std::vector<float> timeBonusSpawn;  // [min, max] seconds between bonus balls
+    float timeBonusAlive = 8.0f;
+    float timeBeforeBlinking = 4.0f;
+    int maxSimultaneousBonus = 2;
+    int totalWeight = 0;
+    // Kinds and weights in the order the level gives them.
+    std::vector<BallType> ballTypes;
+    std::vector<int> ballTypeWeights;
+    int chainBallPercent = 0;
+    int questionBallPercent = 0;
+    engine::MaterialPtr questionMat;
+    engine::MaterialPtr chainMat;
+    std::vector<std::unique_ptr<BonusElement>> bonusPool;
+    int poolLength = 0;
+    std::vector<BonusElement*> activeBonuses;
+    int activeBonusCount = 0;
+    bool usingBonus = false;
+
+    // Weights come in the order Reverse, Bomb, Slow, Freeze, Rainbow, Fireball, Arrow; an empty
+    // list means the level has no timed bonus balls.
+    void Initialize(const std::vector<float>& timeRange, const std::vector<int>& weights,
+                    int chainPercent, int questionPercent, int maxBonus);
+    void SetBallType(Ball* ball);
+    void BonusManagerUpdate();
+    void AttachBonusToBall(Ball* ball, BallType kind);
+    void RemoveBonusFromBall(Ball* ball);
+    BonusElement* GetFromPool();
+    BallType GetBonusType();
+    float GetNextBonusTime();
+    void SetBonusTxts() {}
+};
+
+}  // namespace pellix

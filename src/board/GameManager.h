@@ -1,0 +1,275 @@
+#pragma once
+// The controller of one level: owns the chains, the speed table, the level flags and the colour
+// bookkeeping, and runs the board's frame step (spawning, input, chain motion).
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/GameData.h"
+#include "board/GameMode.h"
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/path/VertexPath.h"
+#include "engine/scene/Behaviour.h"
+
+namespace pellix::engine {
+class Camera;
+class GameObject;
+class Transform;
+}  // namespace pellix::engine
+
+namespace pellix {
+
+class Ball;
+class BallPool;
+class BonusManager;
+class Shooter;
+class ShooterPlatform;
+class ScoreManager;
+class ParticleManager;
+class RatePerformance;
+
+class GameManager : public engine::Behaviour {
+public:
+    enum class Speed : int {
+        Start = 0,
+        Normal = 1,
+        Fast = 2,
+        Slow = 3,
+        Shot = 4,
+        Rot = 5,  // never read
+        RollBack = 6,
+        Recoil = 7,
+        Reverse = 8,
+    };
+    enum class FingerState : int { Off = 0, Down = 1, Hold = 2, Up = 3 };
+
+    static inline GameManager* instance = nullptr;
+
+    GameManager() = default;
+    // The scene's wiring, in place before the scene-start step runs.
+    GameManager(BallPool* pool, BonusManager* bonus, ScoreManager* score, ParticleManager* effects,
+                RatePerformance* rating, engine::Transform* balls, engine::Transform* shots,
+                engine::GameObject* bottomBar)
+        : ballsContainer(balls),
+          ballsBeingShotContainer(shots),
+          _BallPool(pool),
+          _BonusManager(bonus),
+          scoreManager(score),
+          particleManager(effects),
+          ratePerformance(rating),
+          bottomUIbar(bottomBar) {}
+
+    // --- Tracks (set by the board builder) ---
+    std::vector<engine::VertexPath> _Paths;
+    int _PathCount = 0;
+    // Per track, path distances of its crossings: where it passes under (tunnels) and over
+    // (bridges) another stretch.
+    std::vector<std::vector<float>> _Tunnels;
+    std::vector<std::vector<float>> _Bridges;
+    std::vector<int> crossesCounts;
+
+    // --- Chains ---
+    // Per track; index 0 is the ball that entered last (nearest the entrance), the last index
+    // the leading ball nearest the exit.
+    std::vector<std::vector<Ball*>> ballsOnPath;
+    std::vector<int> ballsOnPathCount;  // always the length of the matching list
+    std::vector<engine::Transform*> ballsOnPathContainer;
+    engine::Transform* ballsContainer = nullptr;
+    std::vector<bool> pathReversing;
+    bool pathsSlowed = false;
+    bool pathsFrozen = false;
+
+    // --- Shots ---
+    std::vector<Ball*> ballsBeingShot;
+    int ballsBeingShotCount = 0;
+    engine::Transform* ballsBeingShotContainer = nullptr;
+    float destroyBallAfter = 3.0f;
+    float checkStep = 0.0f;
+
+    // --- Level rules (set by the board builder) ---
+    int _ballTargets = 0;  // balls to spawn
+    int _ballsLeft = 0;    // balls still to be cleared
+    int colorCount = 2;
+    int minConsecutive = 1;
+    int maxConsecutive = 1;
+    float fastSpeedPercent = 0.05f;
+    float normalSpeedPercent = 0.05f;
+    GameMode gameMode = GameMode::Classic;
+    std::vector<int32_t> butterflyIndexes;
+    int butterflyTarget = 0;
+    int butterflyReached = 0;
+    float secondsLeft = 0.0f;
+
+    // --- Spawning state ---
+    std::vector<int> consecutiveCount;  // per track: length of the current colour run
+    std::vector<int> lastColor;         // per track: colour of the last coloured ball
+    // First levels: the colour of the current run; otherwise the number of runs started.
+    int spawnedColorId = 0;
+    std::vector<int> colorsOnPaths;   // colours present, in order of first appearance
+    std::vector<int> countPerColors;  // per colour index: counted balls on the tracks
+    int lastShooterColor = -1;
+
+    // --- Speeds ---
+    std::array<float, 9> speedValues = DefaultSpeedValues();
+    std::vector<float> speed;  // per track: current chain speed
+    bool initBoostCompleted = false;
+    float rollBackSpeed = 3.0f;
+    float recoilSpeed = -2.5f;
+    float reverseSpeed = 0.6f;
+
+    // --- Input and shooter ---
+    FingerState fingerState = FingerState::Off;
+    engine::Vector2 fingerPosition;       // screen pixels
+    engine::Vector3 fingerWorldPosition;  // board point, y = 0
+    int firstTouchOnShooter = -1;         // platform touched when the finger went down
+    bool uiBtnPressed = false;            // a board button owns the current touch
+    engine::Camera* mainCamera = nullptr;
+    std::vector<ShooterPlatform*> shooterPlatforms;
+    int shooterCount = 1;
+    Shooter* _Shooter = nullptr;
+    engine::Vector3 vectorSlider;
+    float maxSliderDistance = 0.0f;
+    engine::Quaternion defaultSlideRot;
+
+    // --- Matching and statistics ---
+    std::vector<int> ballsToDestroy;
+    int totalShot = 0;
+    int totalMatch = 0;
+    int totalNoMatch = 0;
+    int boostersUnlocked = 0;
+    std::vector<int> bonusUsed = {0, 0, 0};
+    GameData _GameData;
+
+    // --- Level flags ---
+    bool gameIntro = true;
+    bool gamePaused = false;
+    bool gameLost = false;
+    bool gameWon = false;
+    bool isShooterTuto = false;
+    bool isButterflyTuto = false;
+    bool firstLevels = false;  // the player's level is below 3
+    bool hasUnLost = false;
+    bool hasGatheredFinalPoints = false;
+    int lastChanceCount = 0;
+
+    // --- Drawing offsets ---
+    engine::Vector3 shotPaddingPos{0.0f, 2.0f, 0.0f};
+    engine::Vector3 initPaddingPos{0.0f, 0.0f, 0.0f};
+    engine::Vector3 bridgePaddingPos{0.0f, 2.0f, 0.0f};
+    const engine::Vector3& _shotPaddingPos() const { return shotPaddingPos; }
+    const engine::Vector3& _initPaddingPos() const { return initPaddingPos; }
+    const engine::Vector3& _bridgePaddingPos() const { return bridgePaddingPos; }
+
+    // --- Collaborators (wired by the board scene) ---
+    BallPool* _BallPool = nullptr;
+    BonusManager* _BonusManager = nullptr;
+    ScoreManager* scoreManager = nullptr;
+    ParticleManager* particleManager = nullptr;
+    RatePerformance* ratePerformance = nullptr;
+    // Display colour of each ball colour index (also the number of configured colours).
+    std::vector<engine::Color> ballColors;
+    std::vector<engine::Color> ballInnerShadowColors;
+
+    // --- Screen ---
+    engine::Vector2 screenPx;
+    engine::Vector2 screenSizeUI;
+
+    std::string levelStr;
+    std::string rangeStr;
+
+    // --- Board UI read by the builder and the modes ---
+    engine::GameObject* bottomUIbar = nullptr;  // hidden in the first levels
+    std::string butterflyTargetText;            // the top bar's butterfly target
+    std::string timeText;                       // the top bar's clock (Timer mode)
+    // The builder made a board; without one the controller does nothing.
+    bool boardBuilt = false;
+
+    // The life rule applied when the app is left mid-level; wired by the app (the lives layer).
+    static inline std::function<void()> losePotentialLife;
+    // Remote configuration lookup; empty text when the key is absent.
+    static inline std::function<std::string(const std::string&)> remoteConfig;
+
+    static constexpr std::array<float, 9> DefaultSpeedValues() {
+        // Start, Normal, Fast, Slow, Shot, Rot (unused), RollBack, Recoil, Reverse
+        return {20.0f, 0.5f, 2.2f, 0.2f, 20.0f, 0.0f, 3.0f, -2.5f, 0.6f};
+    }
+    float SpeedValue(Speed s) const { return speedValues[static_cast<int>(s)]; }
+    float& SpeedValue(Speed s) { return speedValues[static_cast<int>(s)]; }
+
+    // Engine hooks: scene start, level start, frame step, app focus.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Scene-start and level-start steps, callable on their own by tests.
+    void SceneStart();
+    void LevelStart();
+    void FrameStep();
+
+    // --- Rules ---
+    void SetSpeedPercents(float fast, float normal);
+    void SetBallRules(int count, int colors, int min, int max);
+    void InitializePaths();
+    void AdjustDifficulty();
+    void PauseGame();
+    // Shows secondsLeft as m:ss in the top bar.
+    void DisplayTime();
+    // Stand-in for the pause popup closing (it clears the pause).
+    void ResumeGame();
+    bool pausePopupOpen = false;
+
+    // --- Spawning and colours ---
+    void InstantiateNewBalls();
+    bool ShouldInstiateNewBalls(int p, float& entry, bool& checkRollback);
+    void AddColorCount(Ball* ball);
+    void RemoveColorCount(Ball* ball);
+    int GetShooterColor();
+    int ChooseColor(int p);
+
+    // --- Chain motion ---
+    void MoveBalls();
+    void AdjustSpeed(float distanceTravelled, int pathId);
+    void CheckFurthestBall(Ball* lead);
+    void ShouldBallRollBack(int p, int index);
+    void ShouldBallRollBack(Ball* ball);
+    void StartRecoil(Ball* ball);
+    void SpreadRecoilDown(Ball* ball, float timeLeft);
+    void CheckBallAboveDestroy(int p, int index);
+    int IndexOnPath(const Ball* ball) const;
+
+    // --- Input and shooter ---
+    void ProcessInput();
+    int fingerOnShooter(engine::Vector3 point) const;
+    void SetShooterOnSlider();
+    static engine::Vector3 NearestPointOnLine(engine::Vector3 linePoint, engine::Vector3 lineDir,
+                                              engine::Vector3 point);
+    void OnApplicationPause(bool paused);
+    void OnApplicationFocus(bool focused);
+
+    // --- Calls into the shot, matching and outcome work (filled in with those features) ---
+    void MoveShots();
+    void Shoot(Ball* ball, engine::Vector3 direction);
+    void CheckMatchFrom(Ball* ball, bool fromShot);
+    void ProcessBooster(Ball* booster, Ball* touching);
+    void AnimateButterfly(int p);
+    void Lose();
+
+    // Frames since the level was lost (the board stays frozen meanwhile).
+    int loseCalls = 0;
+    int backKeyPresses = 0;
+
+private:
+    void PlaceSpawnedKind(Ball* ball, int p, int n);
+    void Aim();
+    void SpinPrimaryBall();
+    void ApplyRemoteSpeed(const char* key, Speed s);
+    bool started_ = false;
+};
+
+}  // namespace pellix

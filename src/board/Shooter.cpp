@@ -1,0 +1,191 @@
+#include "board/Shooter.h"
+
+#include <algorithm>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "board/GameManager.h"
+#include "board/ShooterPlatform.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace pellix {
+
+using engine::Quaternion;
+using engine::Time;
+using engine::Vector3;
+
+void Shooter::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Shooter::Initialize() {
+    if (pivotTrans != nullptr && primaryTrans != nullptr && secondaryTrans != nullptr) {
+        pivotTrans->SetPosition((primaryTrans->position() + secondaryTrans->position()) * 0.5f);
+    }
+    Load();
+    PlaceBalls();
+    instance = this;
+    // No animal rides the shooter on this board: the bow stands in for it.
+    if (animalShadowRenderer != nullptr) animalShadowRenderer->SetEnabled(false);
+    if (bowObject != nullptr) bowObject->SetActive(true);
+}
+
+void Shooter::Load() {
+    if (secondaryBall == nullptr) secondaryBall = GetSecondaryBall();
+    primaryBall = secondaryBall;
+    secondaryBall = GetSecondaryBall();
+    if (electricShot > 0) {
+        electricShot -= 1;
+        primaryBall->type = BallType::Arrow;
+    }
+    SetArrowColor();
+}
+
+Ball* Shooter::GetSecondaryBall() {
+    Ball* ball = ballPool->GetBallFromPool();
+    ball->type = BallType::Normal;
+    ball->SetColor(gm->isButterflyTuto ? 0 : gm->GetShooterColor());
+    return ball;
+}
+
+void Shooter::SetArrowColor() {
+    if (arrowSpriteRenderer == nullptr || primaryBall == nullptr) return;
+    if (primaryBall->type != BallType::Normal || primaryBall->color < 0 ||
+        primaryBall->color >= static_cast<int>(gm->ballColors.size())) {
+        arrowSpriteRenderer->color = white;
+    } else {
+        arrowSpriteRenderer->color = gm->ballColors[primaryBall->color];
+    }
+}
+
+void Shooter::PlaceBalls() {
+    if (secondaryBall != nullptr) {
+        secondaryBall->trans->SetParent(secondaryTrans, false);
+        secondaryBall->trans->SetLocalPosition(Vector3::zero());
+        secondaryBall->trans->SetLocalScale(secondaryScale);
+        secondaryBall->shadowTrans->SetLocalScale(secondaryScale * 2.0f);
+    }
+    if (primaryBall != nullptr) {
+        primaryBall->trans->SetParent(primaryTrans, false);
+        primaryBall->trans->SetLocalPosition(Vector3::zero());
+        primaryBall->trans->SetLocalScale(primaryScale);
+        primaryBall->trans->SetLocalRotation(Quaternion::identity());
+        primaryBall->shadowTrans->SetLocalScale(primaryScale * 2.0f);
+    }
+    SetShooterBallShadows();
+}
+
+void Shooter::SetShooterBallShadows() {
+    for (Ball* b : {primaryBall, secondaryBall}) {
+        if (b != nullptr) b->shadowTrans->SetPosition(b->trans->position());
+    }
+}
+
+void Shooter::RotatePrimaryBall() {
+    if (primaryBall == nullptr) return;
+    primaryBall->trans->Rotate(primaryBallRot * Time::deltaTime(), engine::Space::Self);
+    if (primaryBall->fxPS != nullptr) {
+        primaryBall->fxPS->transform()->SetPosition(primaryBall->trans->position());
+    }
+}
+
+void Shooter::LookAt(Vector3 point) {
+    Vector3 target = point;
+    target.y = trans->position().y;
+    if ((target - trans->position()).sqrMagnitude() < 1e-10f) return;
+    trans->LookAt(target);
+}
+
+void Shooter::Shoot(Vector3 /*fingerWorldPosition*/) {
+    // Firing arrives with shot flight and insertion; a release does nothing yet.
+}
+
+void Shooter::SwitchBall() {
+    if (isSwitching || isReloading || primaryBall == nullptr ||
+        primaryBall->type != BallType::Normal) {
+        return;
+    }
+    if (switchMode == SwitchMode::Recreate) {
+        ballPool->PutBallBackToPool(primaryBall);
+        primaryBall = secondaryBall;
+        secondaryBall = GetSecondaryBall();
+    } else {
+        std::swap(primaryBall, secondaryBall);
+    }
+    SetArrowColor();
+    StartRoutine(SwitchingBalls(false));
+}
+
+engine::Routine Shooter::SwitchingBalls(bool isLoading) {
+    if (isLoading) isReloading = true;
+    isSwitching = true;
+    float t = 0.0f;
+    const int shotsAtStart = gm->_GameData.ballShot;
+    const bool growInPlace = isLoading || switchMode == SwitchMode::Recreate;
+    if (growInPlace) {
+        secondaryBall->trans->SetParent(secondaryTrans, false);
+        secondaryBall->trans->SetLocalPosition(Vector3::zero());
+    }
+    float angle = 0.0f;
+    // The primary ball comes from the reserve anchor: it starts there and turns to the front.
+    if (primaryBall != nullptr) {
+        primaryBall->trans->SetParent(primaryTrans, false);
+        primaryBall->trans->SetPosition(secondaryTrans->position());
+    }
+    while (t < 1.0f && gm->_GameData.ballShot == shotsAtStart) {
+        float step = Time::deltaTime() * 180.0f * speedSwitch;
+        step = std::clamp(step, 0.0f, 180.0f - angle);
+        angle += step;
+        const Vector3 pivot = pivotTrans->position();
+        primaryBall->trans->RotateAround(pivot, up, -step);
+        primaryBall->trans->SetLocalScale(Vector3::Lerp(secondaryScale, primaryScale, t));
+        if (growInPlace) {
+            secondaryBall->trans->SetLocalScale(secondaryScale * t);
+        } else {
+            secondaryBall->trans->RotateAround(pivot, up, -step);
+            secondaryBall->trans->SetLocalScale(Vector3::Lerp(primaryScale, secondaryScale, t));
+        }
+        primaryBall->shadowTrans->SetLocalScale(primaryBall->trans->localScale() * 2.0f);
+        secondaryBall->shadowTrans->SetLocalScale(secondaryBall->trans->localScale() * 2.0f);
+        SetShooterBallShadows();
+        t += Time::deltaTime() * speedSwitch;
+        co_await engine::NextFrame();
+    }
+    isSwitching = false;
+    if (isLoading) isReloading = false;
+    primaryBall->trans->SetLocalScale(primaryScale);
+    secondaryBall->trans->SetLocalScale(secondaryScale);
+    if (gm->_GameData.ballShot == shotsAtStart) PlaceBalls();
+}
+
+void Shooter::SwitchPlatform(int platform) {
+    currentPlaform = platform;
+    trans->SetPosition(gm->shooterPlatforms[platform]->trans->position() + sliderPaddingTop);
+    SetShooterBallShadows();
+    SetPlatformAimOpacity();
+}
+
+void Shooter::SetPlatformAimOpacity() {
+    if (isSlider) return;
+    for (int i = 0; i < static_cast<int>(gm->shooterPlatforms.size()); ++i) {
+        ShooterPlatform* p = gm->shooterPlatforms[i];
+        if (p->aimSR != nullptr) p->aimSR->color = i == currentPlaform ? activeAim : inactiveAim;
+    }
+}
+
+void Shooter::CheckBallsColors(int color) {
+    if (primaryBall != nullptr && primaryBall->type == BallType::Normal &&
+        primaryBall->color == color) {
+        primaryBall->SetColor(gm->GetShooterColor());
+    }
+    if (secondaryBall != nullptr && secondaryBall->color == color) {
+        secondaryBall->SetColor(gm->GetShooterColor());
+    }
+    SetArrowColor();
+}
+
+}  // namespace pellix
