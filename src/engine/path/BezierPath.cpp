@@ -10,9 +10,9 @@ namespace {
 // Shared by every path so that a version number identifies one state of one path.
 std::atomic<uint64_t> versionCounter{0};
 
-constexpr std::array<PathVector3, 4> kStartingSegment = {
-    PathVector3{-2.0f, 0.0f, 0.0f}, PathVector3{-1.0f, 0.0f, 1.0f}, PathVector3{1.0f, 0.0f, -1.0f},
-    PathVector3{2.0f, 0.0f, 0.0f}};
+constexpr std::array<Vector3, 4> kStartingSegment = {
+    Vector3{-2.0f, 0.0f, 0.0f}, Vector3{-1.0f, 0.0f, 1.0f}, Vector3{1.0f, 0.0f, -1.0f},
+    Vector3{2.0f, 0.0f, 0.0f}};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ BezierPath::BezierPath(PathSpace space_)
     Touch();
 }
 
-BezierPath::BezierPath(std::span<const PathVector3> given, PathSpace space_) : space(space_) {
+BezierPath::BezierPath(std::span<const Vector3> given, PathSpace space_) : space(space_) {
     if (given.empty()) {
         points.assign(kStartingSegment.begin(), kStartingSegment.end());
     } else if (given.size() < 4) {
@@ -46,20 +46,20 @@ void BezierPath::SetSpace(PathSpace newSpace) {
     Touch();
 }
 
-PathVector3 BezierPath::GetPoint(int i) const {
+Vector3 BezierPath::GetPoint(int i) const {
     return points[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
 }
 
-void BezierPath::SetPoint(int i, PathVector3 p) {
+void BezierPath::SetPoint(int i, Vector3 p) {
     if (i < 0 || i >= NumPoints()) return;
     points[static_cast<size_t>(i)] = Flatten(p);
     Touch();
 }
 
-void BezierPath::MovePoint(int i, PathVector3 p) {
+void BezierPath::MovePoint(int i, Vector3 p) {
     if (i < 0 || i >= NumPoints()) return;
-    const PathVector3 target = Flatten(p);
-    const PathVector3 delta = target - points[static_cast<size_t>(i)];
+    const Vector3 target = Flatten(p);
+    const Vector3 delta = target - points[static_cast<size_t>(i)];
     points[static_cast<size_t>(i)] = target;
     if (IsAnchorIndex(i)) {
         if (i + 1 < NumPoints()) points[static_cast<size_t>(i + 1)] += delta;
@@ -68,24 +68,23 @@ void BezierPath::MovePoint(int i, PathVector3 p) {
     Touch();
 }
 
-void BezierPath::AddSegmentToEnd(PathVector3 newAnchor) {
-    const PathVector3 anchor = points.back();
-    const PathVector3 incoming = points[points.size() - 2];
-    const PathVector3 first = anchor * 2.0f - incoming;
-    const PathVector3 a = Flatten(newAnchor);
+void BezierPath::AddSegmentToEnd(Vector3 newAnchor) {
+    const Vector3 anchor = points.back();
+    const Vector3 incoming = points[points.size() - 2];
+    const Vector3 first = anchor * 2.0f - incoming;
+    const Vector3 a = Flatten(newAnchor);
     points.push_back(Flatten(first));
     points.push_back(Flatten((first + a) * 0.5f));
     points.push_back(a);
     Touch();
 }
 
-void BezierPath::AddSegmentToStart(PathVector3 newAnchor) {
-    const PathVector3 anchor = points[0];
-    const PathVector3 outgoing = points[1];
-    const PathVector3 first =
-        anchor * 2.0f - outgoing;  // becomes the old anchor's incoming control
-    const PathVector3 a = Flatten(newAnchor);
-    const std::array<PathVector3, 3> added = {a, Flatten((first + a) * 0.5f), Flatten(first)};
+void BezierPath::AddSegmentToStart(Vector3 newAnchor) {
+    const Vector3 anchor = points[0];
+    const Vector3 outgoing = points[1];
+    const Vector3 first = anchor * 2.0f - outgoing;  // becomes the old anchor's incoming control
+    const Vector3 a = Flatten(newAnchor);
+    const std::array<Vector3, 3> added = {a, Flatten((first + a) * 0.5f), Flatten(first)};
     points.insert(points.begin(), added.begin(), added.end());
     Touch();
 }
@@ -107,12 +106,12 @@ void BezierPath::DeleteSegment(int anchorIndex) {
     Touch();
 }
 
-std::array<PathVector3, 4> BezierPath::GetPointsInSegment(int segment) const {
+std::array<Vector3, 4> BezierPath::GetPointsInSegment(int segment) const {
     const size_t s = static_cast<size_t>(std::clamp(segment, 0, NumSegments() - 1)) * 3;
     return {points[s], points[s + 1], points[s + 2], points[s + 3]};
 }
 
-PathVector3 BezierPath::Flatten(PathVector3 p) const {
+Vector3 BezierPath::Flatten(Vector3 p) const {
     if (space == PathSpace::XZ) p.y = 0.0f;
     return p;
 }

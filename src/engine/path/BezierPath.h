@@ -8,13 +8,14 @@
 #include <span>
 #include <vector>
 
-#include "engine/path/PathMath.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
 
 namespace pellix::engine {
 
-// Vector and rotation types of the path API.
-using PathVector3 = path_detail::Vec3;
-using PathQuaternion = path_detail::Quat;
+// Earlier names of the path API's vector and rotation types.
+using PathVector3 = Vector3;
+using PathQuaternion = Quaternion;
 
 // Where the points live. XZ is the board's horizontal plane: every point is kept at y = 0, a 2-D
 // level point (x, y) being stored as (x, 0, y). XYZ keeps points exactly as given.
@@ -32,7 +33,7 @@ public:
     // Takes whole segments from `points` (3k + 1 of them). Trailing points that do not complete a
     // segment are dropped; fewer than four points are padded with the last one given (an empty
     // list gives the starting segment), so bad level data never leaves a path without a segment.
-    explicit BezierPath(std::span<const PathVector3> points, PathSpace space = PathSpace::XZ);
+    explicit BezierPath(std::span<const Vector3> points, PathSpace space = PathSpace::XZ);
 
     PathSpace Space() const { return space; }
     // Changing to XZ flattens every point onto y = 0.
@@ -46,22 +47,22 @@ public:
     static bool IsAnchorIndex(int i) { return i % 3 == 0; }
 
     // Point i; an index outside the path is clamped to the nearest end.
-    PathVector3 GetPoint(int i) const;
-    std::span<const PathVector3> Points() const { return points; }
+    Vector3 GetPoint(int i) const;
+    std::span<const Vector3> Points() const { return points; }
 
     // Puts point i exactly at `p` (flattened in XZ). An anchor moves alone; its controls stay
     // where they are. Indices outside the path are ignored.
-    void SetPoint(int i, PathVector3 p);
+    void SetPoint(int i, Vector3 p);
     // What an editor's drag does: like SetPoint, but an anchor carries its controls along so the
     // curve keeps its shape around it.
-    void MovePoint(int i, PathVector3 p);
+    void MovePoint(int i, Vector3 p);
 
     // Appends a segment ending at `newAnchor`. Its first control mirrors the last anchor's
     // incoming control about that anchor (a smooth joint); the second lies halfway between the
     // first and the new anchor. Callers that know the controls set them afterwards.
-    void AddSegmentToEnd(PathVector3 newAnchor);
+    void AddSegmentToEnd(Vector3 newAnchor);
     // The same at the start: `newAnchor` becomes anchor 0 and every old index moves up by 3.
-    void AddSegmentToStart(PathVector3 newAnchor);
+    void AddSegmentToStart(Vector3 newAnchor);
 
     // Removes the anchor at point index `anchorIndex` with its controls, joining its neighbours.
     // An index between anchors refers to the nearest anchor; an index outside the path does
@@ -69,17 +70,17 @@ public:
     void DeleteSegment(int anchorIndex);
 
     // The four points of segment s (clamped to the path's segments).
-    std::array<PathVector3, 4> GetPointsInSegment(int segment) const;
+    std::array<Vector3, 4> GetPointsInSegment(int segment) const;
 
     // Changes on every modification. Numbers come from one process-wide counter, so a version
     // never repeats, even between different paths.
     uint64_t Version() const { return version; }
 
 private:
-    PathVector3 Flatten(PathVector3 p) const;
+    Vector3 Flatten(Vector3 p) const;
     void Touch();
 
-    std::vector<PathVector3> points;
+    std::vector<Vector3> points;
     PathSpace space = PathSpace::XZ;
     uint64_t version = 0;
 };

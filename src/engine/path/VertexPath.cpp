@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "engine/path/PathMath.h"
 
 namespace pellix::engine {
 
@@ -26,10 +29,10 @@ D3 Cross(D3 a, D3 b) {
 double Len(D3 a) {
     return std::sqrt(Dot(a, a));
 }
-D3 ToD3(PathVector3 v) {
+D3 ToD3(Vector3 v) {
     return {v.x, v.y, v.z};
 }
-PathVector3 ToF(D3 v) {
+Vector3 ToF(D3 v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
 
@@ -154,8 +157,6 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
     localNormals.resize(count);
     cumulativeLengths.resize(count);
     times.resize(count);
-    edgeVectors.resize(count - 1);
-    edgeInvSqrLengths.resize(count - 1);
 
     double walked = 0.0;
     D3 lastPoint{};
@@ -178,11 +179,36 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
     }
     times[count - 1] = 1.0f;
 
-    for (size_t i = 0; i + 1 < count; ++i) {
-        const PathVector3 e = localPoints[i + 1] - localPoints[i];
-        const float sq = e.SqrMagnitude();
-        edgeVectors[i] = e;
-        edgeInvSqrLengths[i] = sq > 0.0f ? 1.0f / sq : 0.0f;
+    const size_t numBlocks = (count - 1 + kBlockEdges - 1) / kBlockEdges;
+    edgeBlocks.resize(numBlocks * kBlockEdges * kEdgeFields);
+    for (size_t slot = 0; slot < numBlocks * kBlockEdges; ++slot) {
+        const size_t i = std::min(slot, count - 2);
+        const Vector3 s = localPoints[i];
+        const Vector3 e = localPoints[i + 1] - s;
+        const float sq = e.sqrMagnitude();
+        float* f =
+            edgeBlocks.data() + slot / kBlockEdges * kBlockEdges * kEdgeFields + slot % kBlockEdges;
+        const float fields[kEdgeFields] = {
+            s.x, s.y, s.z, e.x, e.y, e.z, sq > 0.0f ? 1.0f / sq : 0.0f};
+        for (size_t k = 0; k < kEdgeFields; ++k)
+            f[k * kBlockEdges] = fields[k];
+    }
+
+    this->numBlocks = numBlocks;
+    const size_t groups = (numBlocks + 3) / 4;
+    blockBoxes.assign(groups * 4 * kBoxFields, std::numeric_limits<float>::infinity());
+    for (size_t b = 0; b < numBlocks; ++b) {
+        Vector3 lo = localPoints[b * kBlockEdges], hi = lo;
+        const size_t last = std::min(count - 1, (b + 1) * kBlockEdges);
+        for (size_t i = b * kBlockEdges; i <= last; ++i) {
+            const Vector3& p = localPoints[i];
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        float* g = blockBoxes.data() + b / 4 * 4 * kBoxFields + b % 4;
+        const float fields[kBoxFields] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+        for (size_t k = 0; k < kBoxFields; ++k)
+            g[k * 4] = fields[k];
     }
 
     // Frames: flat paths keep +y; 3-D paths carry +y along with rotation-minimising frames
@@ -215,7 +241,7 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
         }
     }
 
-    PathVector3 lo = localPoints[0], hi = localPoints[0];
+    Vector3 lo = localPoints[0], hi = localPoints[0];
     for (const auto& p : localPoints) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
@@ -223,17 +249,17 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
     bounds = {lo, hi, (lo + hi) * 0.5f, hi - lo};
 }
 
-PathVector3 VertexPath::GetPoint(int i) const {
+Vector3 VertexPath::GetPoint(int i) const {
     if (localPoints.empty()) return {};
     return localPoints[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
 }
 
-PathVector3 VertexPath::GetTangent(int i) const {
+Vector3 VertexPath::GetTangent(int i) const {
     if (localTangents.empty()) return {};
     return localTangents[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
 }
 
-PathVector3 VertexPath::GetNormal(int i) const {
+Vector3 VertexPath::GetNormal(int i) const {
     if (localNormals.empty()) return {};
     return localNormals[static_cast<size_t>(std::clamp(i, 0, NumPoints() - 1))];
 }
@@ -262,39 +288,38 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
     return {a, t};
 }
 
-PathVector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
+Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
     if (NumPoints() < 2) return localPoints[0];
     const auto a = static_cast<size_t>(h.edge);
-    return path_detail::Lerp(localPoints[a], localPoints[a + 1], h.t);
+    return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
 }
 
-PathVector3 VertexPath::GetDirectionAtDistance(float d, EndOfPathInstruction end) const {
+Vector3 VertexPath::GetDirectionAtDistance(float d, EndOfPathInstruction end) const {
     if (localTangents.empty()) return {};
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
     if (NumPoints() < 2) return localTangents[0];
     const auto a = static_cast<size_t>(h.edge);
-    const PathVector3 dir =
-        path_detail::Normalized(path_detail::Lerp(localTangents[a], localTangents[a + 1], h.t));
-    return dir.SqrMagnitude() > 0.0f ? dir : localTangents[a];
+    const Vector3 dir = path_detail::Normalized(
+        Vector3::LerpUnclamped(localTangents[a], localTangents[a + 1], h.t));
+    return dir.sqrMagnitude() > 0.0f ? dir : localTangents[a];
 }
 
-PathVector3 VertexPath::GetNormalAtDistance(float d, EndOfPathInstruction end) const {
+Vector3 VertexPath::GetNormalAtDistance(float d, EndOfPathInstruction end) const {
     if (localNormals.empty()) return {};
     if (space == PathSpace::XZ) return up;
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
     if (NumPoints() < 2) return localNormals[0];
     const auto a = static_cast<size_t>(h.edge);
-    const PathVector3 n =
-        path_detail::Normalized(path_detail::Lerp(localNormals[a], localNormals[a + 1], h.t));
-    return n.SqrMagnitude() > 0.0f ? n : localNormals[a];
+    const Vector3 n =
+        path_detail::Normalized(Vector3::LerpUnclamped(localNormals[a], localNormals[a + 1], h.t));
+    return n.sqrMagnitude() > 0.0f ? n : localNormals[a];
 }
 
-PathQuaternion VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) const {
+Quaternion VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    return PathQuaternion::LookRotation(GetDirectionAtDistance(d, end),
-                                        GetNormalAtDistance(d, end));
+    return path_detail::LookRotation(GetDirectionAtDistance(d, end), GetNormalAtDistance(d, end));
 }
 
 namespace {
@@ -312,48 +337,188 @@ float ResolveTime(float t, EndOfPathInstruction end) {
 
 }  // namespace
 
-PathVector3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
+Vector3 VertexPath::GetPointAtTime(float t, EndOfPathInstruction end) const {
     return GetPointAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
 }
 
-PathVector3 VertexPath::GetDirectionAtTime(float t, EndOfPathInstruction end) const {
+Vector3 VertexPath::GetDirectionAtTime(float t, EndOfPathInstruction end) const {
     return GetDirectionAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
 }
 
-PathQuaternion VertexPath::GetRotationAtTime(float t, EndOfPathInstruction end) const {
+Quaternion VertexPath::GetRotationAtTime(float t, EndOfPathInstruction end) const {
     return GetRotationAtDistance(ResolveTime(t, end) * length, EndOfPathInstruction::Stop);
 }
 
-VertexPath::EdgeHit VertexPath::ClosestEdge(PathVector3 p) const {
-    const size_t edges = edgeVectors.size();
-    const PathVector3* pts = localPoints.data();
-    const PathVector3* ev = edgeVectors.data();
-    const float* inv = edgeInvSqrLengths.data();
+float VertexPath::BoxDistanceSq(size_t block, Vector3 p) const {
+    const float* g = blockBoxes.data() + block / 4 * 4 * kBoxFields + block % 4;
+    const float dx = std::max(std::max(g[0] - p.x, p.x - g[12]), 0.0f);
+    const float dy = std::max(std::max(g[4] - p.y, p.y - g[16]), 0.0f);
+    const float dz = std::max(std::max(g[8] - p.z, p.z - g[20]), 0.0f);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+#if defined(__GNUC__)
+
+// Four edges at a time in the compiler's portable vector types (SSE on desktop, NEON on phones).
+namespace {
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+F4 Load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+F4 Splat(float x) {
+    return F4{x, x, x, x};
+}
+}  // namespace
+
+void VertexPath::ScanBlock(size_t b, Vector3 p, float& best, EdgeHit& hit) const {
+    constexpr size_t n = kBlockEdges;
+    static_assert(n % 4 == 0);
+    const float* f = edgeBlocks.data() + b * n * kEdgeFields;
+    const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z);
+    const F4 zero = Splat(0.0f), one = Splat(1.0f);
+    F4 bestD = Splat(std::numeric_limits<float>::infinity());
+    F4 bestU = zero;
+    const int base = static_cast<int>(b * n);
+    I4 index = I4{base, base + 1, base + 2, base + 3};
+    I4 bestI = index;
+    for (size_t k = 0; k < n; k += 4) {
+        const F4 wx = px - Load4(f + k), wy = py - Load4(f + n + k), wz = pz - Load4(f + 2 * n + k);
+        const F4 ex = Load4(f + 3 * n + k), ey = Load4(f + 4 * n + k), ez = Load4(f + 5 * n + k);
+        F4 u = (wx * ex + wy * ey + wz * ez) * Load4(f + 6 * n + k);
+        u = u < zero ? zero : u;
+        u = u > one ? one : u;
+        const F4 dx = wx - ex * u, dy = wy - ey * u, dz = wz - ez * u;
+        const F4 d = dx * dx + dy * dy + dz * dz;
+        // strictly nearer only, so each lane keeps its earliest edge among equals
+        const I4 nearer = d < bestD;
+        bestD = nearer ? d : bestD;
+        bestU = nearer ? u : bestU;
+        bestI = nearer ? index : bestI;
+        index += 4;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        // ties go to the edge nearer the start, whatever order the blocks are scanned in
+        if (bestD[lane] < best || (bestD[lane] == best && bestI[lane] < hit.edge)) {
+            best = bestD[lane];
+            hit = {bestI[lane], bestU[lane]};
+        }
+    }
+}
+
+#else
+
+void VertexPath::ScanBlock(size_t b, Vector3 p, float& best, EdgeHit& hit) const {
+    constexpr size_t n = kBlockEdges;
+    const float* f = edgeBlocks.data() + b * n * kEdgeFields;
+    for (size_t k = 0; k < n; ++k) {
+        const float wx = p.x - f[k], wy = p.y - f[n + k], wz = p.z - f[2 * n + k];
+        const float ex = f[3 * n + k], ey = f[4 * n + k], ez = f[5 * n + k];
+        const float u = std::clamp((wx * ex + wy * ey + wz * ez) * f[6 * n + k], 0.0f, 1.0f);
+        const float dx = wx - ex * u, dy = wy - ey * u, dz = wz - ez * u;
+        const float d = dx * dx + dy * dy + dz * dz;
+        const int edge = static_cast<int>(b * n + k);
+        if (d < best || (d == best && edge < hit.edge)) {
+            best = d;
+            hit = {edge, u};
+        }
+    }
+}
+
+#endif
+
+#if defined(__GNUC__)
+
+namespace {
+// Squared distances from p to the four boxes of a group.
+F4 BoxDistances4(const float* g, F4 px, F4 py, F4 pz) {
+    const F4 zero = Splat(0.0f);
+    F4 dx = Load4(g) - px, dy = Load4(g + 4) - py, dz = Load4(g + 8) - pz;
+    const F4 ox = px - Load4(g + 12), oy = py - Load4(g + 16), oz = pz - Load4(g + 20);
+    dx = dx > ox ? dx : ox;
+    dy = dy > oy ? dy : oy;
+    dz = dz > oz ? dz : oz;
+    dx = dx > zero ? dx : zero;
+    dy = dy > zero ? dy : zero;
+    dz = dz > zero ? dz : zero;
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace
+
+VertexPath::EdgeHit VertexPath::ClosestEdge(Vector3 p) const {
+    const size_t groups = blockBoxes.size() / (4 * kBoxFields);
+    const F4 px = Splat(p.x), py = Splat(p.y), pz = Splat(p.z);
+    // Start from the block whose box is nearest, so that most others can be skipped at once.
+    F4 nearestD = Splat(std::numeric_limits<float>::infinity());
+    I4 nearestB = I4{0, 1, 2, 3};
+    I4 blockIndex = nearestB;
+    for (size_t g = 0; g < groups; ++g) {
+        const F4 d = BoxDistances4(blockBoxes.data() + g * 4 * kBoxFields, px, py, pz);
+        const I4 nearer = d < nearestD;
+        nearestD = nearer ? d : nearestD;
+        nearestB = nearer ? blockIndex : nearestB;
+        blockIndex += 4;
+    }
+    size_t first = 0;
+    float firstD = std::numeric_limits<float>::infinity();
+    for (int lane = 0; lane < 4; ++lane) {
+        if (nearestD[lane] < firstD) {
+            firstD = nearestD[lane];
+            first = static_cast<size_t>(nearestB[lane]);
+        }
+    }
     float best = std::numeric_limits<float>::infinity();
     EdgeHit hit{0, 0.0f};
-    for (size_t a = 0; a < edges; ++a) {
-        const float wx = p.x - pts[a].x, wy = p.y - pts[a].y, wz = p.z - pts[a].z;
-        float t = (wx * ev[a].x + wy * ev[a].y + wz * ev[a].z) * inv[a];
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-        const float dx = wx - ev[a].x * t, dy = wy - ev[a].y * t, dz = wz - ev[a].z * t;
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < best) {
-            best = d2;
-            hit = {static_cast<int>(a), t};
+    if (numBlocks == 0) return hit;
+    ScanBlock(first, p, best, hit);
+    for (size_t g = 0; g < groups; ++g) {
+        const F4 d = BoxDistances4(blockBoxes.data() + g * 4 * kBoxFields, px, py, pz);
+        for (int lane = 0; lane < 4; ++lane) {
+            const size_t b = g * 4 + static_cast<size_t>(lane);
+            // a box is a lower bound of its edges' distances; the margin covers float rounding
+            if (b >= numBlocks || b == first || d[lane] > best * 1.0001f + 1e-12f) continue;
+            ScanBlock(b, p, best, hit);
         }
     }
     return hit;
 }
 
-PathVector3 VertexPath::GetClosestPointOnPath(PathVector3 p) const {
+#else
+
+VertexPath::EdgeHit VertexPath::ClosestEdge(Vector3 p) const {
+    size_t first = 0;
+    float firstD = std::numeric_limits<float>::infinity();
+    for (size_t b = 0; b < numBlocks; ++b) {
+        const float d = BoxDistanceSq(b, p);
+        if (d < firstD) {
+            firstD = d;
+            first = b;
+        }
+    }
+    float best = std::numeric_limits<float>::infinity();
+    EdgeHit hit{0, 0.0f};
+    if (numBlocks == 0) return hit;
+    ScanBlock(first, p, best, hit);
+    for (size_t b = 0; b < numBlocks; ++b) {
+        if (b == first || BoxDistanceSq(b, p) > best * 1.0001f + 1e-12f) continue;
+        ScanBlock(b, p, best, hit);
+    }
+    return hit;
+}
+
+#endif
+
+Vector3 VertexPath::GetClosestPointOnPath(Vector3 p) const {
     if (localPoints.empty()) return {};
     if (NumPoints() < 2) return localPoints[0];
     const EdgeHit h = ClosestEdge(p);
     const auto a = static_cast<size_t>(h.edge);
-    return localPoints[a] + edgeVectors[a] * h.t;
+    return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
 }
 
-float VertexPath::GetClosestDistanceAlongPath(PathVector3 p) const {
+float VertexPath::GetClosestDistanceAlongPath(Vector3 p) const {
     if (NumPoints() < 2) return 0.0f;
     const EdgeHit h = ClosestEdge(p);
     const auto a = static_cast<size_t>(h.edge);
@@ -361,7 +526,7 @@ float VertexPath::GetClosestDistanceAlongPath(PathVector3 p) const {
     return start + (cumulativeLengths[a + 1] - start) * h.t;
 }
 
-float VertexPath::GetClosestTimeOnPath(PathVector3 p) const {
+float VertexPath::GetClosestTimeOnPath(Vector3 p) const {
     if (!(length > 0.0f)) return 0.0f;
     return GetClosestDistanceAlongPath(p) / length;
 }

@@ -17,10 +17,10 @@ enum class EndOfPathInstruction { Loop = 0, Stop = 2 };
 
 // Axis-aligned box around the vertices.
 struct PathBounds {
-    PathVector3 min;
-    PathVector3 max;
-    PathVector3 center;
-    PathVector3 size;
+    Vector3 min;
+    Vector3 max;
+    Vector3 center;
+    Vector3 size;
 };
 
 // Sampling parameters. The defaults are the board's: a vertex wherever the curve bends at all,
@@ -40,52 +40,51 @@ public:
 
     int NumPoints() const { return static_cast<int>(localPoints.size()); }
     // Vertex i (index clamped to the path).
-    PathVector3 GetPoint(int i) const;
+    Vector3 GetPoint(int i) const;
     // Unit direction of travel at vertex i.
-    PathVector3 GetTangent(int i) const;
+    Vector3 GetTangent(int i) const;
     // Unit up of the path's frame at vertex i, perpendicular to the tangent (+y on flat paths).
-    PathVector3 GetNormal(int i) const;
+    Vector3 GetNormal(int i) const;
 
     float Length() const { return length; }
     // Length of the polyline from the start to each vertex (0 at vertex 0, Length() at the last).
     std::span<const float> CumulativeLengthAtEachVertex() const { return cumulativeLengths; }
     // Fraction of the length travelled at each vertex: 0 at the start, 1 at the end.
     std::span<const float> Times() const { return times; }
-    std::span<const PathVector3> Points() const { return localPoints; }
-    std::span<const PathVector3> Tangents() const { return localTangents; }
-    std::span<const PathVector3> Normals() const { return localNormals; }
+    std::span<const Vector3> Points() const { return localPoints; }
+    std::span<const Vector3> Tangents() const { return localTangents; }
+    std::span<const Vector3> Normals() const { return localNormals; }
     const PathBounds& Bounds() const { return bounds; }
     // The path's up direction: +y for XZ paths (and for XYZ paths, whose frames start from it).
-    PathVector3 Up() const { return up; }
+    Vector3 Up() const { return up; }
     PathSpace Space() const { return space; }
     // Version of the Bezier path this was built from (see BezierPath::Version).
     uint64_t SourceVersion() const { return sourceVersion; }
     bool IsBuiltFrom(const BezierPath& path) const { return sourceVersion == path.Version(); }
 
     // Distance queries, O(log V).
-    PathVector3 GetPointAtDistance(float d,
+    Vector3 GetPointAtDistance(float d,
+                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    Vector3 GetDirectionAtDistance(float d,
                                    EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-    PathVector3 GetDirectionAtDistance(float d,
-                                       EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-    PathVector3 GetNormalAtDistance(float d,
-                                    EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    Vector3 GetNormalAtDistance(float d,
+                                EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // Faces along the direction with the path's up as up.
-    PathQuaternion GetRotationAtDistance(
-        float d, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    Quaternion GetRotationAtDistance(float d,
+                                     EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
 
     // The same at a normalised time t (0 start, 1 end, a fraction of the length).
-    PathVector3 GetPointAtTime(float t,
+    Vector3 GetPointAtTime(float t, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    Vector3 GetDirectionAtTime(float t,
                                EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-    PathVector3 GetDirectionAtTime(float t,
-                                   EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-    PathQuaternion GetRotationAtTime(float t,
-                                     EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    Quaternion GetRotationAtTime(float t,
+                                 EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
 
     // Nearest point of the polyline to p (every edge considered), O(V). On a tie the edge
     // nearest the start wins.
-    PathVector3 GetClosestPointOnPath(PathVector3 p) const;
-    float GetClosestDistanceAlongPath(PathVector3 p) const;
-    float GetClosestTimeOnPath(PathVector3 p) const;
+    Vector3 GetClosestPointOnPath(Vector3 p) const;
+    float GetClosestDistanceAlongPath(Vector3 p) const;
+    float GetClosestTimeOnPath(Vector3 p) const;
 
 private:
     struct EdgeHit {
@@ -96,20 +95,33 @@ private:
     float ResolveDistance(float d, EndOfPathInstruction end) const;
     // Edge index a (vertices a, a + 1) and the fraction along it for a distance in [0, length].
     EdgeHit EdgeAtDistance(float d) const;
-    EdgeHit ClosestEdge(PathVector3 p) const;
+    EdgeHit ClosestEdge(Vector3 p) const;
 
-    std::vector<PathVector3> localPoints;
-    std::vector<PathVector3> localTangents;
-    std::vector<PathVector3> localNormals;
+    // The closest-point scan looks at runs of kBlockEdges edges at a time and skips a run whose
+    // box around its vertices is farther away than the best edge found so far.
+    static constexpr size_t kBlockEdges = 64;
+    // Block boxes in groups of four: minimum x, y, z then maximum x, y, z of four blocks each.
+    // Boxes past the last block are empty (at infinity).
+    static constexpr size_t kBoxFields = 6;
+    float BoxDistanceSq(size_t block, Vector3 p) const;
+    // Per block, kBlockEdges values each of: edge start x, y, z, edge vector x, y, z, and the
+    // reciprocal of the edge's squared length (0 for a zero-length edge). A short last block is
+    // padded with copies of the final edge, which never win a tie against it.
+    static constexpr size_t kEdgeFields = 7;
+    // Scans block b, updating best (squared distance) and hit.
+    void ScanBlock(size_t b, Vector3 p, float& best, EdgeHit& hit) const;
+
+    std::vector<Vector3> localPoints;
+    std::vector<Vector3> localTangents;
+    std::vector<Vector3> localNormals;
     std::vector<float> cumulativeLengths;
     std::vector<float> times;
-    // Per edge a: vertex a + 1 minus vertex a, and the reciprocal of its squared length (0 for a
-    // zero-length edge), so the closest-point scan does no division.
-    std::vector<PathVector3> edgeVectors;
-    std::vector<float> edgeInvSqrLengths;
+    std::vector<float> edgeBlocks;
+    std::vector<float> blockBoxes;
+    size_t numBlocks = 0;
     float length = 0.0f;
     PathBounds bounds;
-    PathVector3 up{0.0f, 1.0f, 0.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
     PathSpace space = PathSpace::XZ;
     uint64_t sourceVersion = 0;
 };

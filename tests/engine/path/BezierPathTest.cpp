@@ -9,7 +9,7 @@
 namespace pellix::engine {
 namespace {
 
-using V = PathVector3;
+using V = Vector3;
 
 void ExpectSame(V a, V b) {
     EXPECT_FLOAT_EQ(a.x, b.x);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/path/WindingTrack.h"
@@ -10,7 +12,7 @@
 namespace pellix::engine {
 namespace {
 
-using V = PathVector3;
+using V = Vector3;
 constexpr float kPi = 3.14159265f;
 
 #define EXPECT_VEC_NEAR(a, b, tol)          \
@@ -83,7 +85,7 @@ TEST(VertexPath, CornerBetweenStraightSegmentsIsTheOnlyInnerVertex) {
 TEST(VertexPath, EverySampleOfACurveIsAVertexAtZeroAngleError) {
     const BezierPath path = QuarterCircle();
     const auto p = path.GetPointsInSegment(0);
-    auto dist = [](V a, V b) { return (a - b).Magnitude(); };
+    auto dist = [](V a, V b) { return (a - b).magnitude(); };
     const float estimated =
         dist(p[0], p[3]) + (dist(p[0], p[1]) + dist(p[1], p[2]) + dist(p[2], p[3])) / 2;
     const int divisions = static_cast<int>(std::ceil(estimated * 10.0f));
@@ -91,8 +93,8 @@ TEST(VertexPath, EverySampleOfACurveIsAVertexAtZeroAngleError) {
     const VertexPath vp(path, 0.0f, 0.0f, 10.0f);
     EXPECT_EQ(vp.NumPoints(), divisions + 1);
     for (int i = 0; i < vp.NumPoints(); ++i) {
-        EXPECT_NEAR(vp.GetPoint(i).Magnitude(), kR, 2e-3f) << i;  // the cubic hugs the circle
-        EXPECT_NEAR(vp.GetTangent(i).Magnitude(), 1.0f, 1e-5f) << i;
+        EXPECT_NEAR(vp.GetPoint(i).magnitude(), kR, 2e-3f) << i;  // the cubic hugs the circle
+        EXPECT_NEAR(vp.GetTangent(i).magnitude(), 1.0f, 1e-5f) << i;
     }
 }
 
@@ -113,7 +115,7 @@ TEST(VertexPath, AngleErrorAndSpacingThinTheVertices) {
         EXPECT_NEAR(vp->Length(), kPi / 2 * kR, 0.05f);
     }
     for (int i = 1; i + 1 < spaced.NumPoints(); ++i) {
-        EXPECT_GE((spaced.GetPoint(i) - spaced.GetPoint(i - 1)).Magnitude(), 0.99f) << i;
+        EXPECT_GE((spaced.GetPoint(i) - spaced.GetPoint(i - 1)).magnitude(), 0.99f) << i;
     }
 }
 
@@ -227,15 +229,59 @@ TEST(VertexPath, ClosestDistanceInvertsPointAtDistanceOnAWindingTrack) {
         const V p = vp.GetPointAtDistance(d);
         EXPECT_NEAR(vp.GetClosestDistanceAlongPath(p), d, 1e-3f) << d;
         // a point a little to the side of the track still maps back to about the same place
-        const V side = path_detail::Cross(vp.Up(), vp.GetDirectionAtDistance(d));
+        const V side = Vector3::Cross(vp.Up(), vp.GetDirectionAtDistance(d));
         EXPECT_NEAR(vp.GetClosestDistanceAlongPath(p + side * 0.3f), d, 0.02f) << d;
+    }
+}
+
+// Every edge, the slow way: what the fast scan must agree with.
+float BruteForceClosestDistance(const VertexPath& vp, V p) {
+    float best = INFINITY, along = 0.0f;
+    for (int a = 0; a + 1 < vp.NumPoints(); ++a) {
+        const V s = vp.GetPoint(a), e = vp.GetPoint(a + 1) - s;
+        const float sq = e.sqrMagnitude();
+        const float t = sq > 0 ? std::clamp(Vector3::Dot(p - s, e) / sq, 0.0f, 1.0f) : 0.0f;
+        const float d = (p - (s + e * t)).sqrMagnitude();
+        if (d < best) {
+            best = d;
+            along = vp.CumulativeLengthAtEachVertex()[static_cast<size_t>(a)] + e.magnitude() * t;
+        }
+    }
+    return along;
+}
+
+TEST(VertexPath, ClosestDistanceAgreesWithScanningEveryEdge) {
+    // the spiral (many blocks, 3-D query points too) and short paths with a part-filled block
+    const std::vector<VertexPath> paths = {VertexPath(testing::MakeWindingTrack()),
+                                           VertexPath(testing::MakeWindingTrack(3)),
+                                           VertexPath(LTrack()), VertexPath(QuarterCircle())};
+    for (const VertexPath& vp : paths) {
+        const V c = vp.Bounds().center, size = vp.Bounds().size;
+        uint32_t seed = 12345;
+        auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24) - 0.5f;
+        };
+        for (int i = 0; i < 500; ++i) {
+            const V p = c + V(size.x * next() * 1.5f, next() * 2.0f, size.z * next() * 1.5f);
+            SCOPED_TRACE(::testing::Message() << "p=(" << p.x << ", " << p.y << ", " << p.z << ")");
+            const float expected = BruteForceClosestDistance(vp, p);
+            const float got = vp.GetClosestDistanceAlongPath(p);
+            // equal unless two stretches are equally near, when either answer is right
+            if (std::fabs(got - expected) > 1e-3f) {
+                EXPECT_NEAR(
+                    (vp.GetPointAtDistance(got, EndOfPathInstruction::Stop) - p).magnitude(),
+                    (vp.GetPointAtDistance(expected, EndOfPathInstruction::Stop) - p).magnitude(),
+                    1e-4f);
+            }
+        }
     }
 }
 
 TEST(VertexPath, RotationFacesAlongTheTrackWithUpKept) {
     const VertexPath vp(QuarterCircle());
     for (float d : {0.0f, 1.0f, 3.9f, 6.0f, vp.Length()}) {
-        const PathQuaternion q = vp.GetRotationAtDistance(d);
+        const Quaternion q = vp.GetRotationAtDistance(d);
         const V dir = vp.GetDirectionAtDistance(d);
         EXPECT_VEC_NEAR(q * V(0, 0, 1), dir, 1e-5f);
         EXPECT_VEC_NEAR(q * V(0, 1, 0), V(0, 1, 0), 1e-5f);
@@ -246,16 +292,40 @@ TEST(VertexPath, RotationFacesAlongTheTrackWithUpKept) {
                     V(-1, 0, 0), 1e-5f);
 }
 
+TEST(VertexPath, RotationFacesEveryWayRoundACircle) {
+    // four quarter arcs: the heading turns through every direction of the plane
+    std::vector<V> pts;
+    for (int q = 0; q < 4; ++q) {
+        const float a0 = kPi / 2 * static_cast<float>(q), a1 = a0 + kPi / 2;
+        const V p0{kR * std::cos(a0), 0, kR * std::sin(a0)},
+            p3{kR * std::cos(a1), 0, kR * std::sin(a1)};
+        const V t0{-std::sin(a0), 0, std::cos(a0)}, t1{-std::sin(a1), 0, std::cos(a1)};
+        if (q == 0) pts.push_back(p0);
+        pts.push_back(p0 + t0 * (kK * kR));
+        pts.push_back(p3 - t1 * (kK * kR));
+        pts.push_back(p3);
+    }
+    const VertexPath vp{BezierPath(pts)};
+    for (int i = 0; i < 64; ++i) {
+        const float d = vp.Length() * static_cast<float>(i) / 64;
+        SCOPED_TRACE(d);
+        const Quaternion q = vp.GetRotationAtDistance(d);
+        EXPECT_VEC_NEAR(q * V(0, 0, 1), vp.GetDirectionAtDistance(d), 1e-5f);
+        EXPECT_VEC_NEAR(q * V(0, 1, 0), V(0, 1, 0), 1e-5f);
+        EXPECT_NEAR(Quaternion::Dot(q, q), 1.0f, 1e-5f);
+    }
+}
+
 TEST(VertexPath, ThreeDimensionalFramesStayPerpendicular) {
     // a rising curve: frames must stay unit length and perpendicular to the tangent
     const VertexPath vp(Segment({0, 0, 0}, {4, 1, 0}, {4, 3, 4}, {0, 4, 4}, PathSpace::XYZ));
     ASSERT_GT(vp.NumPoints(), 10);
     for (int i = 0; i < vp.NumPoints(); ++i) {
-        EXPECT_NEAR(vp.GetNormal(i).Magnitude(), 1.0f, 1e-4f) << i;
-        EXPECT_NEAR(path_detail::Dot(vp.GetNormal(i), vp.GetTangent(i)), 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(vp.GetNormal(i).magnitude(), 1.0f, 1e-4f) << i;
+        EXPECT_NEAR(Vector3::Dot(vp.GetNormal(i), vp.GetTangent(i)), 0.0f, 1e-4f) << i;
     }
     const float d = vp.Length() * 0.4f;
-    const PathQuaternion q = vp.GetRotationAtDistance(d);
+    const Quaternion q = vp.GetRotationAtDistance(d);
     EXPECT_VEC_NEAR(q * V(0, 0, 1), vp.GetDirectionAtDistance(d), 1e-4f);
 }
 

@@ -16,13 +16,13 @@ inline BezierPath MakeWindingTrack(int segments = 30) {
     auto radius = [](int i) { return 12.0f - 0.3f * static_cast<float>(i); };
     auto anchor = [&](int i) {
         const float a = kStep * static_cast<float>(i);
-        return PathVector3{radius(i) * std::cos(a), 0.0f, radius(i) * std::sin(a)};
+        return Vector3{radius(i) * std::cos(a), 0.0f, radius(i) * std::sin(a)};
     };
     auto tangent = [&](int i) {
         const float a = kStep * static_cast<float>(i);
-        return PathVector3{-std::sin(a), 0.0f, std::cos(a)} * (handle * radius(i));
+        return Vector3{-std::sin(a), 0.0f, std::cos(a)} * (handle * radius(i));
     };
-    std::vector<PathVector3> points;
+    std::vector<Vector3> points;
     for (int i = 0; i <= segments; ++i) {
         if (i > 0) points.push_back(anchor(i) - tangent(i));
         points.push_back(anchor(i));
