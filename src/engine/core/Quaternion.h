@@ -57,7 +57,7 @@ struct Quaternion {
         return v + t * w + Vector3::Cross(q, t);
     }
     // Same rotation (q and -q included), within float rounding.
-    bool operator==(const Quaternion& o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
+    bool operator==(const Quaternion& o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
     bool operator!=(const Quaternion& o) const { return !(*this == o); }
 };
 

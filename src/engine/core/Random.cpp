@@ -13,10 +13,12 @@ constexpr uint64_t kUnitSteps = (uint64_t{1} << 24) + 1;
 
 }  // namespace
 
-void RandomGenerator::Seed(uint64_t seed) {
+void RandomGenerator::Seed(uint64_t seed) { Seed(seed, kStream); }
+
+void RandomGenerator::Seed(uint64_t seed, uint64_t stream) {
     // The reference PCG32 seeding sequence.
     state_ = 0;
-    inc_ = (kStream << 1u) | 1u;
+    inc_ = (stream << 1u) | 1u;
     NextUInt();
     state_ += seed;
     NextUInt();

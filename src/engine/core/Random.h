@@ -13,6 +13,8 @@ public:
     explicit RandomGenerator(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
 
     void Seed(uint64_t seed);
+    // Seeds one of 2^63 independent streams (the PCG32 reference's initstate / initseq).
+    void Seed(uint64_t seed, uint64_t stream);
     uint32_t NextUInt();
     uint64_t NextUInt64();
 
