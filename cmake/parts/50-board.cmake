@@ -11,7 +11,7 @@ if(PELLIX_TESTS)
     if(board_harness_srcs)
         add_library(board_test_harness STATIC ${board_harness_srcs})
         target_include_directories(board_test_harness PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-        target_link_libraries(board_test_harness PUBLIC game_board GTest::gtest)
+        target_link_libraries(board_test_harness PUBLIC game_board)
 
         file(GLOB board_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/board/*.cpp)
         add_executable(test_board ${board_test_srcs})
