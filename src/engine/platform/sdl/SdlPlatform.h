@@ -1,0 +1,85 @@
+#pragma once
+// The SDL platform: a window with an SDL renderer (accelerated with vsync, software when that
+// fails) and SDL input, or an offscreen software renderer with no window and no video driver
+// (screenshots, tests). Install() wires it into the frame loop: input backend, the UI's input
+// routing before Update, and the render hook that draws the scene and presents.
+//
+//   auto platform = SdlPlatform::Create({});
+//   platform->Install();
+//   platform->Run();                            // until the window closes or the game quits
+//
+//   auto shot = SdlPlatform::Create({.offscreen = true});
+//   shot->Install();
+//   shot->RunFrames(60, 1.0f / 60);  shot->renderer().SavePng("shot.png");
+#include <memory>
+#include <string>
+
+#include "engine/input/InputBackend.h"
+#include "engine/render/Renderer.h"
+
+namespace pellix::engine {
+
+struct PlatformOptions {
+    int width = 540;  // window size in screen points (pixels offscreen)
+    int height = 1170;
+    bool offscreen = false;
+    bool vsync = true;
+    bool forceSoftware = false;
+    std::string title = "Pellix";
+};
+
+class SdlPlatform {
+public:
+    // Null (with a console message) when no window or renderer can be made.
+    static std::unique_ptr<SdlPlatform> Create(const PlatformOptions& options);
+    ~SdlPlatform();
+
+    Renderer& renderer() { return *renderer_; }
+    InputBackend* input() { return input_.get(); }
+    bool offscreen() const { return window_ == nullptr; }
+
+    // Sets the input backend (SDL's, or none offscreen), the UI hook and the render hook.
+    void Install();
+    // Removes the hooks and the backend (before the platform is destroyed).
+    void Uninstall();
+    // Runs frames with the measured frame time until a quit is requested. Returns 0.
+    int Run();
+    // Runs exactly `frames` frames with a fixed frame time (offscreen and tests).
+    void RunFrames(int frames, float dt);
+
+    // Draws the scene and presents (the render hook calls this).
+    void RenderAndPresent();
+    // The frame count at the first Present, and when (seconds since SDL_Init), for start-up
+    // measurement.
+    double firstPresentSeconds() const { return firstPresent_; }
+
+private:
+    SdlPlatform() = default;
+    void* window_ = nullptr;       // SDL_Window*
+    void* sdlRenderer_ = nullptr;  // SDL_Renderer* owned with the window
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<InputBackend> input_;
+    int uiHook_ = -1;
+    bool installed_ = false;
+    double firstPresent_ = -1;
+    unsigned long long startCounter_ = 0;
+    bool videoInit_ = false;
+};
+
+// SDL events -> the engine's input frame: the mouse's left button as the first touch (touch
+// screens: the first finger), Escape / Android back as the back key, window focus, minimise and
+// app background as focus and pause, and window resizes as the screen size in pixels.
+class SdlInputBackend final : public InputBackend {
+public:
+    explicit SdlInputBackend(void* window, void* sdlRenderer);
+    void Poll(InputFrame& frame) override;
+
+private:
+    Vector2 ToScreen(float x, float y) const;  // window points, y down -> pixels, y up
+    void* window_;
+    void* renderer_;
+    bool mouseDown_ = false;
+    long long finger_ = -1;  // SDL finger id of the first touch, -1 none
+};
+
+}  // namespace pellix::engine

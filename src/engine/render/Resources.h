@@ -1,0 +1,29 @@
+#pragma once
+// Packaged pictures by resource name ("Balls/Red", "UI/ButtonGreen", "Backgrounds/3"), loaded
+// once and shared. The density decides whether the 1x or the "@2x" picture is used; either way
+// a sprite keeps its size in units (the 2x one counts 200 pixels per unit).
+//
+// 9-slice borders come from an optional "<Name>.slice" file next to the picture's source under
+// assets/art/ holding four numbers, left bottom right top, in 1x pixels.
+#include <string>
+#include <string_view>
+
+#include "engine/render/Sprite.h"
+
+namespace pellix::engine {
+
+class Resources {
+public:
+    // Null when there is no such picture (or the name is not a valid resource name).
+    static SpritePtr LoadSprite(std::string_view name);
+    static bool Exists(std::string_view name);
+    // 1 or 2; the UI picks 2 on screens taller than 1300 pixels.
+    static void SetDensity(int density);
+    static int Density();
+    // Registers a sprite under a name (tests, generated pictures); replaces a loaded one.
+    static void Add(std::string name, SpritePtr sprite);
+    // Forgets every loaded picture.
+    static void Clear();
+};
+
+}  // namespace pellix::engine
