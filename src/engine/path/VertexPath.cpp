@@ -319,7 +319,16 @@ Vector3 VertexPath::GetNormalAtDistance(float d, EndOfPathInstruction end) const
 
 Quaternion VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    return path_detail::LookRotation(GetDirectionAtDistance(d, end), GetNormalAtDistance(d, end));
+    const Vector3 dir = GetDirectionAtDistance(d, end);
+    if (space == PathSpace::XZ && dir.y == 0.0f) {
+        // A heading in the ground plane with +y up is a pure turn about y: the shortest arc from
+        // +z, which needs one square root instead of a full look-rotation.
+        const float w = 1.0f + dir.z;
+        const float m = std::sqrt(dir.x * dir.x + w * w);
+        if (m > 1e-6f) return {0.0f, dir.x / m, 0.0f, w / m};
+        return {0.0f, 1.0f, 0.0f, 0.0f};  // facing -z
+    }
+    return path_detail::LookRotation(dir, GetNormalAtDistance(d, end));
 }
 
 namespace {

@@ -10,9 +10,10 @@
 
 namespace pellix::engine {
 
-// What a query past either end of the path does. Loop wraps the distance (or time) around the
-// length, so a chain can be drawn before its entrance or after its exit; Stop clamps it to the
-// nearest end.
+// What a query outside [0, length] (or a time outside [0, 1]) does. Loop wraps it around modulo
+// the length, negative values included, so a chain can be drawn before its entrance or after its
+// exit; the ends themselves are not wrapped (the length gives the exit point). Stop clamps to the
+// nearest end. Not-a-number counts as the start.
 enum class EndOfPathInstruction { Loop = 0, Stop = 2 };
 
 // Axis-aligned box around the vertices.
@@ -25,6 +26,13 @@ struct PathBounds {
 
 // Sampling parameters. The defaults are the board's: a vertex wherever the curve bends at all,
 // no minimum spacing, ten samples per unit of estimated segment length.
+//
+// Each segment is sampled at ceil(accuracy * estimated length) equal steps of its parameter
+// (estimated length = chord + half the control net). A sample becomes a vertex when the path
+// bends there, or since the last vertex, by more than maxAngleError degrees and at least
+// minVertexDst has been walked since the last vertex; the final point always is one. Bends under
+// a thousandth of a degree count as straight, so controls placed on a line give a straight
+// stretch of two vertices despite rounding.
 struct VertexPathSettings {
     float maxAngleError = 0.0f;  // degrees of bend tolerated before a sample becomes a vertex
     float minVertexDst = 0.0f;   // world units walked since the last vertex before another one
