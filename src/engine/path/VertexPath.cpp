@@ -328,7 +328,7 @@ Quaternion VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) 
         if (m > 1e-6f) return {0.0f, dir.x / m, 0.0f, w / m};
         return {0.0f, 1.0f, 0.0f, 0.0f};  // facing -z
     }
-    return path_detail::LookRotation(dir, GetNormalAtDistance(d, end));
+    return Quaternion::LookRotation(dir, GetNormalAtDistance(d, end));
 }
 
 namespace {
