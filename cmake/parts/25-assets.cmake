@@ -5,7 +5,7 @@ pellix_module(engine_resources DIRS src/engine/resources DEPS engine_core)
 pellix_module(engine_loc DIRS src/engine/loc DEPS engine_io engine_resources)
 pellix_module(engine_audio DIRS src/engine/audio DEPS engine_resources PkgConfig::PELLIX_SDL2_MIXER)
 # AudioManager lives in game_data (src/settings) and plays through the engine's audio layer.
-target_link_libraries(game_data PUBLIC engine_audio engine_loc)
+target_link_libraries(game_data PUBLIC engine_audio engine_loc engine_scene)
 list(APPEND PELLIX_APP_LIBS engine_audio engine_loc engine_resources)
 
 # --- Art: every assets/art/<Folder>/<Name>.svg becomes art/<Folder>/<Name>.png (1x) and

@@ -1,9 +1,12 @@
 #include "settings/AudioManager.h"
 
 #include <algorithm>
-#include <random>
 
+#include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/scene/GameObject.h"
 #include "settings/StaticData.h"
 
 namespace pellix {
@@ -25,11 +28,6 @@ constexpr std::array<std::string_view, AudioManager::kSoundCount> kSoundNames = 
     "UI_NewAnimal",     "ButterflyRelease",  "ButterflyReached", "ButterflyScore",
 };
 
-std::unique_ptr<AudioManager>& Slot() {
-    static std::unique_ptr<AudioManager> player;
-    return player;
-}
-
 }  // namespace
 
 std::string_view AudioManager::SoundName(Sounds sound) {
@@ -43,24 +41,20 @@ const std::vector<std::string>& AudioManager::DefaultPlaylist() {
     return tracks;
 }
 
-AudioManager& AudioManager::Create(std::unique_ptr<engine::AudioBackend> backend) {
-    return Create(std::move(backend), Setup{});
+AudioManager::AudioManager(std::unique_ptr<engine::AudioBackend> backend,
+                           std::vector<std::string> clips)
+    : backend_(backend ? std::move(backend) : std::make_unique<engine::RecordingAudioBackend>()),
+      musicClipNames(std::move(clips)) {}
+
+AudioManager* AudioManager::Create(std::unique_ptr<engine::AudioBackend> backend,
+                                   std::vector<std::string> musicClips) {
+    if (instance) return instance;
+    engine::GameObject* go = engine::GameObject::Create("AudioManager");
+    go->AddComponent<AudioManager>(std::move(backend), std::move(musicClips));
+    return instance;
 }
 
-AudioManager& AudioManager::Create(std::unique_ptr<engine::AudioBackend> backend, Setup setup) {
-    if (instance) return *instance;
-    Slot().reset(new AudioManager(std::move(backend), std::move(setup)));
-    instance = Slot().get();
-    return *instance;
-}
-
-void AudioManager::Destroy() {
-    instance = nullptr;
-    Slot().reset();
-}
-
-AudioManager::AudioManager(std::unique_ptr<engine::AudioBackend> backend, Setup setup)
-    : backend_(std::move(backend)), musicClipNames(std::move(setup.musicClips)) {
+void AudioManager::Awake() {
     int first = backend_->AddChannels(AScount + 2);
     for (int i = 0; i < AScount; ++i)
         AS[i] = first + i;
@@ -74,21 +68,17 @@ AudioManager::AudioManager(std::unique_ptr<engine::AudioBackend> backend, Setup 
     for (int i = 0; i < kSoundCount; ++i)
         sounds[i] = backend_->LoadClip(kSoundNames[i]);
     ButterflyRoll = backend_->LoadClip(kRollClip);
+    musicClips.clear();
     for (const std::string& name : musicClipNames)
         musicClips.push_back(backend_->LoadClip(name));
 
-    if (!musicClips.empty()) {
-        int n = static_cast<int>(musicClips.size());
-        int pick;
-        if (setup.randomRange) {
-            pick = setup.randomRange(0, n);
-        } else {
-            std::mt19937 rng(std::random_device{}());
-            pick = std::uniform_int_distribution<int>(0, n - 1)(rng);
-        }
-        musicIdx = std::clamp(pick, 0, n - 1);
-    }
+    if (!musicClips.empty())
+        musicIdx = engine::Random::Range(0, static_cast<int>(musicClips.size()));
     PlayMusic();
+}
+
+void AudioManager::Update() {
+    Tick(engine::Time::deltaTime());
 }
 
 void AudioManager::PlaySound(Sounds sound, float volume) {
@@ -109,7 +99,7 @@ void AudioManager::PlayMusic() {
     co.remaining = backend_->ClipLength(clip) + kTrackGap;
 }
 
-void AudioManager::Update(float deltaTime) {
+void AudioManager::Tick(float deltaTime) {
     if (!co.pending) return;
     co.remaining -= deltaTime;
     if (co.remaining <= 0) PlayMusic();

@@ -5,19 +5,23 @@
 // player's sound and music switches live in the preference store ("nosound", "nomusic": present
 // means off) and in StaticData::hasSound / hasMusic.
 //
+//   AudioManager::Create(engine::SdlAudioBackend::Open());   // the first scene, once
 //   AudioManager::instance->PlaySound(AudioManager::Sounds::Core_Shoot, 0.85f);
+//
+// A behaviour kept across scene loads: a copy made by a later scene removes itself, and the
+// next-track timer runs in frame time in Update.
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace pellix {
 
-class AudioManager {
+class AudioManager : public engine::ProcessInstance<AudioManager> {
 public:
     // Values are fixed: callers and designer records store them as integers.
     enum class Sounds : int {
@@ -69,23 +73,19 @@ public:
     static constexpr float kTrackGap = 1.0f;  // seconds of silence between two tracks
     static constexpr std::string_view kRollClip = "ButterflyRoll";
 
-    // The single player; null until Create.
-    static inline AudioManager* instance = nullptr;
+    // `backend` null plays silently (a recording backend); `musicClips` are the clip names of
+    // the playlist, in playing order.
+    explicit AudioManager(std::unique_ptr<engine::AudioBackend> backend = nullptr,
+                          std::vector<std::string> musicClips = DefaultPlaylist());
 
-    struct Setup {
-        // Clip names of the playlist, in playing order.
-        std::vector<std::string> musicClips = DefaultPlaylist();
-        // Integer draw in [min, max); the default is seeded from the device.
-        std::function<int(int, int)> randomRange;
-    };
+    // Makes the "AudioManager" object in the active scene and returns the single player: the new
+    // one, or the one that already exists (the new backend is then dropped).
+    static AudioManager* Create(std::unique_ptr<engine::AudioBackend> backend,
+                                std::vector<std::string> musicClips = DefaultPlaylist());
 
-    // Start-up: the first call makes the player (channels, switches, effect table) and starts the
-    // music at a random track. A later call, as a later scene would make, keeps the first player
-    // and drops the new backend.
-    static AudioManager& Create(std::unique_ptr<engine::AudioBackend> backend, Setup setup);
-    static AudioManager& Create(std::unique_ptr<engine::AudioBackend> backend);
-    // Ends the player (app shutdown, tests).
-    static void Destroy();
+    // Start-up: the channels, the switches, the effect table, then the music from a random track.
+    void Awake() override;
+    void Update() override;
 
     // Plays an effect at a volume in [0, 1] on the next channel of the ring, cutting off the
     // oldest effect. Nothing when sound is off or the effect has no clip.
@@ -97,8 +97,8 @@ public:
     void ToggleMusic();
     // Plays the next track of the playlist now and schedules the one after it.
     void PlayMusic();
-    // Advances the next-track timer by the frame time.
-    void Update(float deltaTime);
+    // Counts the next-track timer down by `deltaTime` seconds (Update passes the frame time).
+    void Tick(float deltaTime);
 
     // The clip name of each effect (its enumerator's name).
     static std::string_view SoundName(Sounds sound);
@@ -115,7 +115,6 @@ public:
     engine::AudioBackend& Backend() { return *backend_; }
 
 private:
-    AudioManager(std::unique_ptr<engine::AudioBackend> backend, Setup setup);
     void CancelNextTrack() { co = {}; }
 
     std::unique_ptr<engine::AudioBackend> backend_;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/core/Random.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "settings/StaticData.h"
 
 namespace pellix {
@@ -23,23 +26,22 @@ protected:
         engine::Preferences::Install(std::move(store));
     }
     void TearDown() override {
-        AudioManager::Destroy();
+        engine::Engine::Reset();
         engine::Preferences::Reset();
         StaticData::ResetForTests();
     }
-    // Starts the player with three tracks of 30, 40 and 50 s and the first track `firstTrack`.
+    // Starts the player with three tracks of 30, 40 and 50 s, seeding the game's random draw so
+    // that the first track is `firstTrack`.
     AudioManager& Start(int firstTrack = 0) {
         auto b = std::make_unique<RecordingAudioBackend>();
         backend = b.get();
         backend->lengths = {{"A", 30.f}, {"B", 40.f}, {"C", 50.f}, {"ButterflyRoll", 2.f}};
         backend->missing = missing;
-        AudioManager::Setup setup;
-        setup.musicClips = {"A", "B", "C"};
-        setup.randomRange = [this, firstTrack](int min, int max) {
-            drawnRange = {min, max};
-            return firstTrack;
-        };
-        return AudioManager::Create(std::move(b), setup);
+        uint64_t seed = 1;
+        while (engine::RandomGenerator(seed).Range(0, 3) != firstTrack)
+            ++seed;
+        engine::Random::InitState(seed);
+        return *AudioManager::Create(std::move(b), {"A", "B", "C"});
     }
     std::vector<std::string> MusicPlays() const {
         std::vector<std::string> out;
@@ -58,14 +60,12 @@ protected:
     engine::MemoryPreferenceStore* prefs = nullptr;
     RecordingAudioBackend* backend = nullptr;
     std::set<std::string, std::less<>> missing;
-    std::pair<int, int> drawnRange{-1, -1};
 };
 
 TEST_F(AudioManagerTest, FreshInstallHasSoundAndMusicOnAndStartsAtTheDrawnTrack) {
     auto& audio = Start(2);
     EXPECT_TRUE(StaticData::hasSound);
     EXPECT_TRUE(StaticData::hasMusic);
-    EXPECT_EQ(drawnRange, std::make_pair(0, 3));  // upper bound excluded
     EXPECT_EQ(MusicPlays(), std::vector<std::string>{"C"});
     EXPECT_EQ(audio.MusicIdx(), 0);
     EXPECT_EQ(backend->ChannelCount(), AudioManager::AScount + 2);
@@ -79,7 +79,7 @@ TEST_F(AudioManagerTest, StoredSwitchesAreReadAtStart) {
     EXPECT_FALSE(StaticData::hasSound);
     EXPECT_FALSE(StaticData::hasMusic);
     audio.PlaySound(S::Core_Shoot, 0.85f);
-    audio.Update(100.f);
+    audio.Tick(100.f);
     EXPECT_TRUE(backend->calls.empty());
 }
 
@@ -134,24 +134,24 @@ TEST_F(AudioManagerTest, PlaylistLoopsInOrderWithOneSecondGap) {
     auto& audio = Start(1);  // B (40 s), then C (50 s), then A (30 s), then B
     EXPECT_EQ(MusicPlays(), std::vector<std::string>{"B"});
     EXPECT_FLOAT_EQ(audio.NextTrackIn(), 41.f);
-    audio.Update(40.5f);
+    audio.Tick(40.5f);
     EXPECT_EQ(MusicPlays().size(), 1u);  // still in the gap
-    audio.Update(0.5f);
+    audio.Tick(0.5f);
     EXPECT_EQ(MusicPlays(), (std::vector<std::string>{"B", "C"}));
-    audio.Update(51.f);
-    audio.Update(31.f);
+    audio.Tick(51.f);
+    audio.Tick(31.f);
     EXPECT_EQ(MusicPlays(), (std::vector<std::string>{"B", "C", "A", "B"}));
 }
 
 TEST_F(AudioManagerTest, MusicOffAndOnResumesWithTheNextTrack) {
     auto& audio = Start(0);
-    audio.Update(10.f);  // A interrupted 10 s in
+    audio.Tick(10.f);  // A interrupted 10 s in
     audio.ToggleMusic();
     EXPECT_FALSE(StaticData::hasMusic);
     EXPECT_TRUE(prefs->HasKey("nomusic"));
     EXPECT_FALSE(audio.NextTrackPending());
     EXPECT_FALSE(backend->IsPlaying(audio.MusicChannel()));
-    audio.Update(100.f);  // no timer left to start anything
+    audio.Tick(100.f);  // no timer left to start anything
     EXPECT_EQ(MusicPlays(), std::vector<std::string>{"A"});
 
     audio.ToggleMusic();
@@ -200,12 +200,35 @@ TEST_F(AudioManagerTest, RollIsSilentWithSoundOffButStillCounted) {
     EXPECT_EQ(audio.BallsRolling(), 1);
 }
 
-TEST_F(AudioManagerTest, SecondCreateKeepsTheFirstPlayer) {
-    auto& first = Start();
-    auto& second = AudioManager::Create(std::make_unique<RecordingAudioBackend>());
-    EXPECT_EQ(&first, &second);
+TEST_F(AudioManagerTest, SecondCopyRemovesItselfAndFramesDriveThePlaylist) {
+    auto& first = Start(0);
+    EXPECT_EQ(AudioManager::Create(std::make_unique<RecordingAudioBackend>()), &first);
+    // A later scene's own copy, made directly, gives way too.
+    engine::GameObject* copy = engine::GameObject::Create("AudioManager (copy)");
+    copy->AddComponent<AudioManager>(std::make_unique<RecordingAudioBackend>());
     EXPECT_EQ(AudioManager::instance, &first);
     EXPECT_EQ(&first.Backend(), backend);
+    engine::Engine::Frame(0.1f);
+    EXPECT_EQ(engine::GameObject::Find("AudioManager (copy)"), nullptr);
+
+    // Track A lasts 30 s: B starts after 31 s of frames, not before.
+    for (int i = 0; i < 300; ++i)
+        engine::Engine::Frame(0.1f);
+    EXPECT_EQ(MusicPlays(), std::vector<std::string>{"A"});
+    for (int i = 0; i < 15; ++i)
+        engine::Engine::Frame(0.1f);
+    EXPECT_EQ(MusicPlays(), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(AudioManagerTest, NoBackendPlaysSilently) {
+    auto* audio = AudioManager::Create(nullptr);
+    ASSERT_NE(audio, nullptr);
+    audio->PlaySound(S::Core_Shoot, 1.f);
+    audio->PlayBallRoll();
+    audio->StopBallRoll();
+    audio->ToggleMusic();
+    audio->ToggleMusic();
+    EXPECT_EQ(audio->IndexAS(), 1);
 }
 
 TEST(AudioManagerNames, EveryValueHasItsEnumeratorName) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix::engine {
@@ -27,6 +28,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     // Mixer channels exist only once the game asks for them.
     Mix_AllocateChannels(0);
     return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(frequency, bytesPerFrame));
+}
+
+std::unique_ptr<AudioBackend> OpenAudioOrSilent(std::string* error) {
+    if (auto device = SdlAudioBackend::Open(error)) return device;
+    return std::make_unique<RecordingAudioBackend>();
 }
 
 SdlAudioBackend::SdlAudioBackend(int frequency, int bytesPerFrame)

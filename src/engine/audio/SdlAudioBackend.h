@@ -41,4 +41,7 @@ private:
     int bytesPerFrame_;
 };
 
+// The device when there is one, else the silent backend: what the game plays through.
+std::unique_ptr<AudioBackend> OpenAudioOrSilent(std::string* error = nullptr);
+
 }  // namespace pellix::engine
