@@ -160,6 +160,9 @@ bool Input::anyKeyDown() {
 bool Input::isPaused() {
     return S().paused;
 }
+bool Input::quitRequested() {
+    return S().quit;
+}
 bool Input::hasFocus() {
     return S().focused;
 }

@@ -22,8 +22,8 @@ struct AppEvent {
     bool value = false;
 };
 
-// One frame's worth of platform input, in the order it happened. Fixed capacity: events beyond
-// it are dropped (a frame never holds that many touches of the first finger).
+// One frame's worth of platform input, in the order it happened, in fixed-size arrays (no
+// allocation per frame).
 struct InputFrame {
     static constexpr int kMaxPointerEvents = 32;
     static constexpr int kMaxAppEvents = 8;
@@ -40,11 +40,27 @@ struct InputFrame {
     int screenHeight = 0;
     bool quitRequested = false;
 
+    // When full, moves give way: a move replaces a trailing move, and a down, up or cancel
+    // pushes out the latest move, so a finger is never left pressed by a lost up.
     void AddPointer(PointerEvent::Kind kind, Vector2 position) {
-        if (pointerCount < kMaxPointerEvents) pointer[pointerCount++] = {kind, position};
+        const auto last = static_cast<size_t>(kMaxPointerEvents - 1);
+        if (pointerCount < kMaxPointerEvents) {
+            pointer[static_cast<size_t>(pointerCount++)] = {kind, position};
+        } else if (kind == PointerEvent::Kind::Move) {
+            if (pointer[last].kind == PointerEvent::Kind::Move) pointer[last].position = position;
+        } else {
+            for (size_t i = last + 1; i-- > 0;) {
+                if (pointer[i].kind != PointerEvent::Kind::Move) continue;
+                for (size_t k = i; k < last; ++k)
+                    pointer[k] = pointer[k + 1];
+                pointer[last] = {kind, position};
+                return;
+            }
+        }
     }
+
     void AddApp(AppEvent::Kind kind, bool value) {
-        if (appCount < kMaxAppEvents) app[appCount++] = {kind, value};
+        if (appCount < kMaxAppEvents) app[static_cast<size_t>(appCount++)] = {kind, value};
     }
 };
 

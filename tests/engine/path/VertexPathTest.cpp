@@ -354,6 +354,16 @@ TEST(VertexPath, DegenerateInputAnswersWithoutNonsense) {
     EXPECT_VEC_NEAR(line.GetPointAtDistance(inf), OnStraight(0), 1e-5f);
     EXPECT_VEC_NEAR(line.GetPointAtTime(nan), OnStraight(0), 1e-5f);
 
+    // a corrupt level point must not bring the game down
+    const VertexPath corrupt(Segment({0, 0, 0}, {nan, 0, 1}, {2, 0, 2}, {3, 0, 3}));
+    EXPECT_GE(corrupt.NumPoints(), 2);
+    (void)corrupt.GetPointAtDistance(1.0f);
+    (void)corrupt.GetRotationAtDistance(1.0f);
+    (void)corrupt.GetClosestDistanceAlongPath({1, 0, 1});
+    const VertexPath huge(Segment({0, 0, 0}, {1e30f, 0, 0}, {-1e30f, 0, 1e30f}, {0, 0, 1}));
+    EXPECT_LE(huge.NumPoints(), 10001);
+    (void)huge.GetPointAtDistance(1.0f);
+
     const VertexPath empty;
     EXPECT_EQ(empty.NumPoints(), 0);
     EXPECT_VEC_NEAR(empty.GetPointAtDistance(3.0f), V(0, 0, 0), 0.0f);
