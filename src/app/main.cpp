@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/GalleryMode.h"
 #include "app/StartupMode.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.dumpPrefs) return RunDumpPrefs(options);
+    if (options.gallery || options.screenshot) return RunGallery(options);
     // --demo --headless gives the same report until the board can be played headless.
     return RunStartupReport(options);
 }

@@ -19,6 +19,11 @@ struct UIState {
     uint64_t processedFrame = ~uint64_t(0);
 };
 
+std::vector<Button*>& Buttons() {
+    static std::vector<Button*> all;
+    return all;
+}
+
 UIState& State() {
     static UIState s;
     return s;
@@ -58,9 +63,13 @@ Hit RaycastHit(Vector2 screen) {
 
 }  // namespace
 
-Button::Button() = default;
+Button::Button() {
+    Buttons().push_back(this);
+}
 
 Button::~Button() {
+    auto& all = Buttons();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (State().pressed.get() == this) State().pressed.reset();
 }
 
@@ -121,6 +130,12 @@ void UI::ProcessInput() {
     s.processedFrame = frame;
 
     // Buttons that are not interactable show it.
+    for (Button* b : Buttons()) {
+        if (b != s.pressed.get()) {
+            if (Graphic* g = TargetOf(b))
+                g->stateTint = b->interactable ? Color::white() : b->disabledTint;
+        }
+    }
     if (Input::touchCount() == 0) {
         if (Button* b = s.pressed.get()) SetTint(b, false);
         s.pressed.reset();

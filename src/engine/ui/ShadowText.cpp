@@ -19,6 +19,10 @@ Text* MakeLayer(Transform* parent, const char* name, Vector2 offset) {
 ShadowText* ShadowText::Create(Transform* parent, std::string name, float fontSize, Color color,
                                Color shadowColor, Vector2 shadowOffset) {
     GameObject* go = GameObject::CreateWith<RectTransform>(std::move(name), parent);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
     auto* st = go->AddComponent<ShadowText>();
     st->shadow = MakeLayer(go->transform(), "Shadow", shadowOffset);
     st->main = MakeLayer(go->transform(), "Main", {0, 0});

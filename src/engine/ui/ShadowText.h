@@ -14,8 +14,8 @@ public:
     Text* shadow = nullptr;  // drawn first
     Text* main = nullptr;
 
-    // Makes an object `name` under `parent` (a RectTransform) holding both layers, stretched
-    // over it. The shadow sits `shadowOffset` canvas units away (down is negative y).
+    // Makes an object `name` stretched over `parent` (a RectTransform) holding both layers. The
+    // shadow sits `shadowOffset` canvas units away (down is negative y).
     static ShadowText* Create(Transform* parent, std::string name, float fontSize,
                               Color color = Color::white(),
                               Color shadowColor = Color(0.1f, 0.12f, 0.25f, 0.55f),

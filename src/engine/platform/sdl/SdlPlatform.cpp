@@ -91,7 +91,7 @@ void SdlPlatform::RenderAndPresent() {
 int SdlPlatform::Run() {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
-    while (!Engine::quitRequested() && !Input::quitRequested()) {
+    while (!Engine::quitRequested()) {
         const Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / freq);
         last = now;
@@ -104,7 +104,7 @@ int SdlPlatform::Run() {
 }
 
 void SdlPlatform::RunFrames(int frames, float dt) {
-    for (int i = 0; i < frames && !Engine::quitRequested() && !Input::quitRequested(); ++i) {
+    for (int i = 0; i < frames && !Engine::quitRequested(); ++i) {
         Engine::Frame(dt);
     }
 }
@@ -128,6 +128,7 @@ void SdlInputBackend::Poll(InputFrame& frame) {
         switch (e.type) {
             case SDL_QUIT:
                 frame.quitRequested = true;
+                Engine::RequestQuit();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
