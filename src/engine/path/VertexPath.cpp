@@ -66,7 +66,7 @@ double Bend(D3 a, D3 b) {
 constexpr double kStraightBendDegrees = 1e-3;
 
 // Guards against data that would make a segment take an absurd number of samples.
-constexpr double kMaxDivisions = 100000.0;
+constexpr double kMaxDivisions = 10000.0;
 
 int Divisions(const Segment& p, float accuracy) {
     const double chord = Len(p[3] - p[0]);
@@ -179,7 +179,7 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
     }
     times[count - 1] = 1.0f;
 
-    const size_t numBlocks = (count - 1 + kBlockEdges - 1) / kBlockEdges;
+    numBlocks = (count - 1 + kBlockEdges - 1) / kBlockEdges;
     edgeBlocks.resize(numBlocks * kBlockEdges * kEdgeFields);
     for (size_t slot = 0; slot < numBlocks * kBlockEdges; ++slot) {
         const size_t i = std::min(slot, count - 2);
@@ -194,7 +194,6 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
             f[k * kBlockEdges] = fields[k];
     }
 
-    this->numBlocks = numBlocks;
     const size_t groups = (numBlocks + 3) / 4;
     blockBoxes.assign(groups * 4 * kBoxFields, std::numeric_limits<float>::infinity());
     for (size_t b = 0; b < numBlocks; ++b) {

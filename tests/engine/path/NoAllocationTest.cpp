@@ -12,6 +12,11 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
+// These replace the global pair, so malloc/free inside them do match.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
