@@ -158,8 +158,22 @@ bool Localization::HasLanguage(std::string_view language) const {
     return ColumnOf(language) >= 0;
 }
 
+std::vector<std::string> Localization::Terms() const {
+    std::vector<std::string> out;
+    out.reserve(rows_.size());
+    for (const auto& [term, texts] : rows_)
+        out.push_back(term);
+    return out;
+}
+
 bool Localization::HasTerm(std::string_view term) const {
     return rows_.find(term) != rows_.end();
+}
+
+bool Localization::HasText(std::string_view language, std::string_view term) const {
+    auto it = rows_.find(term);
+    int col = ColumnOf(language);
+    return it != rows_.end() && col >= 0 && !it->second[col].empty();
 }
 
 std::string Localization::TextIn(std::string_view language, std::string_view term) const {

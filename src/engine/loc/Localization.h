@@ -39,11 +39,16 @@ public:
     std::string Text(std::string_view term) const;
     std::string TextIn(std::string_view language, std::string_view term) const;
     bool HasTerm(std::string_view term) const;
+    // True when the table itself has a non-empty text for the term in that language (no
+    // fallback): for checking translations.
+    bool HasText(std::string_view language, std::string_view term) const;
 
     // Language codes of the table's columns, in column order ("en" first when the file says so).
     const std::vector<std::string>& Languages() const { return languages_; }
     bool HasLanguage(std::string_view language) const;
     size_t TermCount() const { return rows_.size(); }
+    // Every term, in sorted order.
+    std::vector<std::string> Terms() const;
 
     const std::string& CurrentLanguage() const { return current_; }
     // Switches the current language for this run; an unknown code selects English.

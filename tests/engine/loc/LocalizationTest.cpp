@@ -118,6 +118,18 @@ TEST(ShippedTableTest, EveryTermHasEnglishFrenchAndGerman) {
     std::string error;
     ASSERT_TRUE(loc.LoadFile(ResourceLocator::DataFile("loc/terms.csv"), &error)) << error;
     EXPECT_GT(loc.TermCount(), 60u);
+    // A translated cell is never empty (an empty one silently shows English).
+    for (const std::string& term : loc.Terms()) {
+        for (const char* lang : {"en", "fr", "de"})
+            EXPECT_TRUE(loc.HasText(lang, term)) << term << " " << lang;
+        // Placeholders survive translation: a missing one would leave the number out.
+        for (const char* ph : {"{X}", "{LEVEL}", "{CURRENT LEVEL}"}) {
+            bool inEnglish = loc.TextIn("en", term).find(ph) != std::string::npos;
+            for (const std::string& lang : loc.Languages())
+                EXPECT_EQ(loc.TextIn(lang, term).find(ph) != std::string::npos, inEnglish)
+                    << term << " " << lang << " " << ph;
+        }
+    }
     for (const char* term : {"level", "chain", "loseClassic", "reachLevel", "buyX", "getForFree",
                              "victory", "fantastic", "outOfLives"}) {
         EXPECT_TRUE(loc.HasTerm(term)) << term;
