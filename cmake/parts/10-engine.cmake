@@ -11,3 +11,4 @@ pellix_tests(test_engine_path DIRS tests/engine/path DEPS engine_path)
 pellix_tests(test_engine_io DIRS tests/engine/io DEPS engine_io)
 
 pellix_bench(bench_path SRCS bench/path_*.cpp DEPS engine_path)
+pellix_bench(bench_engine SRCS bench/engine_*.cpp DEPS engine_scene)

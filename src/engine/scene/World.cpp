@@ -327,6 +327,9 @@ RoutineId World::StartRoutine(GameObject* go, Behaviour* b, Routine routine) {
         h.destroy();
         return {};
     }
+    // Routines stopped since the last frame end leave holes; drop them here too so that many
+    // starts and stops within one frame do not grow the list.
+    if (routineWalkers_ == 0) CompactRoutines();
     auto& p = h.promise();
     p.root = &p;
     p.leaf = h;
@@ -349,7 +352,9 @@ void World::RunRoutine(size_t index) {
     p.wait = RoutineWait{};
     routines[index].running = true;
     Routine::Handle leaf = p.leaf ? p.leaf : root;
+    ++routineWalkers_;
     leaf.resume();
+    --routineWalkers_;
     RoutineEntry& e = routines[index];  // the vector may have grown meanwhile
     e.running = false;
     if (root.done()) {
@@ -382,25 +387,29 @@ void World::StopEntry(size_t index) {
     Routine::Handle h = e.handle;
     e.handle = {};
     routineHoles_ = true;
+    ++routineWalkers_;
     h.destroy();  // may run destructors that stop or start other routines
+    --routineWalkers_;
 }
 
 void World::StopRoutine(RoutineId id, GameObject* go, Behaviour* b) {
     if (!id) return;
-    for (size_t i = 0; i < routines.size(); ++i) {
-        const RoutineEntry& e = routines[i];
-        if (e.id != id.value) continue;
-        if ((go && e.object == go) || (b && e.behaviour == b)) StopEntry(i);
-        return;
-    }
+    // Ids grow with the list order, so the entry is found by binary search.
+    auto it = std::lower_bound(routines.begin(), routines.end(), id.value,
+                               [](const RoutineEntry& e, uint64_t v) { return e.id < v; });
+    if (it == routines.end() || it->id != id.value) return;
+    if ((go && it->object == go) || (b && it->behaviour == b))
+        StopEntry(static_cast<size_t>(it - routines.begin()));
 }
 
 void World::StopRoutinesOf(GameObject* go, Behaviour* b) {
+    ++routineWalkers_;
     for (size_t i = 0; i < routines.size(); ++i) {
         const RoutineEntry& e = routines[i];
         if (!e.handle) continue;
         if ((go && e.object == go) || (b && e.behaviour == b)) StopEntry(i);
     }
+    --routineWalkers_;
 }
 
 namespace {
@@ -425,6 +434,7 @@ bool WaitOver(RoutineWait& w, uint64_t frame, double now) {
 
 void World::StepRoutines() {
     uint64_t frame = Time::frameCount();
+    ++routineWalkers_;
     size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = routines[i];
@@ -432,10 +442,11 @@ void World::StepRoutines() {
         if (!WaitOver(e.handle.promise().wait, frame, Time::timeAsDouble())) continue;
         RunRoutine(i);
     }
+    --routineWalkers_;
 }
 
 void World::CompactRoutines() {
-    if (!routineHoles_) return;
+    if (!routineHoles_ || routineWalkers_ != 0) return;
     std::erase_if(routines, [](const RoutineEntry& e) { return !e.handle; });
     routineHoles_ = false;
 }

@@ -100,6 +100,8 @@ private:
     uint64_t nextRoutineId_ = 1;
     bool behaviourHoles_ = false;
     bool routineHoles_ = false;
+    // Nesting depth of code walking the routine list by index; compaction waits for 0.
+    int routineWalkers_ = 0;
     bool listenerInstalled_ = false;
 };
 
