@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace pellix::engine::testing {
+namespace {
+
+Camera* MakeCamera(Vector3 pos, float size, Color bg = Color::black()) {
+    GameObject* go = GameObject::Create("Cam");
+    go->transform()->SetPosition(pos);
+    Camera* cam = go->AddComponent<Camera>();
+    cam->orthographicSize = size;
+    cam->backgroundColor = bg;
+    return cam;
+}
+
+SpriteRenderer* MakeSprite(Vector3 pos, TexturePtr tex, int order = 0) {
+    GameObject* go = GameObject::Create("Sprite");
+    go->transform()->SetPosition(pos);
+    go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(std::move(tex));
+    sr->sortingOrder = order;
+    return sr;
+}
+
+TEST_F(RenderFixture, CameraConvertsBetweenScreenAndWorldExactly) {
+    Camera* cam = MakeCamera({2, 10, -3}, 5);
+    cam->SetPixelSize(500, 1000);  // 100 pixels per unit, 5 units wide
+    struct Case {
+        Vector3 world;
+        Vector3 screen;
+    };
+    const Case cases[] = {
+        {{2, 0, -3}, {250, 500, 10}},     // centre
+        {{4.5f, 0, 2}, {500, 1000, 10}},  // top-right corner
+        {{-0.5f, 0, -8}, {0, 0, 10}},     // bottom-left corner (origin of screen space)
+        {{3, 4, -3}, {350, 500, 6}},      // +x is right, height only changes the depth
+        {{2, 0, -2}, {250, 600, 10}},     // +z is up the screen
+    };
+    for (const Case& c : cases) {
+        const Vector3 s = cam->WorldToScreenPoint(c.world);
+        EXPECT_FLOAT_EQ(s.x, c.screen.x);
+        EXPECT_FLOAT_EQ(s.y, c.screen.y);
+        EXPECT_FLOAT_EQ(s.z, c.screen.z);
+        const Vector3 back = cam->ScreenToWorldPoint(c.screen);
+        EXPECT_NEAR(back.x, c.world.x, 1e-5f);
+        EXPECT_NEAR(back.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(back.z, c.world.z, 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(cam->aspect(), 0.5f);
+    EXPECT_FLOAT_EQ(cam->WorldUnitsPerPixel(), 0.01f);
+}
+
+TEST_F(RenderFixture, SpriteLandsOnItsWorldPointAtHundredPixelsPerUnit) {
+    MakeTarget(200, 200);
+    MakeCamera({0, 10, 0}, 1);  // 100 pixels per unit
+    // 10 x 10 pixels = 0.1 units, centred on world (0.5, 0, 0.5): screen (150, 150) from the
+    // bottom, i.e. row 50 from the top.
+    MakeSprite({0.5f, 0, 0.5f}, Texture::Solid(10, 10, 255, 0, 0));
+    Draw();
+    EXPECT_EQ(At(150, 50).r, 255);
+    EXPECT_EQ(At(145, 45).r, 255);  // first pixel of the 10 x 10 square
+    EXPECT_EQ(At(154, 54).r, 255);  // last
+    EXPECT_EQ(At(144, 50).r, 0);
+    EXPECT_EQ(At(155, 50).r, 0);
+    EXPECT_EQ(At(150, 150).r, 0);  // not mirrored onto the lower half
+}
+
+TEST_F(RenderFixture, AlphaBlendsOverTheBackgroundAndTintMultiplies) {
+    MakeTarget(100, 100);
+    MakeCamera({0, 10, 0}, 0.5f, Color(0, 0, 1, 1));
+    SpriteRenderer* half = MakeSprite({-0.25f, 0, 0}, Texture::Solid(50, 100, 255, 255, 255, 128));
+    SpriteRenderer* tinted = MakeSprite({0.25f, 0, 0}, Texture::Solid(50, 100, 255, 255, 255));
+    tinted->color = Color(1, 0.5f, 0, 1);
+    (void)half;
+    Draw();
+    const Rgba a = At(25, 50);
+    EXPECT_NEAR(a.r, 128, 2);
+    EXPECT_NEAR(a.g, 128, 2);
+    EXPECT_EQ(a.b, 255);
+    const Rgba b = At(75, 50);
+    EXPECT_EQ(b.r, 255);
+    EXPECT_NEAR(b.g, 128, 2);
+    EXPECT_EQ(b.b, 0);
+}
+
+TEST_F(RenderFixture, SortingOrderBeatsCreationOrderAndHeightBreaksTies) {
+    MakeTarget(100, 100);
+    MakeCamera({0, 10, 0}, 0.5f);
+    MakeSprite({0, 0, 0}, Texture::Solid(20, 20, 255, 0, 0), 5);  // red on top by order
+    MakeSprite({0, 1, 0}, Texture::Solid(20, 20, 0, 255, 0), 0);
+    MakeSprite({0.3f, 0.5f, 0}, Texture::Solid(20, 20, 0, 0, 255), 1);  // blue: higher, nearer
+    MakeSprite({0.3f, 0.0f, 0}, Texture::Solid(20, 20, 255, 255, 0), 1);
+    Draw();
+    EXPECT_EQ(At(50, 50).r, 255);
+    EXPECT_EQ(At(50, 50).g, 0);
+    const Rgba c = At(80, 50);
+    EXPECT_EQ(c.b, 255);
+    EXPECT_EQ(c.r, 0);
+}
+
+TEST_F(RenderFixture, AmbientLightTintsOnlyLitSprites) {
+    MakeTarget(100, 100);
+    MakeCamera({0, 10, 0}, 0.5f);
+    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1);
+    MakeSprite({-0.25f, 0, 0}, Texture::Solid(50, 100, 255, 255, 255))->lit = true;
+    MakeSprite({0.25f, 0, 0}, Texture::Solid(50, 100, 255, 255, 255));
+    Draw();
+    RenderSettings::ambientLight = Color::white();
+    EXPECT_NEAR(At(25, 50).r, 128, 2);
+    EXPECT_EQ(At(75, 50).r, 255);
+}
+
+TEST_F(RenderFixture, MeshSubMeshesUseTheirOwnMaterialAndBackFacesAreSkipped) {
+    MakeTarget(100, 100);
+    MakeCamera({0, 10, 0}, 0.5f);
+    GameObject* go = GameObject::Create("Mesh");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>();
+    // Left square (x -0.5..0, seen from above clockwise) and right square, one sub-mesh each,
+    // plus the right square again wound the other way (its underside) in a third.
+    mesh->vertices = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0, 0, 0.5f},    {0, 0, -0.5f},
+                      {0, 0, -0.5f},     {0, 0, 0.5f},     {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
+    mesh->SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3}, 0);
+    mesh->SetTriangles(std::vector<int>{4, 5, 6, 4, 6, 7}, 1);
+    mesh->SetTriangles(std::vector<int>{6, 5, 4, 7, 6, 4}, 2);
+    mesh->RecalculateBounds();
+    EXPECT_FLOAT_EQ(mesh->bounds().min.x, -0.5f);
+    EXPECT_FLOAT_EQ(mesh->bounds().max.z, 0.5f);
+    mr->mesh = mesh;
+    for (Color c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(1, 1, 1, 1)}) {
+        auto m = std::make_shared<Material>();
+        m->color = c;
+        m->lit = false;
+        mr->materials.push_back(m);
+    }
+    Draw();
+    EXPECT_EQ(At(25, 50).r, 255);
+    EXPECT_EQ(At(25, 50).g, 0);
+    EXPECT_EQ(At(75, 50).g, 255);
+    EXPECT_EQ(At(75, 50).r, 0);  // the reversed copy is a back face
+}
+
+TEST_F(RenderFixture, ParticlesArePooledAndExpire) {
+    GameObject* go = GameObject::Create("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->maxParticles = 8;
+    ps->burstCount = 5;
+    ps->startLifetimeMin = ps->startLifetimeMax = 0.5f;
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 5);
+    ps->Emit(10);  // only three free slots
+    EXPECT_EQ(ps->particleCount(), 8);
+    ps->Stop();
+    ps->Simulate(0.6f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    ps->looping = true;
+    ps->rateOverTime = 10;
+    ps->burstCount = 0;
+    ps->Play();
+    ps->Simulate(0.25f);
+    EXPECT_EQ(ps->particleCount(), 2);
+}
+
+TEST_F(RenderFixture, PngRoundTripKeepsPixels) {
+    const uint8_t px[8] = {10, 20, 30, 255, 200, 100, 50, 128};
+    const std::string path = ::testing::TempDir() + "/pellix_round.png";
+    ASSERT_TRUE(WritePng(path, 2, 1, px));
+    TexturePtr t = Texture::Load(path);
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->Width(), 2);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(t->Pixels()[size_t(i)], px[i]);
+    std::remove(path.c_str());
+    EXPECT_FALSE(Texture::Load(path));
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
