@@ -14,6 +14,14 @@ target_link_libraries(services PUBLIC engine_io engine_core nlohmann_json::nlohm
 target_compile_definitions(services PUBLIC PELLIX_RESOURCE_DIR="${PELLIX_RESOURCE_DIR}")
 list(APPEND PELLIX_APP_LIBS services)
 
+# The services' scene and UI side: the frame-loop hook, the desktop advert overlay, the consent
+# popup's layout and behaviours.
+file(GLOB services_ui_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/services/ui/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/services/gdpr/ui/*.cpp)
+add_library(services_ui STATIC ${services_ui_srcs})
+target_link_libraries(services_ui PUBLIC services engine_render engine_scene engine_input)
+list(APPEND PELLIX_APP_LIBS services_ui)
+
 # The Android bridge is plain JNI: on this machine it is built against the JDK so a test can run
 # it inside a real JVM.
 find_package(Java QUIET COMPONENTS Development)
@@ -41,6 +49,13 @@ if(PELLIX_TESTS)
         GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_services DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "PELLIX_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+    file(GLOB services_ui_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/services/ui/*.cpp)
+    add_executable(test_services_ui ${services_ui_test_srcs})
+    target_include_directories(test_services_ui PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(test_services_ui PRIVATE services_ui GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(test_services_ui DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 
     # The JVM test: a Java class standing in for the maker's plugin, compiled here.
     set(jvm_test_src ${CMAKE_SOURCE_DIR}/tests/services/jvm/JvmBridgeMain.cpp)

@@ -1,0 +1,37 @@
+#include "services/ui/NimbrelFrameLoop.h"
+
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "services/DesktopNativePlugin.h"
+#include "services/NimbrelManager.h"
+#include "services/ui/DesktopAdOverlay.h"
+
+namespace Nimbrel {
+
+using namespace pellix::engine;
+
+namespace {
+int hookId = -1;
+NativePlugin* overlayFor = nullptr;  // the plugin the overlay was made for
+}  // namespace
+
+void NimbrelFrameLoop::Attach() {
+    if (hookId >= 0) return;
+    hookId = Engine::AddFrameHook(FrameStage::BeforeUpdate, [] {
+        NimbrelManager::Update(Time::deltaTime());
+        NativePlugin* plugin = NimbrelManager::nimbrelManager.get();
+        if (plugin && plugin != overlayFor) {
+            overlayFor = plugin;
+            if (auto* desktop = dynamic_cast<DesktopNativePlugin*>(plugin))
+                DesktopAdOverlay::Create(*desktop);
+        }
+    });
+}
+
+void NimbrelFrameLoop::Detach() {
+    if (hookId >= 0) Engine::RemoveFrameHook(hookId);
+    hookId = -1;
+    overlayFor = nullptr;
+}
+
+}  // namespace Nimbrel

@@ -1,0 +1,182 @@
+// The consent popup and the desktop advert overlay on the real UI layer, headless: frames run
+// through the engine, touches come from a script, a PNG of each is written for review.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/io/MemoryPreferenceStore.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "services/DesktopNativePlugin.h"
+#include "services/MessageQueue.h"
+#include "services/NimbrelManager.h"
+#include "services/gdpr/ui/GDPRManager.h"
+#include "services/gdpr/ui/OpenHyperlinks.h"
+#include "services/ui/DesktopAdOverlay.h"
+#include "services/ui/NimbrelFrameLoop.h"
+
+using namespace Nimbrel;
+using namespace pellix::engine;
+
+namespace {
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ServicesUi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Reset();
+        NimbrelManager::Shutdown();
+        MessageQueue::Reset();
+        Preferences::Install(std::make_unique<MemoryPreferenceStore>());
+        Screen::SetSize(kWidth, kHeight);
+        Input::SetBackend(&script);
+    }
+    void TearDown() override {
+        NimbrelFrameLoop::Detach();
+        NimbrelManager::Shutdown();
+        Engine::Reset();
+        Input::SetBackend(nullptr);
+        MessageQueue::Reset();
+        Preferences::Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Engine::Frame(kFrame);
+            SceneRenderer::LayoutOnly(kWidth, kHeight);
+        }
+    }
+    // Where a link of a label is on the screen (pixels, origin bottom-left).
+    Vector2 LinkOnScreen(Text* text, int link) {
+        const TextLayout& layout = text->layout();
+        for (const LinkBox& box : layout.linkBoxes) {
+            if (box.link != link) continue;
+            const UIRect r = text->rectTransform()->rect();
+            const Vector2 local{r.x + box.x + box.width * 0.5f,
+                                r.yMax() - (box.y + box.height * 0.5f)};
+            Canvas* canvas = text->GetComponentInParent<Canvas>();
+            return canvas->CanvasToScreen(text->rectTransform()->CanvasPoint(local));
+        }
+        ADD_FAILURE() << "link " << link << " not laid out";
+        return {};
+    }
+    // The middle of the label's first run, which is plain text.
+    Vector2 PlainTextOnScreen(Text* text) {
+        const PlacedRun& run = text->layout().runs.at(0);
+        EXPECT_EQ(run.style.link, -1);
+        const UIRect r = text->rectTransform()->rect();
+        const Vector2 local{r.x + run.x + run.width * 0.5f, r.yMax() - (run.y + run.height * 0.5f)};
+        Canvas* canvas = text->GetComponentInParent<Canvas>();
+        return canvas->CanvasToScreen(text->rectTransform()->CanvasPoint(local));
+    }
+    void Snapshot(const std::string& name) {
+        const char* dir = std::getenv("PELLIX_TEST_BINARY_DIR");
+        if (!dir) return;
+        auto renderer = Renderer::CreateOffscreen(kWidth, kHeight);
+        SceneRenderer::RenderFrame(*renderer);
+        std::filesystem::create_directories(std::string(dir) + "/screenshots");
+        renderer->SavePng(std::string(dir) + "/screenshots/" + name + ".png");
+    }
+    ScriptedInputBackend script;
+};
+}  // namespace
+
+TEST_F(ServicesUi, ConsentPopupInTheDeviceLanguageWithWorkingLinks) {
+    auto* manager =
+        GameObject::Create("GDPRManager")->AddComponent<GDPRManager>(SystemLanguage::Portuguese);
+    manager->termsUrl = "https://pellix.example/terms";
+    manager->privacyUrl = "https://pellix.example/privacy";
+    EXPECT_EQ(manager->GDPR_language, SystemLanguage::Portuguese);
+    Frames(30);  // started, popped in
+    ASSERT_TRUE(GDPRManager::showingGDPR);
+    ASSERT_NE(manager->popup(), nullptr);
+    EXPECT_EQ(manager->popup()->name(), "GDPRCanvas");
+    EXPECT_FLOAT_EQ(manager->popup()->GetComponent<CanvasScaler>()->referenceHeight, 400.0f);
+
+    std::vector<Text*> texts;
+    manager->popup()->GetComponentsInChildren<Text>(texts, true);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0]->text, "Bem vinda!");
+    EXPECT_NE(texts[1]->text.find("<link=\"https://pellix.example/privacy\">"), std::string::npos);
+    EXPECT_EQ(texts[2]->text, "Aceitar");
+    EXPECT_EQ(texts[3]->text, "Aceitar");
+    Snapshot("consent_popup_pt");
+
+    std::vector<std::string> opened;
+    auto* links = texts[1]->GetComponent<OpenHyperlinks>();
+    ASSERT_NE(links, nullptr);
+    links->open = [&](const std::string& url) { opened.push_back(url); };
+    const Vector2 privacy = LinkOnScreen(texts[1], 1);
+    const Vector2 plain = PlainTextOnScreen(texts[1]);
+    const uint64_t f = Time::frameCount() + 1;
+    script.Tap(f, privacy).Tap(f + 3, plain);
+    Frames(6);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://pellix.example/privacy"});
+    EXPECT_TRUE(GDPRManager::showingGDPR);
+
+    manager->popup()->GetComponentInChildren<Button>(true)->Click();
+    Frames(2);
+    EXPECT_FALSE(GDPRManager::showingGDPR);
+    EXPECT_EQ(Preferences::Get().GetInt("gdprconsent"), 1);
+    EXPECT_EQ(GameObject::Find("GDPRCanvas"), nullptr);
+    EXPECT_EQ(GameObject::Find("GDPRManager"), nullptr);
+}
+
+TEST_F(ServicesUi, CatalanDeviceShowsTheEnglishPopup) {
+    auto* manager =
+        GameObject::Create("GDPRManager")->AddComponent<GDPRManager>(SystemLanguage::Catalan);
+    Frames(2);
+    std::vector<Text*> texts;
+    manager->popup()->GetComponentsInChildren<Text>(texts, true);
+    EXPECT_EQ(texts[0]->text, "Welcome!");
+    EXPECT_EQ(texts[2]->text, "Accept");
+}
+
+TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
+    ServicesEnvironment env;
+    env.settingsGiven = true;
+    NimbrelManager::Configure(std::move(env));
+    NimbrelManager::Initialize();
+    NimbrelFrameLoop::Attach();
+    Frames(2);
+    auto* root = GameObject::Find("NimbrelDesktopAds");
+    ASSERT_NE(root, nullptr);
+    auto* view = root->GetComponent<DesktopAdOverlay>();
+    EXPECT_FALSE(view->advert->activeSelf());
+    Frames(200);  // an advert loads a few seconds after start
+    ASSERT_TRUE(NimbrelManager::RewardedAvailable());
+
+    std::vector<bool> outcomes;
+    NimbrelManager::PlayRewarded([&](bool ok) { outcomes.push_back(ok); });
+    NimbrelManager::ShowBanner();
+    Frames(2);
+    EXPECT_TRUE(view->advert->activeSelf());
+    EXPECT_TRUE(view->banner->activeSelf());
+    EXPECT_EQ(view->countdown->text, "5");
+    Snapshot("desktop_rewarded_advert");
+    Frames(5 * 60 + 5);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    view->closeButton->Click();
+    Frames(2);
+    EXPECT_FALSE(view->advert->activeSelf());
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+
+    NimbrelManager::ShowInterstitial();
+    Frames(2);
+    EXPECT_TRUE(view->advert->activeSelf());
+    EXPECT_FALSE(view->closeButton->gameObject()->activeSelf());  // not closable at first
+    Frames(150);
+    EXPECT_TRUE(view->closeButton->gameObject()->activeSelf());
+    view->closeButton->Click();
+    Frames(1);
+    EXPECT_FALSE(view->advert->activeSelf());
+}
