@@ -206,21 +206,24 @@ void Input::Process(const InputFrame& frame) {
     AdvanceTouch(s);
 
     int apps = std::clamp(frame.appCount, 0, InputFrame::kMaxAppEvents);
-    for (int i = 0; i < apps; ++i) {
-        const AppEvent& e = frame.app[static_cast<size_t>(i)];
+    for (int i = 0; i < apps; ++i)
+        Notify(frame.app[static_cast<size_t>(i)]);
+}
+
+void Input::Notify(const AppEvent& e) {
+    InputState& s = S();
+    if (e.kind == AppEvent::Kind::Pause)
+        s.paused = e.value;
+    else
+        s.focused = e.value;
+    size_t n = s.listeners.size();
+    for (size_t k = 0; k < n; ++k) {
+        AppEventListener* l = s.listeners[k];
+        if (!l) continue;
         if (e.kind == AppEvent::Kind::Pause)
-            s.paused = e.value;
+            l->OnApplicationPause(e.value);
         else
-            s.focused = e.value;
-        size_t n = s.listeners.size();
-        for (size_t k = 0; k < n; ++k) {
-            AppEventListener* l = s.listeners[k];
-            if (!l) continue;
-            if (e.kind == AppEvent::Kind::Pause)
-                l->OnApplicationPause(e.value);
-            else
-                l->OnApplicationFocus(e.value);
-        }
+            l->OnApplicationFocus(e.value);
     }
     std::erase(s.listeners, nullptr);
 }

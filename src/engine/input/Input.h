@@ -71,6 +71,9 @@ public:
     static void Poll();
     // Backend-free update from a given frame (used by Poll and by tests).
     static void Process(const InputFrame& frame);
+    // Delivers a pause/focus notification at once, outside the frame's poll: for platforms that
+    // announce going to the background in a callback that must finish before the app is frozen.
+    static void Notify(const AppEvent& event);
     // No touch, no key, not paused, focused, no backend, no listeners, default screen size.
     static void Reset();
 };

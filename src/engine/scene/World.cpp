@@ -38,6 +38,7 @@ World::World()
     : activeScene(std::make_unique<Scene>("")),
       keepScene(std::make_unique<Scene>("DontDestroyOnLoad")) {
     keepScene->keepAcrossLoads_ = true;
+    Input::AddListener(&Broadcaster());
 }
 
 // ---------------------------------------------------------------- objects
@@ -477,10 +478,7 @@ void World::RunHooks(FrameStage stage) {
 void World::Frame(float dt) {
     if (inFrame) return;  // a frame never nests
     inFrame = true;
-    if (!listenerInstalled_) {
-        Input::AddListener(&Broadcaster());
-        listenerInstalled_ = true;
-    }
+    Input::AddListener(&Broadcaster());  // no-op when present; Input::Reset may have dropped it
     Time::Advance(dt);
     Input::Poll();
     RunHooks(FrameStage::BeforeUpdate);
@@ -618,7 +616,7 @@ void World::Reset() {
     behaviourHoles_ = routineHoles_ = false;
     Time::Reset();
     Input::Reset();
-    listenerInstalled_ = false;
+    Input::AddListener(&Broadcaster());
 }
 
 }  // namespace pellix::engine::detail

@@ -102,7 +102,6 @@ private:
     bool routineHoles_ = false;
     // Nesting depth of code walking the routine list by index; compaction waits for 0.
     int routineWalkers_ = 0;
-    bool listenerInstalled_ = false;
 };
 
 }  // namespace pellix::engine::detail
