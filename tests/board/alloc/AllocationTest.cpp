@@ -1,0 +1,86 @@
+// The board's steady-state frame allocates nothing: every global operator new in this binary is
+// counted while the frames under test run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "board/harness/BoardHarness.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace pellix::testing_board {
+namespace {
+
+long CountSteadyFrames(LevelData level, int frames) {
+    BoardHarness h(level);
+    h.checkInvariantsEachFrame(false);  // the checker itself builds strings
+    GameManager& gm = h.gm();
+    // Warm up: every ball has entered and the intro's trails are gone.
+    EXPECT_TRUE(h.StepUntil([&] { return gm._GameData.ballInitiated >= gm._ballTargets; }, 5000));
+    h.Step(200);
+    // The player aims while the chains roll.
+    h.input().Drag(h.frame() + 5, {200.0f, 1500.0f}, {900.0f, 1600.0f}, frames / 2);
+    h.Step(2);
+    allocations = 0;
+    counting = true;
+    h.Step(frames);
+    counting = false;
+    EXPECT_FALSE(gm.gameLost) << "the chain reached the exit during the measurement";
+    EXPECT_GT(gm.ballsOnPathCount[0], 10);
+    return allocations.load();
+}
+
+TEST(SteadyState, TheCounterSeesAllocations) {
+    allocations = 0;
+    counting = true;
+    auto* p = new std::vector<int>(100);
+    counting = false;
+    delete p;
+    EXPECT_EQ(allocations.load(), 2);
+}
+
+TEST(SteadyState, ChainFrameAllocatesNothing) {
+    EXPECT_EQ(CountSteadyFrames(StraightLevel(80.0f, 60), 600), 0);
+}
+
+TEST(SteadyState, TwoTracksWithCrossingsAllocateNothing) {
+    LevelData level = TwoTrackLevel(40);
+    EXPECT_EQ(CountSteadyFrames(level, 300), 0);
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
