@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Numbers.h"
+
 namespace pellix::engine::Mathf {
 
 inline constexpr float PI = 3.14159265358979323846f;
@@ -50,6 +52,19 @@ inline float PingPong(float t, float length) {
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) <
            std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
+}
+// Nearest integer with halves to the even neighbour (2.5 -> 2, 3.5 -> 4), the game's rule.
+inline float Round(float v) {
+    return static_cast<float>(RoundHalfEvenF(v));
+}
+inline int RoundToInt(float v) {
+    return static_cast<int>(RoundHalfEven(v));
+}
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
 }
 inline float Sign(float v) {
     return v >= 0.0f ? 1.0f : -1.0f;

@@ -47,7 +47,8 @@ double RoutineTimeNow();
 
 }  // namespace detail
 
-class Routine {
+// [[nodiscard]]: a routine that is made but neither started nor awaited never runs.
+class [[nodiscard]] Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;

@@ -164,3 +164,27 @@ TEST_F(SceneLoad, SingleInstancesPerSceneAndPerProcess) {
     Engine::Reset();
     EXPECT_EQ(Audio::instance, nullptr);
 }
+
+TEST_F(SceneLoad, ObjectsFollowTheirRootsScene) {
+    SceneManager::RegisterScene("Empty", [](Scene&) {});
+    SceneManager::RegisterScene("Chain", [](Scene&) {
+        Note("build Chain");
+        SceneManager::LoadScene("Empty");  // a builder asking for another scene gets it next
+    });
+    SceneManager::LoadScene("Empty");
+    GameObject* keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(keeper);
+    GameObject* loose = GameObject::Create("loose");
+    loose->transform()->SetParent(keeper->transform());  // now kept with its new root
+    GameObject* leaving = GameObject::Create("leaving", keeper->transform());
+    leaving->transform()->SetParent(nullptr);  // a root of the kept scene still
+    EXPECT_EQ(leaving->scene(), &SceneManager::GetDontDestroyOnLoadScene());
+    SceneManager::LoadScene("Chain");
+    EXPECT_EQ(TakeLog(), (Strings{"build Chain"}));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Empty");
+    EXPECT_EQ(SceneManager::loadCount(), 3);
+    EXPECT_EQ(GameObject::Find("loose"), loose);
+    EXPECT_EQ(GameObject::Find("leaving"), leaving);
+    Engine::Reset();  // the kept objects go too
+    EXPECT_EQ(Engine::objectCount(), 0u);
+}
