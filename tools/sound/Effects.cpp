@@ -490,7 +490,8 @@ std::vector<NamedClip> MakeEffects() {
     for (const Effect& e : Recipes()) {
         Buffer b;
         e.make(b);
-        if (e.reverb > 0) Reverb(b, e.reverb, 0.55f, 0.45f, 0.5f);
+        // Small effects get a small room; chimes and fanfares a larger one.
+        if (e.reverb > 0) Reverb(b, e.reverb, 0.25f + e.reverb, 0.45f, 0.35f + e.reverb);
         Normalize(b, 0.85f);
         Finish(b, 0.015f);
         out.push_back({e.name, std::move(b)});

@@ -336,10 +336,12 @@ bool MakeMusic(const json& r, NamedClip& out, std::string* error) {
         // Same loudness for every track, whatever its instruments: the playlist goes from one to
         // the next at one volume.
         double energy = 0;
-        for (float x : mix) energy += double(x) * x;
+        for (float x : mix)
+            energy += double(x) * x;
         const float rms = static_cast<float>(std::sqrt(energy / double(mix.size())));
         if (rms > 1e-6f)
-            for (float& x : mix) x *= 0.2f / rms;
+            for (float& x : mix)
+                x *= 0.2f / rms;
         SoftClip(mix);
         out.samples = std::move(mix);
         return true;
