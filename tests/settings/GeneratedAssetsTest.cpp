@@ -38,16 +38,39 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
     return {be(16), be(20)};
 }
 
+// Seconds of 16-bit mono PCM in a WAV the generator wrote; negative when the header is not that.
+double WavSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[44] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return -1;
+    auto le32 = [&](int o) {
+        return uint32_t(h[o]) | uint32_t(h[o + 1]) << 8 | uint32_t(h[o + 2]) << 16 |
+               uint32_t(h[o + 3]) << 24;
+    };
+    auto le16 = [&](int o) { return uint32_t(h[o]) | uint32_t(h[o + 1]) << 8; };
+    if (std::string(reinterpret_cast<char*>(h), 4) != "RIFF" || le16(20) != 1 || le16(22) != 1 ||
+        le16(34) != 16)
+        return -1;
+    return double(le32(40)) / 2.0 / double(le32(24));
+}
+
 TEST(GeneratedAssetsTest, EverySoundValueHasAClip) {
     for (int i = 0; i < AudioManager::kSoundCount; ++i) {
         auto name = AudioManager::SoundName(static_cast<AudioManager::Sounds>(i));
         ASSERT_FALSE(name.empty()) << i;
-        EXPECT_FALSE(ResourceLocator::Sound(name).empty()) << name;
+        std::string path = ResourceLocator::Sound(name);
+        ASSERT_FALSE(path.empty()) << name;
+        double seconds = WavSeconds(path);
+        EXPECT_GT(seconds, 0.05) << name;  // effects are short: a tap, not a tune
+        EXPECT_LT(seconds, 4.0) << name;
     }
     EXPECT_FALSE(ResourceLocator::Sound(AudioManager::kRollClip).empty());
     EXPECT_GE(AudioManager::DefaultPlaylist().size(), 3u);
-    for (const std::string& track : AudioManager::DefaultPlaylist())
-        EXPECT_FALSE(ResourceLocator::Sound(track).empty()) << track;
+    for (const std::string& track : AudioManager::DefaultPlaylist()) {
+        double seconds = WavSeconds(ResourceLocator::Sound(track));
+        EXPECT_GE(seconds, 30.0) << track;
+        EXPECT_LE(seconds, 60.0) << track;
+    }
 }
 
 TEST(GeneratedAssetsTest, EveryPictureExistsAtBothDensities) {
