@@ -124,6 +124,7 @@ TEST_F(Collector, GoogleAnalyticsScreenViewsAndEvents) {
 
 TEST_F(Collector, ServerErrorsKeepTheEventsAndBackOff) {
     collector.AnswerWith({500, 503, 500});
+    testing::internal::CaptureStderr();
     Launch();
     NimbrelManager::GameAnalyticsDesign("a", 0);
     NimbrelManager::GameAnalyticsDesign("b", 0);
