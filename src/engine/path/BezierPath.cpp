@@ -92,7 +92,7 @@ void BezierPath::AddSegmentToStart(Vector3 newAnchor) {
 void BezierPath::DeleteSegment(int anchorIndex) {
     if (NumSegments() <= 1) return;
     if (anchorIndex < 0 || anchorIndex >= NumPoints()) return;
-    const int anchor = (anchorIndex + 1) / 3;  // nearest anchor, a point between two goes forward
+    const int anchor = (anchorIndex + 1) / 3;  // a control stands for the anchor it belongs to
     const int last = NumAnchorPoints() - 1;
     auto begin = points.begin();
     if (anchor == 0) {

@@ -65,7 +65,7 @@ public:
     void AddSegmentToStart(Vector3 newAnchor);
 
     // Removes the anchor at point index `anchorIndex` with its controls, joining its neighbours.
-    // An index between anchors refers to the nearest anchor; an index outside the path does
+    // A control's index refers to the anchor it belongs to; an index outside the path does
     // nothing. A path with one segment is left as it is: a path never has fewer than one.
     void DeleteSegment(int anchorIndex);
 
