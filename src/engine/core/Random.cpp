@@ -13,7 +13,9 @@ constexpr uint64_t kUnitSteps = (uint64_t{1} << 24) + 1;
 
 }  // namespace
 
-void RandomGenerator::Seed(uint64_t seed) { Seed(seed, kStream); }
+void RandomGenerator::Seed(uint64_t seed) {
+    Seed(seed, kStream);
+}
 
 void RandomGenerator::Seed(uint64_t seed, uint64_t stream) {
     // The reference PCG32 seeding sequence.
