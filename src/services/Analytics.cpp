@@ -114,6 +114,7 @@ void Analytics::InitializeGameAnalytics() {
     gameAnalytics_ = std::make_unique<GameAnalyticsClient>(
         s, queue_, NimbrelManager::HttpClient(), queue_.IsOpen() ? InstallId() : std::string(),
         userData.sessionCount);
+    gameAnalytics_->StartSession(NimbrelManager::UtcNowMs());
 }
 
 void Analytics::FirstFrame() {

@@ -40,7 +40,12 @@ std::string ReadJsonObjectFile(const std::string& path) {
     return text;
 }
 
-DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config) : config_(std::move(config)) {
+DesktopNativePlugin::~DesktopNativePlugin() {
+    *self_ = nullptr;
+}
+
+DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config)
+    : config_(std::move(config)), self_(std::make_shared<DesktopNativePlugin*>(this)) {
     if (config_.resourceFolder.empty()) {
         const char* env = std::getenv("PELLIX_RESOURCES");
         config_.resourceFolder = env && *env ? env : PELLIX_RESOURCE_DIR;
@@ -48,15 +53,19 @@ DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config) : config_(s
     loadsPending_.push_back(config_.loadDelaySeconds);
 
     if (!config_.remoteConfigUrl.empty() && config_.http) {
-        config_.http->Get(config_.remoteConfigUrl, [this](const pellix::engine::HttpOperation& op) {
+        std::weak_ptr<DesktopNativePlugin*> weak = self_;
+        config_.http->Get(config_.remoteConfigUrl, [weak](const pellix::engine::HttpOperation& op) {
+            auto alive = weak.lock();
+            if (!alive || !*alive) return;
+            DesktopNativePlugin* self = *alive;
             std::string text = op.Text();
             if (op.Succeeded() && text.size() <= kMaxConfigBytes && IsJsonObject(text)) {
                 MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));
             } else {
-                Log("remote configuration fetch failed (" +
-                    (op.isNetworkError ? op.error : std::to_string(op.responseCode)) +
-                    "); using the local file");
-                DeliverConfigFromFiles();
+                self->Log("remote configuration fetch failed (" +
+                          (op.isNetworkError ? op.error : std::to_string(op.responseCode)) +
+                          "); using the local file");
+                self->DeliverConfigFromFiles();
             }
         });
     } else {

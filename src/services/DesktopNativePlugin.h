@@ -8,6 +8,7 @@
 // configured https address, or read from remote_config.json in the data folder, or from the
 // bundled data/services/remote_config.json, and delivered as "RemoteConfigCallback" through the
 // same message queue the Android plugin uses.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     };
 
     explicit DesktopNativePlugin(DesktopPluginConfig config);
+    ~DesktopNativePlugin() override;
 
     void Call(std::string_view method, std::initializer_list<PluginArg> args = {}) override;
     void Update(float deltaSeconds) override;
@@ -63,6 +65,8 @@ private:
     int loaded_ = 0;                   // ready adverts the plugin knows of (at most 2)
     std::vector<float> loadsPending_;  // seconds until each coming "OnRewardedLoaded"
     std::vector<std::string> log_;
+    // A fetch answered after the plugin is gone must not reach it.
+    std::shared_ptr<DesktopNativePlugin*> self_;
 };
 
 // Reads a JSON object file; empty when missing, unreadable or not an object.

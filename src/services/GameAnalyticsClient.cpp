@@ -74,6 +74,14 @@ GameAnalyticsClient::GameAnalyticsClient(const ServiceSettings& settings, EventQ
     sender_->dispatchPeriod = 8.0;
 }
 
+void GameAnalyticsClient::StartSession(int64_t utcMs) {
+    if (!enabled_ || sessionStarted_) return;
+    sessionStarted_ = true;
+    nlohmann::ordered_json e;
+    e["category"] = "user";  // the session start
+    Add(std::move(e), utcMs);
+}
+
 void GameAnalyticsClient::Add(nlohmann::ordered_json e, int64_t utcMs) {
     const std::string id = NewUuid();
     // The annotations every event carries; the id lets the collector drop a batch sent twice.

@@ -29,6 +29,8 @@ public:
                         pellix::engine::Http& http, std::string userId, int sessionNumber);
 
     bool Enabled() const { return enabled_; }
+    // Queues the session's start event (once); the events of a session follow it.
+    void StartSession(int64_t utcMs);
 
     void NewDesignEvent(std::string_view eventId, float value, int64_t utcMs);
     void NewResourceEvent(GAResourceFlowType flow, std::string_view currency, float amount,
@@ -50,6 +52,7 @@ private:
     std::string userId_;
     std::string sessionId_;
     int sessionNumber_ = 1;
+    bool sessionStarted_ = false;
     EventQueue& queue_;
     std::unique_ptr<EventSender> sender_;
 };

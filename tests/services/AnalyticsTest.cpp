@@ -39,8 +39,10 @@ protected:
     }
     std::vector<nlohmann::json> Queued() {
         std::vector<nlohmann::json> out;
-        for (auto& e : Analytics::instance->Queue().Peek(GameAnalyticsClient::kSink, 100))
-            out.push_back(nlohmann::json::parse(e.payload));
+        for (auto& e : Analytics::instance->Queue().Peek(GameAnalyticsClient::kSink, 100)) {
+            auto j = nlohmann::json::parse(e.payload);
+            if (j["category"] != "user") out.push_back(j);  // the session start
+        }
         return out;
     }
     TempDir dir;

@@ -67,7 +67,7 @@ TEST_F(Collector, GameAnalyticsBatchIsSignedAndCarriesEveryEvent) {
     NimbrelManager::GameAnalyticsProgression(GAProgressionStatus::Fail, "level_7", "", "", 120);
     for (int i = 0; i < 25; ++i)
         NimbrelManager::Update(0.1f);  // the progression's 2 s
-    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 3; }));
+    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 4; }));
     ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
 
     auto reqs = collector.Requests();
@@ -75,6 +75,8 @@ TEST_F(Collector, GameAnalyticsBatchIsSignedAndCarriesEveryEvent) {
     EXPECT_EQ(reqs[0].path, "/v2/game-key-1/events");
     EXPECT_TRUE(reqs[0].signatureOk);
     auto ev = collector.GameAnalyticsEvents();
+    EXPECT_EQ(ev[0]["category"], "user");  // the session start comes first
+    ev.erase(ev.begin());
     EXPECT_EQ(ev[0]["category"], "design");
     EXPECT_EQ(ev[0]["event_id"], "level_start:7");
     EXPECT_EQ(ev[0]["value"], 2.5);
@@ -131,8 +133,8 @@ TEST_F(Collector, ServerErrorsKeepTheEventsAndBackOff) {
     auto* sender = Analytics::instance->GameAnalyticsClientOrNull()->Sender();
     sender->backoffBase = 0.01;
     ASSERT_TRUE(Pump([&] { return sender->ConsecutiveFailures() == 3; }));
-    EXPECT_EQ(Analytics::instance->Queue().Count(), 2u);  // nothing lost
-    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 2; }));
+    EXPECT_EQ(Analytics::instance->Queue().Count(), 3u);  // nothing lost
+    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 3; }));
     ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
     EXPECT_EQ(collector.RequestCount(), 4u);
     EXPECT_EQ(sender->ConsecutiveFailures(), 0);
@@ -202,11 +204,13 @@ TEST_F(Collector, AnUnreachableCollectorKeepsEventsForTheNextLaunch) {
     NimbrelManager::GameAnalyticsDesign("offline", 0);
     auto* sender = Analytics::instance->GameAnalyticsClientOrNull()->Sender();
     ASSERT_TRUE(Pump([&] { return sender->ConsecutiveFailures() >= 1; }));
-    EXPECT_EQ(Analytics::instance->Queue().Count(), 1u);
+    EXPECT_EQ(Analytics::instance->Queue().Count(), 2u);
     EXPECT_EQ(collector.RequestCount(), 0u);
     Launch();  // back online, a later launch
-    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 1; }));
-    EXPECT_EQ(collector.GameAnalyticsEvents()[0]["event_id"], "offline");
+    ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
+    auto received = collector.GameAnalyticsEvents();
+    ASSERT_EQ(received.size(), 3u);  // two session starts and the event
+    EXPECT_EQ(received[1]["event_id"], "offline");
 }
 
 // The sender is killed (SIGKILL) after the collector accepted a batch and before the answer
