@@ -122,3 +122,31 @@ TEST_F(HttpServer, CancelAndCompletionsThatStartRequests) {
     ASSERT_TRUE(Wait(second));
     EXPECT_TRUE(second->Succeeded());
 }
+
+// A server whose certificate nobody vouches for is refused: TLS peers are verified.
+TEST(HttpTls, AnUnverifiedCertificateIsANetworkError) {
+    services_test::TempDir dir;
+    const std::string key = dir.path + "/key.pem", cert = dir.path + "/cert.pem";
+    const std::string cmd =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj "
+        "/CN=127.0.0.1 "
+        "-keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "no openssl command";
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret page", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Http http;
+    auto op = http.Get("https://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_TRUE(PumpUntil([&] { return op->isDone; }, [&] { http.Poll(); }));
+    EXPECT_TRUE(op->isNetworkError);
+    EXPECT_TRUE(op->body.empty());
+    server.stop();
+    thread.join();
+}
