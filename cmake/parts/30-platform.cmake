@@ -14,3 +14,11 @@ list(APPEND PELLIX_APP_LIBS engine_sdl engine_render)
 
 pellix_tests(test_engine_render DIRS tests/engine/render tests/engine/ui DEPS engine_sdl engine_render)
 pellix_bench(bench_render SRCS bench/render_frame*.cpp DEPS engine_sdl engine_render)
+if(TARGET bench_render)
+    # The start-up comparison runs the game binary beside a bare SDL program.
+    add_executable(bench_render_bare ${CMAKE_SOURCE_DIR}/bench/render_startup_bare.cpp)
+    target_link_libraries(bench_render_bare PRIVATE PkgConfig::PELLIX_SDL2)
+    target_compile_definitions(bench_render PRIVATE PELLIX_BIN="$<TARGET_FILE:pellix>"
+        BARE_BIN="$<TARGET_FILE:bench_render_bare>")
+    add_dependencies(bench_render pellix bench_render_bare)
+endif()

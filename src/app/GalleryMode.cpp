@@ -56,6 +56,9 @@ int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
                 rc = 1;
             }
         }
+    } else if (options.frames) {
+        // A fixed number of frames in the window, then exit (start-up measurement, smoke runs).
+        platform->RunFrames(*options.frames < 1 ? 1 : *options.frames, 1.0f / 60.0f);
     } else {
         rc = platform->Run();
     }

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/Resample.h"
 
 namespace pellix::engine {
 
@@ -67,6 +70,31 @@ struct Renderer::Impl {
     bool software = false;
     uint64_t id = 0;
     std::vector<SDL_Vertex> scratch;
+
+    // Resampled pictures for DrawSprite on the software renderer.
+    struct SpriteKey {
+        uint64_t texture;
+        uint32_t version;
+        int sx, sy, sw, sh, w, h, step;
+        bool flipX, flipY;
+        bool operator==(const SpriteKey&) const = default;
+    };
+    struct SpriteKeyHash {
+        size_t operator()(const SpriteKey& k) const {
+            size_t h = std::hash<uint64_t>()(k.texture);
+            for (int v : {int(k.version), k.sx, k.sy, k.sw, k.sh, k.w, k.h, k.step,
+                          int(k.flipX) * 2 + int(k.flipY)}) {
+                h = h * 1000003u ^ std::hash<int>()(v);
+            }
+            return h;
+        }
+    };
+    struct SpriteEntry {
+        TexturePtr texture;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<SpriteKey, SpriteEntry, SpriteKeyHash> sprites;
+    size_t spriteBytes = 0;
 
     ~Impl() {
         UnregisterDevice(id);
@@ -198,12 +226,16 @@ void Renderer::DrawTriangles(const Texture* texture, const Vertex2D* vertices, i
         out[i].color = {ToByte(v.r), ToByte(v.g), ToByte(v.b), ToByte(v.a)};
         out[i].tex_coord = {v.u, v.v};
     }
+    // Opaque geometry needs no blending, which the software rasteriser does per pixel.
+    bool solid = blend == BlendMode::Alpha && (!texture || texture->Opaque());
+    for (int i = 0; i < vertexCount && solid; ++i)
+        solid = out[i].color.a == 255;
     if (tex) {
-        SDL_SetTextureBlendMode(tex, ToSdl(blend));
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : ToSdl(blend));
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     } else {
-        SDL_SetRenderDrawBlendMode(impl_->renderer, ToSdl(blend));
+        SDL_SetRenderDrawBlendMode(impl_->renderer, solid ? SDL_BLENDMODE_NONE : ToSdl(blend));
     }
     SDL_RenderGeometry(impl_->renderer, tex, out.data(), vertexCount, indices,
                        indices ? indexCount : 0);
@@ -236,7 +268,8 @@ void Renderer::DrawQuad(const Texture* texture, float sx, float sy, float sw, fl
     }
     SDL_Texture* tex = static_cast<SDL_Texture*>(DeviceTexture(*texture));
     if (!tex) return;
-    SDL_SetTextureBlendMode(tex, ToSdl(blend));
+    const bool solid = blend == BlendMode::Alpha && texture->Opaque() && a >= 1.0f;
+    SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : ToSdl(blend));
     SDL_SetTextureColorMod(tex, ToByte(r), ToByte(g), ToByte(b));
     SDL_SetTextureAlphaMod(tex, ToByte(a));
     SDL_Rect src{int(sx), int(sy), int(sw), int(sh)};
@@ -253,6 +286,75 @@ void Renderer::DrawQuad(const Texture* texture, float sx, float sy, float sw, fl
     ++drawCalls_;
 }
 
+namespace {
+// Angle steps of the software renderer's turned-picture cache: 5 degrees.
+constexpr int kAngleSteps = 72;
+// Pictures larger than this are drawn directly rather than resampled.
+constexpr int kMaxCachedPixels = 2048 * 2048;
+// Cached pictures are dropped after this many frames without use, and the oldest ones first
+// once the cache holds this many bytes.
+constexpr uint64_t kSpriteKeepFrames = 180;
+constexpr size_t kSpriteCacheBytes = size_t(96) << 20;
+}  // namespace
+
+size_t Renderer::SpriteCacheSize() const {
+    return impl_->sprites.size();
+}
+
+void Renderer::DrawSprite(const Texture* texture, float sx, float sy, float sw, float sh, float cx,
+                          float cy, float w, float h, float angleDeg, float r, float g, float b,
+                          float a, bool flipX, bool flipY, BlendMode blend) {
+    if (!texture || w < 0.5f || h < 0.5f || a <= 0) return;
+    angleDeg = std::fmod(angleDeg, 360.0f);
+    if (angleDeg < 0) angleDeg += 360.0f;
+    int step = int(std::lround(angleDeg / 360.0f * kAngleSteps)) % kAngleSteps;
+    const int W = int(std::lround(w)), H = int(std::lround(h));
+    const bool exact = step == 0 && std::fabs(w - sw) < 0.5f && std::fabs(h - sh) < 0.5f;
+    if (!impl_->software || exact || W * H > kMaxCachedPixels || W <= 0 || H <= 0) {
+        if (angleDeg == 0.0f || (impl_->software && step == 0)) {
+            DrawQuad(texture, sx, sy, sw, sh, cx - w * 0.5f, cy - h * 0.5f, w, h, r, g, b, a, flipX,
+                     flipY, blend);
+            return;
+        }
+        // Turned: two triangles around the centre.
+        const float rad = angleDeg * 3.14159265358979f / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const float hw = w * 0.5f, hh = h * 0.5f;
+        const float tw = float(texture->Width()), th = float(texture->Height());
+        float u0 = sx / tw, u1 = (sx + sw) / tw, v0 = sy / th, v1 = (sy + sh) / th;
+        if (flipX) std::swap(u0, u1);
+        if (flipY) std::swap(v0, v1);
+        auto corner = [&](float x, float y, float u, float v) {
+            return Vertex2D{cx + x * cs - y * sn, cy + x * sn + y * cs, r, g, b, a, u, v};
+        };
+        Vertex2D q[4] = {corner(-hw, -hh, u0, v0), corner(hw, -hh, u1, v0), corner(hw, hh, u1, v1),
+                         corner(-hw, hh, u0, v1)};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        DrawTriangles(texture, q, 4, idx, 6, blend);
+        return;
+    }
+    Impl::SpriteKey key{
+        texture->Id(), texture->Version(), int(sx), int(sy), int(sw), int(sh), W, H, step, flipX,
+        flipY};
+    auto it = impl_->sprites.find(key);
+    if (it == impl_->sprites.end()) {
+        int ow = 0, oh = 0;
+        auto px = ResamplePicture(*texture, key.sx, key.sy, key.sw, key.sh, W, H,
+                                  float(step) * 360.0f / kAngleSteps, flipX, flipY, ow, oh);
+        Impl::SpriteEntry e;
+        e.texture = Texture::FromPixels(ow, oh, px.data());
+        e.texture->smooth = false;
+        impl_->spriteBytes += px.size();
+        it = impl_->sprites.emplace(key, std::move(e)).first;
+    }
+    it->second.lastFrame = frame_;
+    const Texture& t = *it->second.texture;
+    // Whole pixels: the cached picture is drawn 1:1.
+    const float left = std::round(cx - t.Width() * 0.5f), top = std::round(cy - t.Height() * 0.5f);
+    DrawQuad(&t, 0, 0, float(t.Width()), float(t.Height()), left, top, float(t.Width()),
+             float(t.Height()), r, g, b, a, false, false, blend);
+}
+
 void Renderer::SetClip(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
@@ -265,6 +367,18 @@ void Renderer::SetClip(int x, int y, int w, int h) {
 void Renderer::EndFrame() {
     SDL_RenderFlush(impl_->renderer);
     ++frame_;
+    if (frame_ % 60 == 0 || impl_->spriteBytes > kSpriteCacheBytes) {
+        auto& cache = impl_->sprites;
+        const uint64_t keep = impl_->spriteBytes > kSpriteCacheBytes ? 1 : kSpriteKeepFrames;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.lastFrame + keep < frame_) {
+                impl_->spriteBytes -= it->second.texture->Pixels().size();
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     drawCalls_ = 0;
 }
 

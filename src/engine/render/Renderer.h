@@ -45,6 +45,16 @@ public:
     void DrawQuad(const Texture* texture, float sx, float sy, float sw, float sh, float x, float y,
                   float w, float h, float r, float g, float b, float a, bool flipX = false,
                   bool flipY = false, BlendMode blend = BlendMode::Alpha);
+    // A picture centred at (cx, cy), w x h pixels, turned by `angleDeg` clockwise on screen.
+    // On the software renderer the picture is resampled once per (size, angle step) with proper
+    // filtering and cached, so every later frame is an unscaled blit; other renderers draw it as
+    // two textured triangles.
+    void DrawSprite(const Texture* texture, float sx, float sy, float sw, float sh, float cx,
+                    float cy, float w, float h, float angleDeg, float r, float g, float b, float a,
+                    bool flipX = false, bool flipY = false, BlendMode blend = BlendMode::Alpha);
+    // Pictures resampled so far for DrawSprite (for tests and diagnostics).
+    size_t SpriteCacheSize() const;
+
     // Clips later drawing to the pixel rectangle; a zero-size rectangle turns clipping off.
     void SetClip(int x, int y, int w, int h);
 

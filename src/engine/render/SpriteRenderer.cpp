@@ -39,16 +39,17 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
 
-    const bool axisAligned = std::fabs(p1.y - p0.y) < 0.01f && std::fabs(p3.x - p0.x) < 0.01f;
-    if (axisAligned) {
-        // Screen-aligned (the common case): one blit. A mirrored projection flips the picture.
-        const bool mirrorX = p1.x < p0.x;
-        const bool mirrorY = p3.y > p0.y;
-        const float left = std::min(p0.x, p1.x), top = std::min(p0.y, p3.y);
-        const float pw = std::fabs(p1.x - p0.x), ph = std::fabs(p3.y - p0.y);
-        if (pw < 0.01f || ph < 0.01f) return;
-        ctx.renderer->DrawQuad(s.texture.get(), s.x, s.y, s.width, s.height, left, top, pw, ph, c.r,
-                               c.g, c.b, c.a, flipX != mirrorX, flipY != mirrorY);
+    // A rectangle on screen (turned and/or mirrored, not sheared): the renderer's sprite path.
+    const Vector2 ex = p1 - p0, up = p3 - p0;
+    const float pw = ex.magnitude(), ph = up.magnitude();
+    if (pw < 0.01f || ph < 0.01f) return;
+    if (std::fabs(Vector2::Dot(ex, up)) < 0.01f * pw * ph) {
+        // Pixel rows run down: an unmirrored picture has its top above its bottom, cross < 0.
+        const bool mirrored = ex.x * up.y - ex.y * up.x > 0;
+        const float angle = std::atan2(ex.y, ex.x) * 57.29577951308232f;
+        const Vector2 centre = (p0 + p2) * 0.5f;
+        ctx.renderer->DrawSprite(s.texture.get(), s.x, s.y, s.width, s.height, centre.x, centre.y,
+                                 pw, ph, angle, c.r, c.g, c.b, c.a, flipX, flipY != mirrored);
         return;
     }
     Vertex2D q[4] = {{p0.x, p0.y, c.r, c.g, c.b, c.a, u0, vBottom},

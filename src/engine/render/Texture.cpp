@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/render/DeviceRegistry.h"
 
 namespace pellix::engine {
+
+Texture::Texture() {
+    static uint64_t next = 0;
+    id_ = ++next;
+}
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -32,6 +38,9 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
+        t->opaque_ = t->pixels_[i] == 255;
     return t;
 }
 
@@ -57,6 +66,9 @@ void Texture::Replace(int width, int height, const uint8_t* rgba) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(rgba, rgba + size_t(width_) * height_ * 4);
+    opaque_ = true;
+    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4)
+        opaque_ = pixels_[i] == 255;
     ++version_;
 }
 

@@ -29,6 +29,10 @@ public:
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Bumped whenever the pixels are replaced, so the device copy is refreshed.
     uint32_t Version() const { return version_; }
+    // Unique for the life of the process (caches key on it, never on the address).
+    uint64_t Id() const { return id_; }
+    // Every pixel fully opaque: drawn without blending when untinted.
+    bool Opaque() const { return opaque_; }
     void Replace(int width, int height, const uint8_t* rgba);
 
     // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
@@ -43,7 +47,9 @@ public:
     DeviceCopy& Device() const { return device_; }
 
 private:
-    Texture() = default;
+    Texture();
+    uint64_t id_ = 0;
+    bool opaque_ = false;
     int width_ = 0;
     int height_ = 0;
     uint32_t version_ = 1;

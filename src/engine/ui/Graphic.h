@@ -24,9 +24,11 @@ public:
     Color stateTint = Color::white();
 };
 
-// Draws a textured quad (or a flat one without texture) in the element's frame.
+// Draws a textured quad (or a flat one without texture) in the element's frame. `resample`
+// lets the software renderer cache a filtered copy at the drawn size (pictures whose size
+// rarely changes: icons, panels), instead of scaling every frame.
 void DrawUIQuad(UIDrawContext& ctx, const Affine2D& m, const Texture* texture, float x0, float y0,
-                float x1, float y1, float u0, float v0, float u1, float v1, Color top,
-                Color bottom);
+                float x1, float y1, float u0, float v0, float u1, float v1, Color top, Color bottom,
+                bool resample = false);
 
 }  // namespace pellix::engine

@@ -89,7 +89,7 @@ void Image::Draw(UIDrawContext& ctx, const Affine2D& m, float alpha) {
             for (int xi = 0; xi < 3; ++xi) {
                 if (xs[xi + 1] - xs[xi] <= 0.001f || ys[yi + 1] - ys[yi] <= 0.001f) continue;
                 DrawUIQuad(ctx, m, tex, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi],
-                           us[xi + 1], vs[yi + 1], c, c);
+                           us[xi + 1], vs[yi + 1], c, c, true);
             }
         }
         return;
@@ -190,7 +190,8 @@ void Image::Draw(UIDrawContext& ctx, const Affine2D& m, float alpha) {
         return;
     }
 
-    DrawUIQuad(ctx, m, tex, r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, vBottom, u1, vTop, c, c);
+    DrawUIQuad(ctx, m, tex, r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, vBottom, u1, vTop, c, c,
+               true);
 }
 
 }  // namespace pellix::engine

@@ -1,0 +1,196 @@
+// Render cost of a busy board frame at 540 x 1170 with SDL's software renderer: 300 balls, two
+// track meshes, the background and a full UI bar; and start-up to the first presented frame of
+// the game binary beside a bare SDL program that only opens a window and presents once.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/ShadowText.h"
+#include "engine/ui/UIFactory.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace pellix::engine;
+
+MeshPtr Road(const std::vector<Vector3>& pts) {
+    auto mesh = std::make_shared<Mesh>();
+    const int n = int(pts.size());
+    for (int i = 0; i < n; ++i) {
+        const Vector3 t =
+            (pts[size_t(std::min(i + 1, n - 1))] - pts[size_t(std::max(i - 1, 0))]).normalized();
+        const Vector3 right = Vector3::Cross(Vector3::up(), t);
+        const Vector3 a = pts[size_t(i)] - right * 0.15f, b = pts[size_t(i)] + right * 0.15f;
+        const Vector3 d{0, 0.1f, 0};
+        for (const Vector3& v : {a, b, a - d, b - d, a, b, a - d, b - d})
+            mesh->vertices.push_back(v);
+        const float f = float(i) / float(n - 1);
+        mesh->uv.insert(mesh->uv.end(),
+                        {{0, f}, {1, f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    }
+    const int V = 8 * n;
+    std::vector<int> top, under, side;
+    const int m[6] = {0, 8, 1, 1, 8, 9};
+    const int s[12] = {4, 6, 14, 12, 4, 14, 5, 15, 7, 13, 15, 5};
+    for (int i = 0; i + 1 < n; ++i) {
+        const int v = 8 * i;
+        for (int j = 0; j < 6; ++j)
+            top.push_back((m[j] + v) % V);
+        for (int j = 0; j < 6; ++j)
+            under.push_back((m[5 - j] + v + 2) % V);
+        for (int j = 0; j < 12; ++j)
+            side.push_back((s[j] + v) % V);
+    }
+    mesh->SetTriangles(std::move(top), 0);
+    mesh->SetTriangles(std::move(under), 1);
+    mesh->SetTriangles(std::move(side), 2);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A winding track over the whole board, 300 samples.
+std::vector<Vector3> Track(float phase) {
+    std::vector<Vector3> pts;
+    for (int i = 0; i < 300; ++i) {
+        const float t = float(i) / 299.0f;
+        pts.push_back({2.2f * std::sin(t * 9.0f + phase), 0, -4.5f + 9.0f * t});
+    }
+    return pts;
+}
+
+// Variants: 1 no background, 2 balls not turned, 4 no balls, 8 no UI, 16 no tracks.
+int gFlags = 0;
+void BuildBoard(int layersPerBall) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 10, 0});
+    camGo->AddComponent<Camera>()->orthographicSize = 5.85f;
+    if (SpritePtr bg = (gFlags & 1) ? nullptr : Resources::LoadSprite("Backgrounds/0")) {
+        GameObject* go = GameObject::Create("Background");
+        go->transform()->SetPosition({0, -10, 0});
+        go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+        go->AddComponent<SpriteRenderer>()->sprite = bg;
+    }
+    std::vector<Vector3> tracks[2] = {Track(0), Track(1.7f)};
+    for (auto& t : tracks) {
+        if (gFlags & 16) break;
+        GameObject* road = GameObject::Create("Road");
+        road->transform()->SetPosition({0, -1, 0});
+        auto* mr = road->AddComponent<MeshRenderer>();
+        mr->mesh = Road(t);
+        for (int k = 0; k < 3; ++k) {
+            auto mat = std::make_shared<Material>();
+            mat->color = Color(0.85f, 0.72f, 0.5f, 1);
+            mr->materials.push_back(mat);
+        }
+    }
+    const char* layers[4] = {"Balls/Shadow", "Balls/RedBase", "Balls/InnerShadow", "Balls/Shine"};
+    for (int i = 0; i < ((gFlags & 4) ? 0 : 300); ++i) {
+        const auto& t = tracks[i % 2];
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform()->SetPosition(t[size_t((i / 2) * 2 % 300)]);
+        ball->transform()->SetRotation(
+            Quaternion::Euler(90, (gFlags & 2) ? 0.0f : float(i * 13), 0));
+        ball->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
+        for (int l = 0; l < layersPerBall; ++l) {
+            GameObject* go = GameObject::Create("Layer", ball->transform());
+            auto* sr = go->AddComponent<SpriteRenderer>();
+            sr->sprite = Resources::LoadSprite(layersPerBall == 1 ? "Balls/Red" : layers[l]);
+            sr->sortingOrder = 10 + l;
+            // Only the ball's own face turns as it rolls; shadow and shine stay upright.
+            if (layersPerBall > 1 && l != 1 && l != 2)
+                go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+        }
+    }
+    if (gFlags & 8) return;
+    Canvas* canvas = CreateCanvas("MainCanvas");
+    RectTransform* bar =
+        CreateRect("TopBar", canvas->transform(), {0, 1}, {1, 1}, {0, 0}, {0, 110}, {0.5f, 1});
+    bar->gameObject()->AddComponent<Image>()->sprite = Resources::LoadSprite("Panels/TopBar");
+    ShadowText::Create(bar, "Score", 34)->SetText("<b>12 480</b>");
+    CreateImage("Coin", bar, Resources::LoadSprite("Icons/Coin"), {-180, 10}, {40, 40});
+    CreateText("Coins", bar, "<b>250</b>", 24, {-120, 10}, {80, 40});
+    Image* progress =
+        CreateImage("Progress", bar, nullptr, {0, -35}, {300, 14}, Color(0.3f, 0.9f, 0.4f, 1));
+    progress->type = Image::Type::Filled;
+    progress->fillAmount = 0.6f;
+    for (int i = 0; i < 3; ++i)
+        CreateImage("Star", bar, Resources::LoadSprite("Icons/Star"), {-60.0f + 60 * i, -35},
+                    {30, 30});
+    RectTransform* bottom =
+        CreateRect("BottomBar", canvas->transform(), {0, 0}, {1, 0}, {0, 0}, {0, 110}, {0.5f, 0});
+    bottom->gameObject()->AddComponent<Image>()->sprite = Resources::LoadSprite("Panels/BottomBar");
+    for (int i = 0; i < 3; ++i) {
+        CreateButton("Bonus", bottom, Resources::LoadSprite("Buttons/Blue"), std::to_string(i + 1),
+                     {-140.0f + 140 * i, 0}, {110, 56}, 22);
+    }
+}
+
+void RenderFrameBench(benchmark::State& state) {
+    Engine::Reset();
+    auto renderer = Renderer::CreateOffscreen(540, 1170);
+    gFlags = int(state.range(1));
+    BuildBoard(int(state.range(0)));
+    for (int i = 0; i < 3; ++i)
+        SceneRenderer::RenderFrame(*renderer);  // warm caches
+    for (auto _ : state) {
+        SceneRenderer::RenderFrame(*renderer);
+        renderer->EndFrame();
+    }
+    state.counters["drawn"] = SceneRenderer::LastDrawnCount();
+    Engine::Reset();
+}
+// 300 rolling balls as one picture each, as the four layers a ball is drawn with, and (flag 2)
+// not turned.
+BENCHMARK(RenderFrameBench)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond);
+
+double RunSeconds(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Whole-process time to the first presented frame (both programs exit right after it).
+void StartupGallery(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state)
+        total += RunSeconds({PELLIX_BIN, "--gallery", "--frames", "1"});
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
+void StartupBareSdl(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state)
+        total += RunSeconds({BARE_BIN});
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
+BENCHMARK(StartupBareSdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupGallery)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
