@@ -32,8 +32,20 @@ bench:
 	$(MAKE) build PRESET=release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-fuzz:
-	@echo "pellix: no fuzz targets yet"
+# libFuzzer over the parsers of outside data (save text, level files, remote rule overrides),
+# 30 seconds each (FUZZ_SECONDS to change), ASan + UBSan on.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \
+		-DPELLIX_TESTS=OFF -DPELLIX_BENCH=OFF; fi
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_player_data fuzz_level_data fuzz_rule_override
+	@for t in player_data level_data rule_override; do \
+		mkdir -p build/fuzz/corpus/$$t; \
+		echo "== fuzz_$$t"; \
+		build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$t fuzz/corpus/$$t \
+			|| exit 1; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

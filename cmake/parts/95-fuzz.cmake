@@ -1,0 +1,10 @@
+# libFuzzer targets, built only in the clang fuzz configuration (`make fuzz`).
+option(PELLIX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(PELLIX_FUZZ)
+    foreach(target player_data level_data rule_override)
+        add_executable(fuzz_${target} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${target}.cpp)
+        target_link_libraries(fuzz_${target} PRIVATE game_data)
+        target_compile_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+        target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+endif()
