@@ -180,10 +180,22 @@ void Ball::Move() {
     Rotate();
 }
 
+bool Ball::DrawnInBoardSpace() const {
+    // Track containers sit at the world origin, so a ball under one is placed through its local
+    // values: the same result without walking the parent chain for every ball every frame.
+    return gm->tracksAtOrigin && trans->parent() == gm->ballsOnPathContainer[pathId] &&
+           shadowTrans->parent() == trans->parent();
+}
+
 void Ball::SetBallPos(float x, float y, float z) {
     const Vector3 p(x, y, z);
-    trans->SetPosition(p);
-    shadowTrans->SetPosition(p);
+    if (DrawnInBoardSpace()) {
+        trans->SetLocalPosition(p);
+        shadowTrans->SetLocalPosition(p);
+    } else {
+        trans->SetPosition(p);
+        shadowTrans->SetPosition(p);
+    }
     if (type != BallType::Normal && bonus != nullptr && bonus->trans != nullptr) {
         bonus->trans->SetPosition(p);
     }
@@ -201,8 +213,18 @@ void Ball::Rotate() {
             rotationAxis = Vector3::zero();
         } else {
             rotationAxis = Vector3::Cross(velocity / speed, Vector3::up());
-            const float turn = -57.29578f * std::sin(speed * Diameter(gm) * 3.1415927f);
-            trans->RotateAround(trans->position(), rotationAxis, turn);
+            // The turn is -57.29578 x sin(|v| D pi) degrees, i.e. -sin(|v| D pi) radians; the
+            // axis is already unit length (velocity lies in the board plane).
+            const float half = -0.5f * std::sin(speed * Diameter(gm) * 3.1415927f);
+            const float s = std::sin(half);
+            const Quaternion q(rotationAxis.x * s, rotationAxis.y * s, rotationAxis.z * s,
+                               std::cos(half));
+            // A turn about an axis through the ball's own centre leaves it in place.
+            if (DrawnInBoardSpace()) {
+                trans->SetLocalRotation(q * trans->localRotation());
+            } else {
+                trans->SetRotation(q * trans->rotation());
+            }
         }
     }
     posLastFrame = position;

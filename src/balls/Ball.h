@@ -76,6 +76,8 @@ public:
     void SetVisibility(bool active);
     void SetBallPos(float x, float y, float z);
     void Rotate();
+    // Placed through local values (its track container is at the world origin).
+    bool DrawnInBoardSpace() const;
 
     // Knock-back.
     void Recoil(bool isFirst);

@@ -184,6 +184,17 @@ void GameManager::InitializePaths() {
             ballsOnPathContainer[p] = go->transform();
         }
     }
+    tracksAtOrigin = true;
+    for (engine::Transform* t : ballsOnPathContainer) {
+        for (engine::Transform* up = t; up != nullptr; up = up->parent()) {
+            if (up->localPosition() != Vector3::zero() ||
+                up->localRotation() != engine::Quaternion::identity() ||
+                up->localScale() != Vector3::one()) {
+                tracksAtOrigin = false;
+            }
+        }
+        if (t == nullptr) tracksAtOrigin = false;
+    }
     ballsOnPathCount.assign(n, 0);
     pathReversing.assign(n, false);
     consecutiveCount.assign(n, 0);

@@ -80,6 +80,8 @@ public:
     std::vector<int> ballsOnPathCount;  // always the length of the matching list
     std::vector<engine::Transform*> ballsOnPathContainer;
     engine::Transform* ballsContainer = nullptr;
+    // Every track container has the identity world transform (checked at level start).
+    bool tracksAtOrigin = false;
     std::vector<bool> pathReversing;
     bool pathsSlowed = false;
     bool pathsFrozen = false;
