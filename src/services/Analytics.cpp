@@ -136,7 +136,6 @@ void Analytics::Update(float deltaSeconds) {
         firstFrameDone_ = true;
         FirstFrame();
     }
-    if (deltaSeconds > 0) monotonic_ += deltaSeconds;
     for (size_t i = 0; i < delayed_.size();) {
         delayed_[i].wait -= deltaSeconds;
         if (delayed_[i].wait <= 0) {

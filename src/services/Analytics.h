@@ -83,7 +83,6 @@ private:
     };
     std::vector<DelayedProgression> delayed_;
     bool firstFrameDone_ = false;
-    double monotonic_ = 0.0;
 };
 
 }  // namespace Nimbrel
