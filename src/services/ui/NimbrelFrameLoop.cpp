@@ -28,6 +28,13 @@ void NimbrelFrameLoop::Attach() {
     });
 }
 
+void NimbrelFrameLoop::Install(const std::string& dataFolder) {
+    ServicesEnvironment env;
+    env.dataFolder = dataFolder;
+    NimbrelManager::Configure(std::move(env));
+    Attach();
+}
+
 void NimbrelFrameLoop::Detach() {
     if (hookId >= 0) Engine::RemoveFrameHook(hookId);
     hookId = -1;
