@@ -177,7 +177,15 @@ double RunSeconds(const std::vector<std::string>& args) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Whole-process time to the first presented frame (both programs exit right after it).
+// Whole-process times, each program exiting right after the frame measured: the game's first
+// presented frame (its window cleared to the game's colour while the scene loads), and its first
+// frame with the whole gallery scene drawn.
+void StartupFirstPresent(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state)
+        total += RunSeconds({PELLIX_BIN, "--gallery", "--frames", "0"});
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
 void StartupGallery(benchmark::State& state) {
     double total = 0;
     for (auto _ : state)
@@ -191,6 +199,7 @@ void StartupBareSdl(benchmark::State& state) {
     state.counters["ms"] = total / double(state.iterations()) * 1e3;
 }
 BENCHMARK(StartupBareSdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupFirstPresent)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupGallery)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,6 +93,16 @@ void SectionTitle(Transform* parent, const std::string& text, float top) {
 }  // namespace
 
 void BuildGalleryScene() {
+    // Everything the gallery shows, decoded up front on several threads.
+    std::vector<std::string> pictures = {
+        "Backgrounds/0", "Buttons/Green",     "Buttons/Blue", "Buttons/Orange",  "Buttons/Red",
+        "Icons/Coin",    "Icons/Heart",       "Icons/Star",   "Icons/StarEmpty", "Items/Bonus1",
+        "Items/Bonus2",  "Items/Bonus3",      "Boosters/Tnt", "Boosters/Paint",  "Boosters/Bomb",
+        "Balls/Shadow",  "Balls/InnerShadow", "Balls/Shine",  "Panels/Popup"};
+    for (const char* c : {"Red", "Blue", "Green", "Yellow", "Purple", "Orange"}) {
+        pictures.push_back(std::string("Balls/") + c + "Base");
+    }
+    Resources::Preload(pictures);
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->transform()->SetPosition({0, 10, 0});
     Camera* cam = camGo->AddComponent<Camera>();

@@ -88,6 +88,27 @@ struct FontLibrary::Impl {
     std::unordered_map<std::string, Cached> texts;
     std::string key;  // scratch
     bool ttfReady = false;
+    // Font files read once and kept: FreeType then reads glyphs from memory, not by seeking in
+    // the file for every glyph.
+    std::map<std::string, std::vector<char>> files;
+
+    TTF_Font* Open(const std::string& path, int size) {
+        auto it = files.find(path);
+        if (it == files.end()) {
+            std::vector<char> data;
+            if (FILE* f = std::fopen(path.c_str(), "rb")) {
+                char buf[65536];
+                size_t n;
+                while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+                    data.insert(data.end(), buf, buf + n);
+                std::fclose(f);
+            }
+            it = files.emplace(path, std::move(data)).first;
+        }
+        if (it->second.empty()) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), int(it->second.size()));
+        return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    }
 
     ~Impl() {
         for (auto& [k, f] : faces) {
@@ -141,7 +162,7 @@ FontLibrary& FontLibrary::Get() {
 bool FontLibrary::AddFamily(const std::string& name, const std::string& regularPath,
                             const std::string& boldPath) {
     if (!impl_->ttfReady) return false;
-    TTF_Font* probe = TTF_OpenFont(regularPath.c_str(), 12);
+    TTF_Font* probe = impl_->Open(regularPath, 12);
     if (!probe) {
         std::fprintf(stderr, "fonts: cannot open %s: %s\n", regularPath.c_str(), TTF_GetError());
         return false;
@@ -149,7 +170,7 @@ bool FontLibrary::AddFamily(const std::string& name, const std::string& regularP
     TTF_CloseFont(probe);
     std::string bold;
     if (!boldPath.empty()) {
-        if (TTF_Font* b = TTF_OpenFont(boldPath.c_str(), 12)) {
+        if (TTF_Font* b = impl_->Open(boldPath, 12)) {
             TTF_CloseFont(b);
             bold = boldPath;
         }
@@ -195,7 +216,7 @@ const FontFace* FontLibrary::Face(int family, bool bold, int pixelSize) {
     if (it != impl_->faces.end()) return it->second.get();
     const Family& fam = impl_->families[size_t(family)];
     const bool haveBold = bold && !fam.bold.empty();
-    TTF_Font* f = TTF_OpenFont((haveBold ? fam.bold : fam.regular).c_str(), pixelSize);
+    TTF_Font* f = impl_->Open(haveBold ? fam.bold : fam.regular, pixelSize);
     if (!f) return nullptr;
     if (bold && !haveBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);

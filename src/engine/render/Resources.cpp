@@ -1,6 +1,11 @@
 #include "engine/render/Resources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
+
+#include <SDL_image.h>
 #include <map>
 
 #include "engine/resources/ResourceLocator.h"
@@ -32,6 +37,60 @@ SpriteBorder ReadBorder(std::string_view name) {
 }
 }  // namespace
 
+namespace {
+SpritePtr MakeSprite(std::string_view name, const std::string& path, TexturePtr tex) {
+    const bool twoX = path.size() > 7 && path.compare(path.size() - 7, 7, "@2x.png") == 0;
+    const float density = twoX ? 2.0f : 1.0f;
+    SpritePtr s = Sprite::Create(std::move(tex), 100 * density);
+    SpriteBorder b = ReadBorder(name);
+    s->border = {b.left * density, b.bottom * density, b.right * density, b.top * density};
+    return s;
+}
+}  // namespace
+
+void Resources::Preload(std::initializer_list<std::string_view> names) {
+    std::vector<std::string> list(names.begin(), names.end());
+    Preload(list);
+}
+
+void Resources::Preload(const std::vector<std::string>& names) {
+    Cache& c = TheCache();
+    struct Job {
+        std::string name, path;
+        TexturePtr texture;
+    };
+    std::vector<Job> jobs;
+    for (const auto& n : names) {
+        if (c.sprites.count(n) || c.missing.count(n) || !ResourceLocator::IsValidName(n)) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name == n; }))
+            continue;
+        jobs.push_back({n, ResourceLocator::Picture(n, c.density), nullptr});
+    }
+    if (jobs.empty()) return;
+    IMG_Init(IMG_INIT_PNG);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            if (!jobs[i].path.empty()) jobs[i].texture = Texture::Load(jobs[i].path);
+        }
+    };
+    const size_t threads = std::min<size_t>(
+        jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    for (Job& j : jobs) {
+        if (!j.texture) {
+            c.missing.emplace(j.name, true);
+            continue;
+        }
+        c.sprites.emplace(j.name, MakeSprite(j.name, j.path, std::move(j.texture)));
+    }
+}
+
 SpritePtr Resources::LoadSprite(std::string_view name) {
     Cache& c = TheCache();
     if (auto it = c.sprites.find(name); it != c.sprites.end()) return it->second;
@@ -43,11 +102,7 @@ SpritePtr Resources::LoadSprite(std::string_view name) {
         c.missing.emplace(std::string(name), true);
         return nullptr;
     }
-    const bool twoX = path.size() > 7 && path.compare(path.size() - 7, 7, "@2x.png") == 0;
-    const float density = twoX ? 2.0f : 1.0f;
-    SpritePtr s = Sprite::Create(tex, 100 * density);
-    SpriteBorder b = ReadBorder(name);
-    s->border = {b.left * density, b.bottom * density, b.right * density, b.top * density};
+    SpritePtr s = MakeSprite(name, path, tex);
     c.sprites.emplace(std::string(name), s);
     return s;
 }

@@ -5,8 +5,10 @@
 //
 // 9-slice borders come from an optional "<Name>.slice" file next to the picture's source under
 // assets/art/ holding four numbers, left bottom right top, in 1x pixels.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 
@@ -17,6 +19,10 @@ public:
     // Null when there is no such picture (or the name is not a valid resource name).
     static SpritePtr LoadSprite(std::string_view name);
     static bool Exists(std::string_view name);
+    // Loads the named pictures now, decoding them on several threads (scene set-up calls it with
+    // everything its first frame shows). Names already loaded or missing are skipped.
+    static void Preload(std::initializer_list<std::string_view> names);
+    static void Preload(const std::vector<std::string>& names);
     // 1 or 2; the UI picks 2 on screens taller than 1300 pixels.
     static void SetDensity(int density);
     static int Density();

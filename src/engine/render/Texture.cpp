@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +13,8 @@
 namespace pellix::engine {
 
 Texture::Texture() {
-    static uint64_t next = 0;
+    // Pictures may be decoded on loader threads.
+    static std::atomic<uint64_t> next{0};
     id_ = ++next;
 }
 
@@ -29,12 +31,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = rgba->w;
     t->height_ = rgba->h;
-    t->pixels_.resize(size_t(rgba->w) * rgba->h * 4);
+    t->pixels_.reserve(size_t(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&t->pixels_[size_t(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                    size_t(rgba->w) * 4);
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        t->pixels_.insert(t->pixels_.end(), row, row + size_t(rgba->w) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

@@ -79,8 +79,16 @@ void Image::Draw(UIDrawContext& ctx, const Affine2D& m, float alpha) {
             bt *= s;
         }
         const float tw = float(tex->Width()), th = float(tex->Height());
-        const float xs[4] = {r.xMin(), r.xMin() + bl, r.xMax() - br, r.xMax()};
-        const float ys[4] = {r.yMin(), r.yMin() + bb, r.yMax() - bt, r.yMax()};
+        float xs[4] = {r.xMin(), r.xMin() + bl, r.xMax() - br, r.xMax()};
+        float ys[4] = {r.yMin(), r.yMin() + bb, r.yMax() - bt, r.yMax()};
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && ctx.scale > 0) {
+            // Put the seams between the nine pieces on whole pixels, so neighbours share an edge
+            // exactly (no gap, no double-drawn column).
+            for (float& x : xs)
+                x = (std::round((m.a * x + m.tx) * ctx.scale) / ctx.scale - m.tx) / m.a;
+            for (float& y : ys)
+                y = (std::round((m.d * y + m.ty) * ctx.scale) / ctx.scale - m.ty) / m.d;
+        }
         const float us[4] = {u0, (sprite->x + sprite->border.left) / tw,
                              (sprite->x + sprite->width - sprite->border.right) / tw, u1};
         const float vs[4] = {vBottom, (sprite->y + sprite->height - sprite->border.bottom) / th,

@@ -48,6 +48,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformOptions& o) {
         return nullptr;
     }
     p->sdlRenderer_ = r;
+    // Show the game's colour at once instead of whatever the window system had there, while the
+    // first scene loads: this is the first presented frame.
+    SDL_SetRenderDrawColor(r, 0x1d, 0x2b, 0x53, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+    p->firstPresent_ = double(SDL_GetPerformanceCounter() - p->startCounter_) /
+                       double(SDL_GetPerformanceFrequency());
     p->renderer_ = Renderer::Wrap(r);
     p->input_ = std::make_unique<SdlInputBackend>(w, r);
     return p;
@@ -82,9 +89,9 @@ void SdlPlatform::Uninstall() {
 void SdlPlatform::RenderAndPresent() {
     SceneRenderer::RenderFrame(*renderer_);
     renderer_->Present();
-    if (firstPresent_ < 0) {
-        firstPresent_ = double(SDL_GetPerformanceCounter() - startCounter_) /
-                        double(SDL_GetPerformanceFrequency());
+    if (firstScene_ < 0) {
+        firstScene_ = double(SDL_GetPerformanceCounter() - startCounter_) /
+                      double(SDL_GetPerformanceFrequency());
     }
 }
 

@@ -49,9 +49,10 @@ public:
 
     // Draws the scene and presents (the render hook calls this).
     void RenderAndPresent();
-    // The frame count at the first Present, and when (seconds since SDL_Init), for start-up
-    // measurement.
+    // Seconds from Create to the first presented frame (the window's first clear), and to the
+    // first drawn scene; -1 until they happened.
     double firstPresentSeconds() const { return firstPresent_; }
+    double firstSceneSeconds() const { return firstScene_; }
 
 private:
     SdlPlatform() = default;
@@ -62,6 +63,7 @@ private:
     int uiHook_ = -1;
     bool installed_ = false;
     double firstPresent_ = -1;
+    double firstScene_ = -1;
     unsigned long long startCounter_ = 0;
     bool videoInit_ = false;
 };
