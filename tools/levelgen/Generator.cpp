@@ -1,0 +1,47 @@
+#include "levelgen/Generator.h"
+
+#include "levelgen/Checks.h"
+
+namespace pellix::levelgen {
+
+namespace {
+constexpr int kAttemptsPerFamily = 400;
+}
+
+std::vector<GeneratedLevel> GenerateLevels(int count, uint64_t seed, int tutorial,
+                                           std::ostream* log) {
+    std::vector<GeneratedLevel> out;
+    Family previous = Family::Count;
+    for (int n = 1; n <= count; ++n) {
+        Rng rng(Rng::Mix(seed, static_cast<uint64_t>(n)));
+        GeneratedLevel g;
+        g.plan = PlanLevel(n, tutorial, previous, rng);
+        bool found = false;
+        // A family that keeps failing (it should not) gives way to the plain spiral.
+        for (Family family : {g.plan.family, Family::SpiralIn}) {
+            for (int attempt = 0; attempt < kAttemptsPerFamily && !found; ++attempt) {
+                ++g.attempts;
+                LevelData level = ToLevelGeometry(MakeLayout(family, g.plan.size, rng));
+                GeometryReport rep = CheckGeometry(level);
+                if (HasCrossings(family) && rep.crossings == 0)
+                    rep.problems.push_back("no crossing");
+                if (!rep.problems.empty()) {
+                    if (log != nullptr)
+                        *log << "level " << n << " " << FamilyName(family) << ": "
+                             << rep.problems.front() << '\n';
+                    continue;
+                }
+                g.plan.family = family;
+                g.data = std::move(level);
+                found = true;
+            }
+            if (found) break;
+        }
+        ApplyRules(g.plan, g.data, rng);
+        previous = g.plan.family;
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+}  // namespace pellix::levelgen
