@@ -8,6 +8,7 @@
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/SqlitePreferenceStore.h"
+#include "engine/loc/Localization.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -58,6 +59,9 @@ std::filesystem::path StartGame(const AppOptions& options, std::ostream& console
         }
         StaticData::gameSettings = &settings;
     }
+    std::string locError;
+    if (!engine::Localization::Get().LoadDefault(&locError))
+        console << "pellix: no text table (" << locError << "); showing term names\n";
     SaveManager::LoadPlayerData();
     return folder.ok() ? folder.path : std::filesystem::path();
 }
