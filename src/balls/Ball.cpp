@@ -281,9 +281,7 @@ void Ball::UpdateRecoil(bool isFirstBall) {
     }
 }
 
-void Ball::InsertShotBall(Ball* /*previous*/) {
-    // Shots are not inserted yet: a shot never reaches a chain in this build.
-}
+// InsertShotBall: BallInsert.cpp.
 
 void Ball::SetColor(int c) {
     color = c;

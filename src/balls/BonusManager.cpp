@@ -66,9 +66,7 @@ void BonusManager::SetBallType(Ball* ball) {
     }
 }
 
-void BonusManager::BonusManagerUpdate() {
-    // The timed bonus balls arrive with the special-ball effects.
-}
+// BonusManagerUpdate, the in-level bonuses and the shot effects: BonusManagerTimed.cpp.
 
 BonusElement* BonusManager::GetFromPool() {
     for (auto& e : bonusPool) {

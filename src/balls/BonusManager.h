@@ -1,6 +1,8 @@
 #pragma once
 // Overlays on chain balls: chained and question balls rolled at spawn, and the timed bonus balls.
 #include <array>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,27 @@ public:
     BallType GetBonusType();
     float GetNextBonusTime();
     void SetBonusTxts() {}
+
+    // --- Special shots, in-level bonuses from stock ---
+    engine::MaterialPtr rainbowMat, fireballMat, arrowMat, colorBonusMat;
+    // Localisation terms of the announcements.
+    std::string megaFireballLoc = "MegaFireball";
+    std::string clearOneColorLoc = "ClearOneColor";
+    std::string bombLoc = "BombBonus";
+    std::string lastAnnouncement;  // the latest announcement asked of the board's texts
+    int cantUseBonusCount = 0;     // refused bonus presses (the board shakes the button)
+    // The purchase popup stands in as a request: the bonus id (1..3) it was asked for, 0 none.
+    int purchaseRequested = 0;
+    // Analytics currency events (currency, amount, item type, item id); wired by the app.
+    static inline std::function<void(const char*, int, const char*, const char*)> currencyEvent;
+
+    void UseTripleFireBonus();
+    void UseCleanColorBonus();
+    void UseBombBonus();
+    void CantUseBonus();
+    void AttachFirePS(Ball* ball);
+    void AttachElectricPS(Ball* ball);
+    void AttachElectricColorPS(Ball* ball);
 };
 
 }  // namespace pellix

@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "services/NimbrelManager.h"
 #include "settings/StaticData.h"
 
 namespace pellix {
@@ -76,9 +77,12 @@ void GameManager::SceneStart() {
     lastChanceCount = 0;
 }
 
+std::string GameManager::RemoteConfig(const std::string& key) {
+    return remoteConfig ? remoteConfig(key) : Nimbrel::NimbrelManager::GetRemoteConfig(key);
+}
+
 void GameManager::ApplyRemoteSpeed(const char* key, Speed s) {
-    if (!remoteConfig) return;
-    const std::string text = remoteConfig(key);
+    const std::string text = RemoteConfig(key);
     if (text.empty()) return;
     // A value that is not a number leaves the built-in speed: the level must still start.
     if (auto v = engine::ParseFloat(text)) SpeedValue(s) = *v;
@@ -499,10 +503,12 @@ void GameManager::MoveBalls() {
             leadDistance = pusher->distanceTravelled;
             pusher->ActiveBallMove();
             chain[0]->PassiveBallMove(nullptr, nullptr);
-            if (n == 2) CheckFurthestBall(pusher);
+            if (n == 2 && !pusher->inPool && chain.back() == pusher) CheckFurthestBall(pusher);
             start = 2;
         }
-        for (int i = start; i < n; ++i) {
+        // A match made while moving (a settling shot, a roll-back arrival) shortens the chain
+        // under this loop, so its length is read again for every ball.
+        for (int i = start; i < static_cast<int>(chain.size()); ++i) {
             Ball* ball = chain[i];
             leadDistance = ball->distanceTravelled;
             if (i == 0) {
@@ -510,7 +516,7 @@ void GameManager::MoveBalls() {
             } else {
                 ball->PassiveBallMove(chain[i - 1], i >= 2 ? chain[i - 2] : nullptr);
             }
-            if (i == n - 1) CheckFurthestBall(ball);
+            if (!ball->inPool && i == static_cast<int>(chain.size()) - 1) CheckFurthestBall(ball);
         }
         AdjustSpeed(n > 0 ? leadDistance : 0.0f, p);
     }
@@ -763,13 +769,8 @@ void GameManager::OnApplicationFocus(bool focused) {
 // Shots, matching and the outcome arrive with their own features; until then the board keeps
 // their call sites and the simplest sound behaviour.
 
-void GameManager::MoveShots() {}
-
-void GameManager::Shoot(Ball* /*ball*/, Vector3 /*direction*/) {}
-
-void GameManager::CheckMatchFrom(Ball* /*ball*/, bool /*fromShot*/) {}
-
-void GameManager::ProcessBooster(Ball* /*booster*/, Ball* /*touching*/) {}
+// MoveShots, Shoot, CheckMatchFrom and ProcessBooster live with the shot, matching and bonus
+// code (GameManagerShots.cpp, GameManagerMatching.cpp, GameManagerBonus.cpp).
 
 void GameManager::AnimateButterfly(int /*p*/) {
     butterflyReached += 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/AutomaticAim.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
 #include "engine/core/Color.h"
@@ -193,8 +194,10 @@ public:
 
     // The life rule applied when the app is left mid-level; wired by the app (the lives layer).
     static inline std::function<void()> losePotentialLife;
-    // Remote configuration lookup; empty text when the key is absent.
+    // Remote configuration lookup; empty text when the key is absent. Tests install their own;
+    // without one the services layer answers.
     static inline std::function<std::string(const std::string&)> remoteConfig;
+    static std::string RemoteConfig(const std::string& key);
 
     static constexpr std::array<float, 9> DefaultSpeedValues() {
         // Start, Normal, Fast, Slow, Shot, Rot (unused), RollBack, Recoil, Reverse
@@ -265,6 +268,51 @@ public:
     // Frames since the level was lost (the board stays frozen meanwhile).
     int loseCalls = 0;
     int backKeyPresses = 0;
+
+    // --- Shots, insertion, matching, special balls and the win test ---
+    AutomaticAim _AM;
+    int butterflyDone = 0;  // butterflies released so far (butterfly mode)
+    // Shots that sit in a chain but are still turning into their slot.
+    std::vector<Ball*> insertingShots;
+    // Shots settled at once because the ball they turned around left the chain; their junction
+    // is tested at the start of the next shot pass, when no chain walk is under way.
+    std::vector<Ball*> pendingJunctions;
+    float winLastBallDistance = 0.0f;
+    int winPathId = -1;
+
+    void MoveShotBalls() { MoveShots(); }
+    void ProcessShotBall(Ball* shot);
+    // Touch test without tunnels, the ball size scaled by `coeff` (the mega fireball's reach).
+    bool IsTouchingBall(engine::Vector3 point, const Ball* ball, float coeff) const;
+    // Touch test of every other shot: a ball passing under a crossing cannot be hit.
+    bool IsTouchingBall(engine::Vector3 point, const Ball* ball) const;
+    void DestroyShotBall(Ball* shot);
+    void DiscardShotsInFlight();
+    void CheckInsertShot(Ball* justInserted);
+    bool IsMatchHere(int from, int p, Ball* initBall, bool justInserted);
+    static bool EndSearchDownAtBall(const Ball* ball);
+    bool DestroyBall(Ball* ball);
+    void ClearQuestionBall(int p, int index);
+    void BombBlast(engine::Vector3 position, float coef);
+    void WaitOneFrameAndBlastBomb(engine::Vector3 position);
+    void ReversePath(int p);
+    void SlowPaths();
+    void FreezePaths();
+    void SetMainBallType(int n);
+    bool HasWon() const;
+    void Win(float lastBallDistance, int pathId);
+    void WinButterfly();
+    void ReleaseButterfly(int p);
+    // An inserting shot whose pivot ball is gone takes its slot at once.
+    void SettleInsertingShot(Ball* shot);
+    void SettleShotsAround(const Ball* leaving);
+    void ForgetInsertingShot(const Ball* shot);
+    // Board point (y = 0) of track p at distance d, loop end behaviour.
+    engine::Vector3 PathPoint(int p, float d) const;
+    engine::Routine BlastBombNextFrame(engine::Vector3 position);
+    engine::Routine ReverseTimer(int p);
+    engine::Routine SlowTimer();
+    engine::Routine FreezeTimer();
 
 private:
     void PlaceSpawnedKind(Ball* ball, int p, int n);

@@ -1,19 +1,76 @@
 #pragma once
-// The level's score keeper. Only its set-up is needed by the board so far: scoring, stars and
-// the in-game texts come with matching.
+// The level's score keeper: points for destroyed groups, the chain bonus for consecutive shots
+// that match, the combo bonus for matches made by closing gaps, the three star thresholds and the
+// progress bar's target. The floating labels and the flying stars are drawn by the board's
+// presentation; this class only asks for them (see the request fields below), so the rules can be
+// tested and played headless.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
 namespace pellix {
 
+class GameManager;
+struct GameSettings;
+
 class ScoreManager : public engine::Behaviour {
 public:
-    int ballTargets = 0;  // the level's ball target, the base of the star thresholds
-    int score = 0;
+    int32_t score = 0;
+    int32_t maxScore = 0;  // the score that fills the progress bar
+    std::array<int32_t, 3> starsScore{};
+    int32_t currenStar = 0;  // stars reached so far, 0..3; only grows
+    int32_t chainCount = 0;  // consecutive shots that made a match
+    int32_t comboCount = 0;  // consecutive matches made by closing gaps
+    int32_t pointsPerBall = 10;
+    int32_t pointsPerChain = 10;
+    int32_t pointsPerCombo = 10;
+    int32_t pointsPerButterfly = 500;
+    float fillBarPercent = 0.0f;  // the bar's target fill, 0..1
+    int ballTargets = 0;
 
-    void Initialize(int targets) {
-        ballTargets = targets;
-        score = 0;
-    }
+    GameManager* gameManager = nullptr;
+
+    // Localisation terms of the labels.
+    std::string chainLoc = "Chain";
+    std::string wellPlayedLoc = "WellPlayed";
+    std::string fantasticLoc = "Fantastic";
+    std::string sweetLoc = "Sweet";
+    std::string splendidLoc = "Splendid";
+    std::string comboLoc = "Combo";
+
+    // --- What the presentation is asked to show (the latest request of each kind) ---
+    std::string comboLabel;   // the localised chain or combo text + " x" + count
+    std::string praiseLabel;  // a praise term
+    std::string pointsLabel;  // "+" followed by the points gained
+    engine::Vector3 lastPointsPosition;
+    int comboLabelRequests = 0;
+    int praiseRequests = 0;
+    int starAnimationsStarted = 0;
+    int lastSound = -1;  // AudioManager::Sounds value of the last sound asked for, -1 for none
+    float lastSoundVolume = 0.0f;
+
+    // The thresholds and point values come from the settings record; without one the built-in
+    // values above stay.
+    void Initialize(int targets);
+    void Initialize(int targets, const GameSettings* settings);
+
+    void AddPoints(int amount, bool justInserted, engine::Vector3 pos);
+    void NoMatch(bool justInserted);
+    void ResetCombo() { comboCount = 0; }
+    void ScoreButterfly(engine::Vector3 pos);
+    void AddFinalPoints(int amount);
+    // 3 from the third threshold on, 1 below the second, else 2: a won level has a star at least.
+    int StarsWon() const;
+
+private:
+    void WinStars(engine::Vector3 pos);
+    void SetBarTarget();
+    void AskSound(int sound, float volume);
+    void AskCombo(const std::string& term, int count);
+    void AskPraise(const std::string& term);
 };
 
 }  // namespace pellix

@@ -100,9 +100,7 @@ void Shooter::LookAt(Vector3 point) {
     trans->LookAt(target);
 }
 
-void Shooter::Shoot(Vector3 /*fingerWorldPosition*/) {
-    // Firing arrives with shot flight and insertion; a release does nothing yet.
-}
+// Shoot and the special-shot dressing: ShooterFiring.cpp.
 
 void Shooter::SwitchBall() {
     if (isSwitching || isReloading || primaryBall == nullptr ||

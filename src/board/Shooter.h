@@ -1,7 +1,9 @@
 #pragma once
 // The launcher: holds the primary ball (the next shot) and the secondary ball (the reserve),
 // stands on a platform or rides the slider, and turns to face the finger.
+#include "balls/BallType.h"
 #include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
@@ -68,6 +70,15 @@ public:
     void CheckBallsColors(int color);
     // Turns the shooter to face a board point (height ignored).
     void LookAt(engine::Vector3 point);
+
+    // --- Firing and special shots ---
+    float shootingT = 0.0f;  // seconds since the last kick
+    void SetShooterAsBonus(BallType type);
+    void SetShooterAsMegaFire();
+    void SetShooterAsColorBonus();
+    void SetShooterAsBombBonus();
+    // Drops the primary ball's particle effect, if any.
+    void RemovePrimaryEffect();
 
 private:
     engine::Routine SwitchingBalls(bool isLoading);

@@ -1,0 +1,27 @@
+# Shooting and matching: its code lives in the game_board module (src/board, src/balls); this
+# part declares its tests, the soak and the benchmarks.
+if(PELLIX_TESTS AND TARGET board_test_harness)
+    file(GLOB shots_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/shots/*.cpp)
+    if(shots_test_srcs)
+        add_executable(test_shots ${shots_test_srcs})
+        target_include_directories(test_shots PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+        target_link_libraries(test_shots PRIVATE board_test_harness GTest::gtest GTest::gmock
+            GTest::gtest_main)
+        if(PELLIX_SANITIZE)
+            # The soak plays fewer boards under the sanitizers.
+            target_compile_definitions(test_shots PRIVATE PELLIX_SHOTS_SANITIZED=1)
+        endif()
+        gtest_discover_tests(test_shots DISCOVERY_TIMEOUT 60)
+    endif()
+endif()
+
+if(PELLIX_BENCH)
+    file(GLOB shots_bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/shots_*.cpp)
+    if(shots_bench_srcs)
+        add_executable(bench_shots ${shots_bench_srcs}
+            ${CMAKE_SOURCE_DIR}/tests/board/harness/BoardHarness.cpp)
+        target_include_directories(bench_shots PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+        target_link_libraries(bench_shots PRIVATE game_board benchmark::benchmark
+            benchmark::benchmark_main)
+    endif()
+endif()

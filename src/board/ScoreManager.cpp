@@ -1,0 +1,169 @@
+#include "board/ScoreManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "board/GameManager.h"
+#include "engine/core/Numbers.h"
+#include "settings/AudioManager.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+namespace pellix {
+
+using Sounds = AudioManager::Sounds;
+
+void ScoreManager::Initialize(int targets) {
+    if (gameManager == nullptr) gameManager = GameManager::instance;
+    Initialize(targets, StaticData::gameSettings);
+}
+
+void ScoreManager::Initialize(int targets, const GameSettings* settings) {
+    ballTargets = targets;
+    float m2 = 2.5f;
+    float m3 = 3.5f;
+    if (settings != nullptr) {
+        pointsPerBall = settings->pointsPerBall;
+        pointsPerChain = settings->pointsPerChain;
+        pointsPerCombo = settings->pointsPerCombo;
+        pointsPerButterfly = settings->pointsPerButterfly;
+        m2 = settings->multiplier2ndStarVs1st;
+        m3 = settings->multiplier3rdStarVs1st;
+    }
+    // Single-precision products, as the designer's table was tuned with.
+    const float base = static_cast<float>(targets) * static_cast<float>(pointsPerBall);
+    starsScore[0] = static_cast<int32_t>(base);
+    const float second = m2 * static_cast<float>(targets) * static_cast<float>(pointsPerBall);
+    const float third = m3 * static_cast<float>(targets) * static_cast<float>(pointsPerBall);
+    const float full = third * 1.1f;
+    starsScore[1] = static_cast<int32_t>(engine::RoundHalfEven(second));
+    starsScore[2] = static_cast<int32_t>(engine::RoundHalfEven(third));
+    maxScore = static_cast<int32_t>(engine::RoundHalfEven(full));
+    score = 0;
+    currenStar = 0;
+    chainCount = 0;
+    comboCount = 0;
+    fillBarPercent = 0.0f;
+    // Label texts are rebuilt on every match: keeping their room avoids allocating then.
+    comboLabel.reserve(48);
+    praiseLabel.reserve(48);
+    pointsLabel.reserve(16);
+}
+
+void ScoreManager::AskSound(int sound, float volume) {
+    lastSound = sound;
+    lastSoundVolume = volume;
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->PlaySound(static_cast<Sounds>(sound), volume);
+    }
+}
+
+void ScoreManager::AskCombo(const std::string& term, int count) {
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+    (void)ec;
+    comboLabel.assign(term);
+    comboLabel.append(" x");
+    comboLabel.append(digits, end);
+    comboLabelRequests += 1;
+}
+
+void ScoreManager::AskPraise(const std::string& term) {
+    praiseLabel.assign(term);
+    praiseRequests += 1;
+}
+
+void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos) {
+    int32_t bonus = 0;
+    if (justInserted) {
+        chainCount += 1;
+        bonus = pointsPerChain * chainCount;
+        if (chainCount > 1) {
+            AskCombo(chainLoc, chainCount);
+            AskSound(static_cast<int>(Sounds::Core_ChainRmvd), 0.3f);
+            if (chainCount == 3) AskPraise(wellPlayedLoc);
+            if (chainCount == 5) AskPraise(fantasticLoc);
+            if (chainCount == 8 && gameManager != nullptr) gameManager->_GameData.chainX8 += 1;
+        }
+    } else {
+        comboCount += 1;
+        bonus = pointsPerCombo * comboCount;
+        AskCombo(comboLoc, comboCount);
+        switch (comboCount) {
+            case 1:
+                AskSound(static_cast<int>(Sounds::Core_Combo1), 0.2f);
+                break;
+            case 2:
+                AskSound(static_cast<int>(Sounds::Core_Combo2), 0.2f);
+                AskPraise(sweetLoc);
+                break;
+            case 3:
+                AskSound(static_cast<int>(Sounds::Core_Combo3), 0.2f);
+                break;
+            case 4:
+                AskSound(static_cast<int>(Sounds::Core_Combo4), 0.2f);
+                AskPraise(splendidLoc);
+                break;
+            default:
+                AskSound(static_cast<int>(Sounds::Core_Combo5), 0.2f);
+                if (comboCount == 5 && gameManager != nullptr) gameManager->_GameData.comboX5 += 1;
+                break;
+        }
+    }
+    const int32_t gained = amount * pointsPerBall + bonus;
+    score += gained;
+    WinStars(pos);
+    SetBarTarget();
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, gained);
+    (void)ec;
+    pointsLabel.assign("+");
+    pointsLabel.append(digits, end);
+    lastPointsPosition = pos;
+}
+
+void ScoreManager::NoMatch(bool justInserted) {
+    if (justInserted) chainCount = 0;
+    comboCount = 0;
+}
+
+void ScoreManager::ScoreButterfly(engine::Vector3 pos) {
+    score += pointsPerButterfly;
+    WinStars(pos);
+    SetBarTarget();
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pointsPerButterfly);
+    (void)ec;
+    pointsLabel.assign("+");
+    pointsLabel.append(digits, end);
+    lastPointsPosition = pos;
+}
+
+void ScoreManager::AddFinalPoints(int amount) {
+    score += amount;
+    SetBarTarget();
+    // The victory sequence fills the markers at once, without flying stars.
+    while (currenStar < 3 && score >= starsScore[currenStar])
+        currenStar += 1;
+}
+
+int ScoreManager::StarsWon() const {
+    if (score >= starsScore[2]) return 3;
+    if (score < starsScore[1]) return 1;
+    return 2;
+}
+
+void ScoreManager::WinStars(engine::Vector3 /*pos*/) {
+    while (currenStar < 3 && score >= starsScore[currenStar]) {
+        starAnimationsStarted += 1;
+        currenStar += 1;
+    }
+}
+
+void ScoreManager::SetBarTarget() {
+    const float target =
+        maxScore > 0 ? static_cast<float>(score) / static_cast<float>(maxScore) : 1.0f;
+    fillBarPercent = std::min(target, 1.0f);
+}
+
+}  // namespace pellix
