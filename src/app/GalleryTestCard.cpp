@@ -84,7 +84,7 @@ GameObject* Ball(Transform* parent, Vector3 pos, const std::string& colour, floa
     ball->transform()->SetRotation(Quaternion::Euler(90, angle, 0));
     ball->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
     int order = 0;
-    for (const std::string layer : {std::string("Balls/Shadow"), "Balls/" + colour + "Base",
+    for (const std::string& layer : {std::string("Balls/Shadow"), "Balls/" + colour + "Base",
                                     std::string("Balls/InnerShadow"), std::string("Balls/Shine")}) {
         GameObject* go = GameObject::Create(layer, ball->transform());
         auto* sr = go->AddComponent<SpriteRenderer>();
