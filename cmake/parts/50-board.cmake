@@ -1,7 +1,8 @@
 # Board play: the level controller, balls and their pool, the board builder, the difficulty
 # rating.
 pellix_module(game_board DIRS src/board src/balls src/difficulty
-    DEPS game_data engine_scene engine_path engine_render engine_input engine_resources)
+    DEPS game_data engine_scene engine_path engine_render engine_input engine_resources
+    services)
 list(APPEND PELLIX_APP_LIBS game_board)
 
 if(PELLIX_TESTS)

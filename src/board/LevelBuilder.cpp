@@ -106,10 +106,8 @@ bool LevelBuilder::ChooseLevel() {
         std::fprintf(stderr, "pellix: no level record for level %d\n", level);
         return false;
     }
-    if (GameManager::remoteConfig) {
-        const std::string text = GameManager::remoteConfig(RuleOverrideKey(level));
-        if (!text.empty()) ApplyRuleOverride(*loadedLevelData, text);
-    }
+    const std::string text = GameManager::RemoteConfig(RuleOverrideKey(level));
+    if (!text.empty()) ApplyRuleOverride(*loadedLevelData, text);
     const bool tutorial = StaticData::gameSettings != nullptr &&
                           level == StaticData::gameSettings->levelOfTutorialButterly;
     const auto problems = loadedLevelData->BuildProblems(tutorial);
