@@ -3,7 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <nlohmann/json.hpp>
 
 namespace Nimbrel {
@@ -54,7 +57,10 @@ GameAnalyticsClient::GameAnalyticsClient(const ServiceSettings& settings, EventQ
       userId_(std::move(userId)),
       sessionId_(NewUuid()),
       sessionNumber_(sessionNumber),
-      queue_(queue) {
+      queue_(queue),
+      http_(http),
+      initUrl_(settings.gameAnalyticsEndpoint + "/v2/" + settings.gameAnalyticsGameKey + "/init"),
+      self_(std::make_shared<GameAnalyticsClient*>(this)) {
     if (!enabled_) return;
     sender_ = std::make_unique<EventSender>(
         queue_, http, std::string(kSink), [this](const std::vector<QueuedEvent>& events, int64_t) {
@@ -134,13 +140,69 @@ void GameAnalyticsClient::NewProgressionEvent(GAProgressionStatus status, std::s
     nlohmann::ordered_json e;
     e["category"] = "progression";
     e["event_id"] = id;
-    if (status == GAProgressionStatus::Complete || status == GAProgressionStatus::Fail)
+    // Attempts are counted per progression across launches: each start is one, a completion
+    // reports the count and starts it over.
+    const std::string progression =
+        id.substr(id.find(':') == std::string::npos ? id.size() : id.find(':') + 1);
+    if (status == GAProgressionStatus::Start) NextAttempt(progression, true, false);
+    if (status == GAProgressionStatus::Complete || status == GAProgressionStatus::Fail) {
+        e["attempt_num"] =
+            std::max(1, NextAttempt(progression, false, status == GAProgressionStatus::Complete));
         e["score"] = score;
+    }
     Add(std::move(e), utcMs);
 }
 
+GameAnalyticsClient::~GameAnalyticsClient() {
+    *self_ = nullptr;
+}
+
+void GameAnalyticsClient::StartInit(double monotonicSeconds) {
+    nlohmann::ordered_json body;
+    body["platform"] = Platform();
+    body["os_version"] = Platform();
+    body["sdk_version"] = "rest api v2";
+    std::string text = body.dump();
+    pellix::engine::HttpHeaders headers = {
+        {"Content-Type", "application/json"},
+        {"Authorization", GameAnalyticsSignature(text, secretKey_)}};
+    initState_ = InitState::InFlight;
+    std::weak_ptr<GameAnalyticsClient*> weak = self_;
+    http_.Post(initUrl_, std::move(text), std::move(headers),
+               [weak, monotonicSeconds](const pellix::engine::HttpOperation& op) {
+                   auto alive = weak.lock();
+                   if (!alive || !*alive) return;
+                   GameAnalyticsClient& c = **alive;
+                   if (op.Succeeded()) {
+                       auto answer = nlohmann::json::parse(op.Text(), nullptr, false);
+                       const bool enabled = !answer.is_object() || answer.value("enabled", true);
+                       c.initState_ = enabled ? InitState::Enabled : InitState::Disabled;
+                       if (!enabled)
+                           std::cerr << "Nimbrel: GameAnalytics has this game switched off; "
+                                        "events are kept\n";
+                       return;
+                   }
+                   // Offline or refused: try again later, waiting longer each time.
+                   c.initState_ = InitState::Waiting;
+                   ++c.initFailures_;
+                   c.nextInitAt_ =
+                       monotonicSeconds + std::min(600.0, 2.0 * std::pow(2.0, c.initFailures_ - 1));
+               });
+}
+
 void GameAnalyticsClient::Update(double monotonicSeconds, int64_t utcMs) {
-    if (sender_) sender_->Update(monotonicSeconds, utcMs);
+    if (!enabled_) return;
+    if (initState_ == InitState::Waiting && monotonicSeconds >= nextInitAt_)
+        StartInit(monotonicSeconds);
+    if (initState_ == InitState::Enabled) sender_->Update(monotonicSeconds, utcMs);
+}
+
+int GameAnalyticsClient::NextAttempt(const std::string& progression, bool increment, bool reset) {
+    const std::string key = "attempts:" + progression;
+    int n = std::atoi(queue_.GetMeta(key).c_str());
+    if (increment) queue_.SetMeta(key, std::to_string(++n));
+    if (reset) queue_.SetMeta(key, "0");
+    return n;
 }
 
 }  // namespace Nimbrel

@@ -1,8 +1,10 @@
 #pragma once
-// GameAnalytics over its collector REST protocol: events are JSON objects, posted as one JSON
-// array to <endpoint>/v2/<game key>/events with the header "Authorization" = base64 of the
-// HMAC-SHA256 of the exact body under the game's secret key. Events go through the persistent
-// EventQueue; without a game key and secret key the client is off and keeps nothing.
+// GameAnalytics over its collector REST protocol: a session first calls <endpoint>/v2/<game
+// key>/init; once the collector has answered that the game is enabled, events (JSON objects) are
+// posted as one JSON array to <endpoint>/v2/<game key>/events. Every request carries the header
+// "Authorization" = base64 of the HMAC-SHA256 of the exact body under the game's secret key.
+// Events go through the persistent EventQueue whatever the collector's state, so nothing is lost
+// offline; without a game key and secret key the client is off and keeps nothing.
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,6 +29,9 @@ public:
     // `sessionNumber` is the launch count of the installation; `userId` a stable install id.
     GameAnalyticsClient(const ServiceSettings& settings, EventQueue& queue,
                         pellix::engine::Http& http, std::string userId, int sessionNumber);
+    ~GameAnalyticsClient();
+    GameAnalyticsClient(const GameAnalyticsClient&) = delete;
+    GameAnalyticsClient& operator=(const GameAnalyticsClient&) = delete;
 
     bool Enabled() const { return enabled_; }
     // Queues the session's start event (once); the events of a session follow it.
@@ -40,10 +45,16 @@ public:
 
     void Update(double monotonicSeconds, int64_t utcMs);
     EventSender* Sender() { return sender_.get(); }
+
+    enum class InitState { Waiting, InFlight, Enabled, Disabled };
+    InitState Init() const { return initState_; }
+    int InitFailures() const { return initFailures_; }
     const std::string& SessionId() const { return sessionId_; }
 
 private:
     void Add(nlohmann::ordered_json event, int64_t utcMs);
+    void StartInit(double monotonicSeconds);
+    int NextAttempt(const std::string& progression, bool increment, bool reset);
 
     bool enabled_ = false;
     std::string secretKey_;
@@ -55,6 +66,13 @@ private:
     bool sessionStarted_ = false;
     EventQueue& queue_;
     std::unique_ptr<EventSender> sender_;
+
+    pellix::engine::Http& http_;
+    std::string initUrl_;
+    InitState initState_ = InitState::Waiting;
+    double nextInitAt_ = 0;
+    int initFailures_ = 0;
+    std::shared_ptr<GameAnalyticsClient*> self_;  // the init answer reaches only a live client
 };
 
 }  // namespace Nimbrel

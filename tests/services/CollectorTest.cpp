@@ -70,6 +70,7 @@ TEST_F(Collector, GameAnalyticsBatchIsSignedAndCarriesEveryEvent) {
     ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 4; }));
     ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
 
+    EXPECT_EQ(collector.InitAccepted(), 1);  // signed, before any event
     auto reqs = collector.Requests();
     ASSERT_FALSE(reqs.empty());
     EXPECT_EQ(reqs[0].path, "/v2/game-key-1/events");
@@ -177,6 +178,54 @@ TEST(EventSenderBackOff, WaitsDoubleUpToTheCapWithJitter) {
     EXPECT_EQ(collector.RequestCount(), 8u);
 }
 
+TEST_F(Collector, EventsWaitForTheSessionInitAndAreKeptWhileTheGameIsSwitchedOff) {
+    collector.AnswerInitWith({503});
+    Launch();
+    NimbrelManager::GameAnalyticsDesign("early", 0);
+    auto* ga = Analytics::instance->GameAnalyticsClientOrNull();
+    ASSERT_TRUE(Pump([&] {
+        return collector.InitCalls() == 1 && ga->Init() == GameAnalyticsClient::InitState::Waiting;
+    }));
+    EXPECT_EQ(collector.RequestCount(), 0u);  // no event before the init succeeded
+    NimbrelManager::Shutdown();
+
+    collector.gameEnabled = false;
+    Launch();
+    ga = Analytics::instance->GameAnalyticsClientOrNull();
+    ASSERT_TRUE(Pump([&] { return ga->Init() == GameAnalyticsClient::InitState::Disabled; }));
+    for (int i = 0; i < 20; ++i)
+        NimbrelManager::Update(0.016f);
+    EXPECT_EQ(collector.RequestCount(), 0u);
+    EXPECT_EQ(Analytics::instance->Queue().Count(), 3u);  // two session starts and the event
+    NimbrelManager::Shutdown();
+
+    collector.gameEnabled = true;
+    Launch();
+    ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
+    EXPECT_EQ(collector.GameAnalyticsEvents().size(), 4u);
+}
+
+TEST_F(Collector, ProgressionAttemptsAreCountedAcrossLaunches) {
+    Launch();
+    using S = GAProgressionStatus;
+    NimbrelManager::GameAnalyticsProgression(S::Start, "level_3", "", "", 0);
+    NimbrelManager::GameAnalyticsProgression(S::Fail, "level_3", "", "", 10);
+    for (int i = 0; i < 25; ++i)
+        NimbrelManager::Update(0.1f);
+    Launch();
+    NimbrelManager::GameAnalyticsProgression(S::Start, "level_3", "", "", 0);
+    NimbrelManager::GameAnalyticsProgression(S::Complete, "level_3", "", "", 90);
+    NimbrelManager::GameAnalyticsProgression(S::Start, "level_3", "", "", 0);
+    NimbrelManager::GameAnalyticsProgression(S::Complete, "level_3", "", "", 95);
+    for (int i = 0; i < 25; ++i)
+        NimbrelManager::Update(0.1f);
+    ASSERT_TRUE(Pump([&] { return Analytics::instance->Queue().Count() == 0; }));
+    std::vector<int> attempts;
+    for (auto& e : collector.GameAnalyticsEvents())
+        if (e.contains("attempt_num")) attempts.push_back(e["attempt_num"]);
+    EXPECT_EQ(attempts, (std::vector<int>{1, 2, 1}));
+}
+
 TEST_F(Collector, RefusedEventsAreDroppedAfterTheirAttempts) {
     collector.AnswerWith(std::vector<int>(3, 400));
     Launch();
@@ -202,8 +251,8 @@ TEST_F(Collector, AnUnreachableCollectorKeepsEventsForTheNextLaunch) {
     env.http = &http;
     Start(std::move(env));
     NimbrelManager::GameAnalyticsDesign("offline", 0);
-    auto* sender = Analytics::instance->GameAnalyticsClientOrNull()->Sender();
-    ASSERT_TRUE(Pump([&] { return sender->ConsecutiveFailures() >= 1; }));
+    auto* ga = Analytics::instance->GameAnalyticsClientOrNull();
+    ASSERT_TRUE(Pump([&] { return ga->InitFailures() >= 1; }));
     EXPECT_EQ(Analytics::instance->Queue().Count(), 2u);
     EXPECT_EQ(collector.RequestCount(), 0u);
     Launch();  // back online, a later launch

@@ -26,6 +26,25 @@ public:
                      [this](const httplib::Request& req, httplib::Response& res) {
                          OnGameAnalytics(req, res);
                      });
+        server_.Post(R"(/v2/([^/]+)/init)", [this](const httplib::Request& req,
+                                                   httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            const bool signed_ = req.get_header_value("Authorization") ==
+                                 Nimbrel::GameAnalyticsSignature(req.body, secret_);
+            auto doc = nlohmann::json::parse(req.body, nullptr, false);
+            ++initCalls_;
+            if (!signed_ || !doc.is_object() || !doc.contains("platform")) {
+                res.status = 401;
+                return;
+            }
+            res.status = initStatuses_.empty() ? 200 : initStatuses_.front();
+            if (!initStatuses_.empty()) initStatuses_.erase(initStatuses_.begin());
+            if (res.status == 200) {
+                ++initAccepted_;
+                res.set_content(nlohmann::json{{"enabled", gameEnabled}, {"server_ts", 1}}.dump(),
+                                "application/json");
+            }
+        });
         server_.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
             OnGoogleAnalytics(req, res);
         });
@@ -85,6 +104,20 @@ public:
         std::lock_guard lock(mutex_);
         return requests_.size();
     }
+
+    void AnswerInitWith(std::vector<int> statuses) {
+        std::lock_guard lock(mutex_);
+        initStatuses_ = std::move(statuses);
+    }
+    int InitCalls() const {
+        std::lock_guard lock(mutex_);
+        return initCalls_;
+    }
+    int InitAccepted() const {
+        std::lock_guard lock(mutex_);
+        return initAccepted_;
+    }
+    bool gameEnabled = true;
 
     int configStatus = 200;
     std::string configBody = R"({"speed_slow":"0.7"})";
@@ -158,6 +191,9 @@ private:
     std::string secret_;
     mutable std::mutex mutex_;
     std::vector<int> statuses_;
+    std::vector<int> initStatuses_;
+    int initCalls_ = 0;
+    int initAccepted_ = 0;
     std::vector<Request> requests_;
     std::vector<nlohmann::json> gaEvents_;
     std::vector<std::map<std::string, std::string>> hits_;
