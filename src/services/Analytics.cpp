@@ -156,6 +156,15 @@ void Analytics::Update(float deltaSeconds) {
     if (googleAnalytics) googleAnalytics->Update(now, utc);
 }
 
+void Analytics::OnApplicationPause(bool paused) {
+    if (!gameAnalytics_) return;
+    if (paused)
+        gameAnalytics_->EndSession(NimbrelManager::UtcNowMs());
+    else
+        gameAnalytics_->StartSession(NimbrelManager::UtcNowMs());
+    Flush();
+}
+
 void Analytics::Flush() {
     if (gameAnalytics_ && gameAnalytics_->Sender()) gameAnalytics_->Sender()->Flush();
     if (googleAnalytics && googleAnalytics->Sender()) googleAnalytics->Sender()->Flush();

@@ -34,6 +34,9 @@ public:
     void InitializeGameAnalytics();
     // Once per frame: the first-frame checks, the delayed progression events, the senders.
     void Update(float deltaSeconds);
+    // The game went to the background (true) or came back: the GameAnalytics session ends and
+    // what is queued is sent at once, as the system may end a background game without notice.
+    void OnApplicationPause(bool paused);
 
     void GA(const std::string& page, const std::string& category, const std::string& action,
             int32_t amount);

@@ -82,7 +82,9 @@ GameAnalyticsClient::GameAnalyticsClient(const ServiceSettings& settings, EventQ
 
 void GameAnalyticsClient::StartSession(int64_t utcMs) {
     if (!enabled_ || sessionStarted_) return;
+    if (sessionStartMs_ != 0) sessionId_ = NewUuid();  // coming back: a new session
     sessionStarted_ = true;
+    sessionStartMs_ = utcMs;
     nlohmann::ordered_json e;
     e["category"] = "user";  // the session start
     Add(std::move(e), utcMs);
@@ -104,6 +106,15 @@ void GameAnalyticsClient::Add(nlohmann::ordered_json e, int64_t utcMs) {
     e["platform"] = Platform();
     e["build"] = build_;
     queue_.Enqueue(kSink, id, e.dump(), utcMs);
+}
+
+void GameAnalyticsClient::EndSession(int64_t utcMs) {
+    if (!enabled_ || !sessionStarted_) return;
+    sessionStarted_ = false;
+    nlohmann::ordered_json e;
+    e["category"] = "session_end";
+    e["length"] = std::max<int64_t>(0, (utcMs - sessionStartMs_) / 1000);
+    Add(std::move(e), utcMs);
 }
 
 void GameAnalyticsClient::NewDesignEvent(std::string_view eventId, float value, int64_t utcMs) {

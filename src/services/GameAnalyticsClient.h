@@ -36,6 +36,9 @@ public:
     bool Enabled() const { return enabled_; }
     // Queues the session's start event (once); the events of a session follow it.
     void StartSession(int64_t utcMs);
+    // Queues the session's end with its length (the game went to the background); the next
+    // StartSession begins a new session.
+    void EndSession(int64_t utcMs);
 
     void NewDesignEvent(std::string_view eventId, float value, int64_t utcMs);
     void NewResourceEvent(GAResourceFlowType flow, std::string_view currency, float amount,
@@ -64,6 +67,7 @@ private:
     std::string sessionId_;
     int sessionNumber_ = 1;
     bool sessionStarted_ = false;
+    int64_t sessionStartMs_ = 0;
     EventQueue& queue_;
     std::unique_ptr<EventSender> sender_;
 

@@ -85,6 +85,10 @@ void NimbrelManager::Update(float deltaSeconds) {
     if (Analytics::instance) Analytics::instance->Update(deltaSeconds);
 }
 
+void NimbrelManager::OnApplicationPause(bool paused) {
+    if (Analytics::instance) Analytics::instance->OnApplicationPause(paused);
+}
+
 void NimbrelManager::Shutdown() {
     AdManagerObject().reset();
     nimbrelManager.reset();

@@ -55,6 +55,8 @@ public:
     static void Configure(ServicesEnvironment environment);
     static void Initialize();
     static void Update(float deltaSeconds);
+    // The platform's pause / resume notification.
+    static void OnApplicationPause(bool paused);
 
     static void GA(const std::string& page, const std::string& category, const std::string& action,
                    int32_t amount);

@@ -226,6 +226,23 @@ TEST_F(Collector, ProgressionAttemptsAreCountedAcrossLaunches) {
     EXPECT_EQ(attempts, (std::vector<int>{1, 2, 1}));
 }
 
+TEST_F(Collector, GoingToTheBackgroundEndsTheSessionAndSendsAtOnce) {
+    Launch();
+    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 1; }));
+    now += 95'000;
+    NimbrelManager::OnApplicationPause(true);
+    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 2; }));
+    now += 10'000;
+    NimbrelManager::OnApplicationPause(false);
+    ASSERT_TRUE(Pump([&] { return collector.GameAnalyticsEvents().size() == 3; }));
+    auto ev = collector.GameAnalyticsEvents();
+    EXPECT_EQ(ev[1]["category"], "session_end");
+    EXPECT_EQ(ev[1]["length"], 95);
+    EXPECT_EQ(ev[1]["session_id"], ev[0]["session_id"]);
+    EXPECT_EQ(ev[2]["category"], "user");
+    EXPECT_NE(ev[2]["session_id"], ev[0]["session_id"]);
+}
+
 TEST_F(Collector, RefusedEventsAreDroppedAfterTheirAttempts) {
     collector.AnswerWith(std::vector<int>(3, 400));
     Launch();

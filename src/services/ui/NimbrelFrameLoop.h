@@ -2,7 +2,8 @@
 // Puts the services layer into the engine's frame loop: before the behaviours' Update of every
 // frame it runs NimbrelManager::Update (the plugin's messages are delivered between frames, HTTP is
 // polled, analytics timers and senders run), and once the desktop plugin exists it shows its
-// advert overlay. Attach once at start-up; Detach for tests.
+// advert overlay; pause and resume notifications reach the analytics. Attach once at start-up;
+// Detach for tests.
 #include <string>
 
 namespace Nimbrel {
