@@ -52,22 +52,64 @@ P2 BestSpot(const std::vector<Polygon>& polys, double x0, double x1, double z0, 
 }
 
 struct Spiral {
-    double a, b, r, d, lead;
+    double a, b;  // half width and half height of the outer lap
+    double d;     // distance between laps
+    double lead;  // extra length of the first side
+    // Corner radius of the outer lap at each corner (after a top, left, bottom, right side), and
+    // how much of a lap's spacing each inner lap takes off it: 1 keeps corners concentric, 0
+    // keeps one radius on every lap.
+    double r[4];
+    double shrink;
     int sides;
     double lastFrac;
+    double Radius(int k) const { return std::max(0.7, r[k % 4] - shrink * d * (k / 4)); }
+    // Where side k runs: the z of a top or bottom side, the x of a left or right side.
+    double Ring(int k) const {
+        const double j = k / 4;
+        switch (k % 4) {
+            case 0:
+                return b - j * d;
+            case 1:
+                return -a + j * d;
+            case 2:
+                return -b + j * d;
+            default:
+                return a - j * d;
+        }
+    }
+    P2 Start() const { return P2{a - r[3] + lead, b}; }
 };
 
 // A rounded-rectangle spiral running counter-clockwise inwards from the top right, laps `d`
 // apart. Returns the number of sides drawn (fewer when the laps run out of room).
 int DrawSpiral(Turtle& t, const Spiral& s) {
-    const double bw = 2 * s.a - 2 * s.r, bh = 2 * s.b - 2 * s.r;
     int drawn = 0;
     for (int k = 0; k < s.sides; ++k) {
-        const int shrink = k == 0 ? 0 : (k - 1) / 2;
-        double len = (k % 2 == 0 ? bw : bh) - s.d * shrink + (k == 0 ? s.lead : 0.0);
-        if (len < 0.4) break;
+        const double before = k == 0 ? 0.0 : s.Radius(k - 1);
+        const double after = s.Radius(k);
+        double from = 0, to = 0;
+        switch (k % 4) {
+            case 0:  // west along a top side
+                from = k == 0 ? s.Start().x : s.Ring(k - 1) - before;
+                to = s.Ring(k + 1) + after;
+                break;
+            case 1:  // south along a left side
+                from = s.Ring(k - 1) - before;
+                to = s.Ring(k + 1) + after;
+                break;
+            case 2:  // east along a bottom side
+                from = -(s.Ring(k - 1) + before);
+                to = -(s.Ring(k + 1) - after);
+                break;
+            default:  // north along a right side
+                from = -(s.Ring(k - 1) + before);
+                to = -(s.Ring(k + 1) - after);
+                break;
+        }
+        double len = from - to;
+        if (len < 0.0 || (k > 0 && len < 0.3 && k == s.sides - 1)) break;
         if (k == s.sides - 1) len *= s.lastFrac;
-        if (k > 0) t.Arc(s.r, kPi / 2);
+        if (k > 0) t.Arc(before, kPi / 2);
         t.Line(len);
         ++drawn;
     }
@@ -78,9 +120,15 @@ Spiral RandomSpiral(Rng& rng, int sides) {
     Spiral s;
     s.a = rng.Uniform(3.6, 4.1);
     s.b = rng.Uniform(5.7, 6.5);
-    s.r = rng.Uniform(0.9, 1.4);
     s.d = rng.Uniform(1.05, 1.25);
-    s.lead = rng.Uniform(0.0, s.r);
+    // Tight corners, round ovals, or a mix with one sweeping corner.
+    const int style = rng.Int(0, 2);
+    for (double& r : s.r)
+        r = style == 0   ? rng.Uniform(0.9, 1.4)
+            : style == 1 ? rng.Uniform(2.0, 2.8)
+                         : rng.Uniform(0.9, 2.4);
+    s.shrink = style == 1 ? rng.Uniform(0.7, 1.0) : rng.Uniform(0.0, 1.0);
+    s.lead = rng.Uniform(0.0, std::min(1.2, s.r[3]));
     s.sides = sides;
     s.lastFrac = rng.Uniform(0.55, 1.0);
     return s;
@@ -96,8 +144,7 @@ Layout SpiralLayout(Family family, TrackSize size, Rng& rng) {
     if (escape) sides = std::max(sides, 5);
     Spiral s = RandomSpiral(rng, sides);
     if (escape) s.lastFrac = rng.Uniform(0.42, 0.58);
-    Turtle t(P2{s.a - s.r + s.lead, s.b}, kPi);
-    t.Line(0.0);
+    Turtle t(s.Start(), kPi);
     const int drawn = DrawSpiral(t, s);
     if (escape) {
         // Out through the laps at right angles: each outer pass on this side is crossed once.
@@ -116,15 +163,27 @@ Layout SpiralLayout(Family family, TrackSize size, Rng& rng) {
     return l;
 }
 
-// Rows from the top left, each `2r` below the last; returns the turtle after the last row.
-Turtle DrawRows(int rows, double w, double r, double lead, double lastFrac) {
+// Rows from the top left, each `2r` below the last; rows after the first may be shorter
+// (`jitter` of the width at most), which staggers the turns. Returns the turtle after the last
+// row.
+Turtle DrawRows(int rows, double w, double r, double lead, double lastFrac, Rng* jitter = nullptr,
+                double amount = 0.0) {
     Turtle t(P2{-w / 2 - lead, 0.0}, 0.0);
     t.Line(w + lead);
     for (int i = 1; i < rows; ++i) {
         t.Arc(r, i % 2 == 1 ? -kPi : kPi);
-        t.Line(i == rows - 1 ? w * lastFrac : w);
+        const double wi = jitter != nullptr ? w * (1.0 - jitter->Uniform(0.0, amount)) : w;
+        t.Line(i == rows - 1 ? wi * lastFrac : wi);
     }
     return t;
+}
+
+// Rotates a quarter turn counter-clockwise about the origin: rows become columns.
+Polygon Columns(const Polygon& p) {
+    Polygon out;
+    for (P2 q : p)
+        out.push_back(P2{-q.y, q.x});
+    return out;
 }
 
 void PlaceBelow(Layout& l, Rng& rng, double z, double halfRoom) {
@@ -142,10 +201,37 @@ void PlaceBelow(Layout& l, Rng& rng, double z, double halfRoom) {
 Layout SerpentineLayout(TrackSize size, Rng& rng) {
     Layout l;
     l.family = Family::Serpentine;
+    if (size != TrackSize::Short && rng.Chance(0.3)) {
+        // Columns down one side of the board, the shooter on a bar along the other side.
+        const int cols = size == TrackSize::Medium ? 4 : 5;
+        const double r = rng.Uniform(0.8, 0.9);
+        const double h = rng.Uniform(10.5, 12.0);
+        Turtle t = DrawRows(cols, h, r, 0.0, rng.Uniform(0.75, 1.0), &rng, 0.12);
+        // Rows run from x = -h/2 rightwards and downwards; as columns they run upwards from
+        // y = -h/2 and leftwards from x = 0.
+        Polygon p = Columns(t.Points());
+        if (rng.Chance(0.5)) p = Reversed(p);
+        const bool mirror = rng.Chance(0.5);
+        p = Transformed(p, mirror, rng.Chance(0.5), P2{});
+        l.tracks.push_back(p);
+        // The columns lie at x >= 0 (x <= 0 mirrored); the bar stands off the first one.
+        const double barX = (mirror ? 1.0 : -1.0) * rng.Uniform(1.9, 2.2);
+        if (rng.Chance(0.6)) {
+            l.shooter = ShooterKind::Slider;
+            l.shooter1 = P2{barX, 0.0};
+            l.sliderLength = rng.Uniform(4.5, 7.0);
+            l.sliderRot = 90.0;
+        } else {
+            l.shooter = ShooterKind::Centre;
+            l.shooter1 = P2{barX, rng.Uniform(-1.5, 1.5)};
+        }
+        return l;
+    }
     const int rows = size == TrackSize::Short ? 3 : size == TrackSize::Medium ? 4 : rng.Int(5, 6);
     const double r = rows >= 6 ? rng.Uniform(0.75, 0.85) : rng.Uniform(0.8, 1.0);
     const double w = rng.Uniform(5.0, 6.2);
-    Turtle t = DrawRows(rows, w, r, rng.Uniform(0.0, 0.5), rng.Uniform(0.7, 1.0));
+    Turtle t = DrawRows(rows, w, r, rng.Uniform(0.0, 0.5), rng.Uniform(0.7, 1.0), &rng,
+                        rng.Chance(0.5) ? 0.25 : 0.0);
     const double zLast = t.Position().y;
     const bool tail = size == TrackSize::Long || rng.Chance(0.4);
     if (tail) {
@@ -175,12 +261,13 @@ Layout SerpentineLayout(TrackSize size, Rng& rng) {
 Layout CurlSerpentineLayout(TrackSize size, Rng& rng) {
     Layout l;
     l.family = Family::CurlSerpentine;
-    const int rows = size == TrackSize::Short ? 2 : size == TrackSize::Medium ? 3 : 4;
+    // Four rows of loops would make the board too deep for a phone; long tracks get wider rows.
+    const int rows = size == TrackSize::Short ? 2 : 3;
     const double R1 = rng.Uniform(0.8, 0.95), R2 = rng.Uniform(0.7, 0.85);
     const double h = rng.Uniform(1.0, 1.2);
     const double ls = h + R1 - R2;
-    const double r = rows == 4 ? rng.Uniform(1.3, 1.4) : rng.Uniform(1.35, 1.55);
-    const double w = rng.Uniform(5.8, 6.6);
+    const double r = rng.Uniform(1.35, 1.55);
+    const double w = size == TrackSize::Long ? rng.Uniform(6.6, 7.2) : rng.Uniform(5.8, 6.6);
     Turtle t(P2{-w / 2, 0.0}, 0.0);
     for (int i = 0; i < rows; ++i) {
         const bool east = i % 2 == 0;
@@ -208,13 +295,22 @@ Layout FigureEightLayout(TrackSize size, Rng& rng) {
     const double A = size == TrackSize::Short ? rng.Uniform(3.0, 3.3) : rng.Uniform(3.4, 3.9);
     const double B = std::min(2 * A * rng.Uniform(0.92, 1.06), 7.0);
     const double g = rng.Uniform(0.3, 0.45);
-    auto f = [A, B](double t) { return P2{A * std::sin(2 * t), B * std::sin(t)}; };
-    Polygon track = SampleCurve(f, kPi / 2 + g, 2.5 * kPi - g, 28);
-    track = Transformed(track, rng.Chance(0.5), rng.Chance(0.5), P2{});
-    l.tracks.push_back(track);
+    // Uneven lobes: one wider (fw) and one taller (e) than the other. Both terms vanish at the
+    // crossing and leave its tangents as they were, so it stays square.
+    const double e = rng.Uniform(-1.0, 1.0), fw = rng.Uniform(-0.2, 0.2);
+    auto f = [A, B, e, fw](double t) {
+        const double s = std::sin(t);
+        return P2{A * std::sin(2 * t) * (1.0 + fw * s), B * s + e * s * s};
+    };
+    l.tracks.push_back(SampleCurve(f, kPi / 2 + g, 2.5 * kPi - g, 28));
     l.shooter = ShooterKind::TwoPlatforms;
-    l.shooter1 = BestSpot(l.tracks, -1.0, 1.0, 1.5, B - 1.5, P2{0, B * 0.55});
-    l.shooter2 = BestSpot(l.tracks, -1.0, 1.0, -B + 1.5, -1.5, P2{0, -B * 0.55});
+    const double top = B + e, bottom = -B + e;
+    l.shooter1 = BestSpot(l.tracks, -1.0, 1.0, 1.5, top - 1.5, P2{0, top * 0.55});
+    l.shooter2 = BestSpot(l.tracks, -1.0, 1.0, bottom + 1.5, -1.5, P2{0, bottom * 0.55});
+    const bool mx = rng.Chance(0.5), my = rng.Chance(0.5);
+    l.tracks[0] = Transformed(l.tracks[0], mx, my, P2{});
+    l.shooter1 = Transformed(l.shooter1, mx, my, P2{});
+    l.shooter2 = Transformed(l.shooter2, mx, my, P2{});
     return l;
 }
 
@@ -280,13 +376,15 @@ Layout TwinSpiralsLayout(TrackSize size, Rng& rng) {
     Spiral s;
     s.a = rng.Uniform(3.5, 3.9);
     s.b = rng.Uniform(2.8, 3.2);
-    s.r = rng.Uniform(0.85, 1.05);
     s.d = rng.Uniform(1.0, 1.1);
-    s.lead = rng.Uniform(0.0, s.r);
+    for (double& r : s.r)
+        r = rng.Uniform(0.85, 1.6);
+    s.shrink = rng.Uniform(0.5, 1.0);
+    s.lead = rng.Uniform(0.0, s.r[3]);
     s.sides = size == TrackSize::Short ? 4 : 5;
     s.lastFrac = rng.Uniform(0.6, 1.0);
     const double cz = s.b + 0.6;
-    Turtle t(P2{s.a - s.r + s.lead, s.b}, kPi);
+    Turtle t(s.Start(), kPi);
     DrawSpiral(t, s);
     Polygon upper = Transformed(t.Points(), rng.Chance(0.5), false, P2{0.0, cz});
     l.tracks.push_back(upper);
