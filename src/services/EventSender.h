@@ -34,7 +34,9 @@ public:
     // Once per frame. `monotonicSeconds` drives the timers, `utcMs` stamps the batch.
     void Update(double monotonicSeconds, int64_t utcMs);
     // Sends at the next Update regardless of the dispatch period (not of a back-off).
-    void Flush() { nextAttempt_ = std::min(nextAttempt_, lastUpdate_); }
+    void Flush() {
+        if (failures_ == 0) nextAttempt_ = std::min(nextAttempt_, lastUpdate_);
+    }
 
     bool InFlight() const { return inFlight_ != nullptr; }
     int ConsecutiveFailures() const { return failures_; }
