@@ -125,6 +125,22 @@ TEST_F(Collector, GoogleAnalyticsScreenViewsAndEvents) {
     EXPECT_EQ(cfg.logLevel, GoogleAnalyticsConfig::LogLevel::Warning);
 }
 
+TEST_F(Collector, AStoredInstallCampaignIsReportedOnTheFirstFrame) {
+    prefs->SetString("fb_install", "spring_sale");
+    Launch();
+    NimbrelManager::Update(0.016f);
+    NimbrelManager::Update(0.016f);  // once per process, not per frame
+    ASSERT_TRUE(Pump([&] { return !collector.Hits().empty(); }));
+    for (int i = 0; i < 20; ++i)
+        NimbrelManager::Update(0.016f);
+    auto hits = collector.Hits();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0]["t"], "event");
+    EXPECT_EQ(hits[0]["ec"], "facebookads");
+    EXPECT_EQ(hits[0]["ea"], "fb_install");
+    EXPECT_EQ(hits[0]["el"], "spring_sale");
+}
+
 TEST_F(Collector, ServerErrorsKeepTheEventsAndBackOff) {
     collector.AnswerWith({500, 503, 500});
     testing::internal::CaptureStderr();
