@@ -84,8 +84,9 @@ GameObject* Ball(Transform* parent, Vector3 pos, const std::string& colour, floa
     ball->transform()->SetRotation(Quaternion::Euler(90, angle, 0));
     ball->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
     int order = 0;
-    for (const std::string& layer : {std::string("Balls/Shadow"), "Balls/" + colour + "Base",
-                                    std::string("Balls/InnerShadow"), std::string("Balls/Shine")}) {
+    for (const std::string& layer :
+         {std::string("Balls/Shadow"), "Balls/" + colour + "Base", std::string("Balls/InnerShadow"),
+          std::string("Balls/Shine")}) {
         GameObject* go = GameObject::Create(layer, ball->transform());
         auto* sr = go->AddComponent<SpriteRenderer>();
         sr->sprite = Resources::LoadSprite(layer);
@@ -97,6 +98,33 @@ GameObject* Ball(Transform* parent, Vector3 pos, const std::string& colour, floa
         if (layer == "Balls/Shadow") go->transform()->SetLocalPosition({0.06f, -0.08f, 0.0f});
     }
     return ball;
+}
+
+// A unit-diameter sphere with normals, for the shaded-mesh row.
+MeshPtr Sphere() {
+    auto mesh = std::make_shared<Mesh>();
+    const int rings = 12, segments = 16;
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = 3.1415927f * float(r) / rings;
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = 2 * 3.1415927f * float(s) / segments;
+            const Vector3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                            std::sin(phi) * std::sin(theta));
+            mesh->vertices.push_back(n * 0.5f);
+            mesh->normals.push_back(n);
+        }
+    }
+    std::vector<int> tris;
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const int a = r * (segments + 1) + s, b = a + segments + 1;
+            // Clockwise seen from outside (the front-face convention).
+            tris.insert(tris.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    }
+    mesh->SetTriangles(std::move(tris), 0);
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 }  // namespace
@@ -158,6 +186,22 @@ void BuildTestCardScene() {
         }
     }
 
+    // Shaded meshes: spheres lit by the scene's light.
+    MeshPtr sphere = Sphere();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = GameObject::Create("Sphere");
+        go->transform()->SetPosition({-2.0f + 0.8f * i, 0, -4.3f});
+        go->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = sphere;
+        auto mat = std::make_shared<Material>();
+        const Color c[6] = {Color(0.9f, 0.2f, 0.2f),   Color(0.2f, 0.55f, 0.95f),
+                            Color(0.25f, 0.8f, 0.3f),  Color(0.98f, 0.82f, 0.15f),
+                            Color(0.65f, 0.3f, 0.85f), Color(0.98f, 0.55f, 0.15f)};
+        mat->color = c[i];
+        mr->materials.push_back(mat);
+    }
+
     GameObject* fx = GameObject::Create("Burst");
     fx->transform()->SetPosition({1.2f, 0.5f, 0.2f});
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -191,7 +235,7 @@ void BuildTestCardScene() {
     Text* coins = CreateText("Coins", bar, "<b>250</b>", 24, {-110, 0}, {80, 40});
     coins->alignment = TextAlignment::MiddleLeft;
     CreateText("Caption", canvas->transform(), "sprites · meshes · lines · particles · text", 18,
-               {0, -470}, {440, 30}, Color(1, 1, 1, 0.9f));
+               {0, -490}, {440, 30}, Color(1, 1, 1, 0.9f));
 }
 
 }  // namespace pellix::app

@@ -16,7 +16,9 @@ struct Material {
     // Texture coordinates are uv × textureScale + textureOffset; the texture repeats.
     Vector2 textureScale{1, 1};
     Vector2 textureOffset{0, 0};
-    bool lit = true;       // multiply by RenderSettings::ambientLight
+    bool lit = true;  // multiply by RenderSettings::ambientLight
+    // With normals on the mesh: shade by the directional light (see RenderSettings).
+    bool shaded = true;
     bool cullBack = true;  // skip triangles facing away from the camera
     BlendMode blend = BlendMode::Alpha;
 };

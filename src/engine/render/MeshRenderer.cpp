@@ -40,6 +40,29 @@ void MeshRenderer::Draw(RenderContext& ctx) {
     projected.resize(verts.size());
     for (size_t i = 0; i < verts.size(); ++i)
         projected[i] = ctx.ToPixel(m.MultiplyPoint3x4(verts[i]));
+    // Light per vertex (Gouraud), relative to a face looking straight up: such a face (the road,
+    // a ball's top) shows its material colour exactly; faces turned away from the light darken
+    // towards the floor and faces turned towards it get a small highlight.
+    const bool hasNormals = mesh->normals.size() == verts.size();
+    thread_local std::vector<float> shade, highlight;
+    if (hasNormals) {
+        const Quaternion rot = transform()->rotation();
+        const Vector3 toLight = -RenderSettings::lightDirection;
+        const Vector3 half = (toLight + Vector3::up()).normalized();
+        const float upDiffuse = std::max(0.05f, toLight.y);
+        const float upSpec = std::pow(std::max(0.0f, half.y), 40.0f);
+        shade.resize(verts.size());
+        highlight.resize(verts.size());
+        const float floor = RenderSettings::shadowFloor;
+        for (size_t i = 0; i < verts.size(); ++i) {
+            const Vector3 n = (rot * mesh->normals[i]).normalized();
+            const float d = std::max(0.0f, Vector3::Dot(n, toLight)) / upDiffuse;
+            shade[i] = std::min(1.15f, floor + (1 - floor) * d);
+            const float h = std::pow(std::max(0.0f, Vector3::Dot(n, half)), 40.0f);
+            highlight[i] =
+                RenderSettings::specular * std::max(0.0f, h - upSpec) / (1 - upSpec + 1e-6f);
+        }
+    }
 
     for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
         const auto& tris = mesh->GetTriangles(sub);
@@ -79,9 +102,17 @@ void MeshRenderer::Draw(RenderContext& ctx) {
                     v[k] = std::clamp(v[k] - sv, 0.0f, 1.0f);
                 }
             }
-            out.push_back({a.x, a.y, c.r, c.g, c.b, c.a, u[0], v[0]});
-            out.push_back({b.x, b.y, c.r, c.g, c.b, c.a, u[1], v[1]});
-            out.push_back({d.x, d.y, c.r, c.g, c.b, c.a, u[2], v[2]});
+            const Vector2 p[3] = {a, b, d};
+            const int id3[3] = {ia, ib, ic};
+            for (int k = 0; k < 3; ++k) {
+                Color vc = c;
+                if (hasNormals && mat->shaded) {
+                    const float s = shade[size_t(id3[k])], h = highlight[size_t(id3[k])];
+                    const Color& L = RenderSettings::lightColor;
+                    vc = Color(c.r * s * L.r + h, c.g * s * L.g + h, c.b * s * L.b + h, c.a);
+                }
+                out.push_back({p[k].x, p[k].y, vc.r, vc.g, vc.b, vc.a, u[k], v[k]});
+            }
         }
         if (!out.empty()) {
             ctx.renderer->DrawTriangles(tex, out.data(), int(out.size()), nullptr, 0, mat->blend);

@@ -8,6 +8,10 @@
 namespace pellix::engine {
 
 Color RenderSettings::ambientLight = Color::white();
+Vector3 RenderSettings::lightDirection = Vector3(0.35f, -1.0f, -0.45f).normalized();
+Color RenderSettings::lightColor = Color::white();
+float RenderSettings::shadowFloor = 0.45f;
+float RenderSettings::specular = 0.35f;
 
 namespace {
 std::vector<Renderable*>& Registry() {

@@ -18,8 +18,16 @@ class Camera;
 struct Matrix4x4;
 
 // The scene's lighting: the ambient colour multiplies into lit sprites and materials.
+// Meshes with normals are also shaded by one directional light (diffuse plus a small highlight
+// seen from the camera above), so a sphere reads as a ball rather than a disc.
 struct RenderSettings {
     static Color ambientLight;
+    // Direction the light travels (from the upper left of the screen, above the board).
+    static Vector3 lightDirection;
+    static Color lightColor;
+    // Share of a shaded surface's colour that does not depend on the light.
+    static float shadowFloor;
+    static float specular;  // strength of the highlight, 0 for none
 };
 
 // What a renderable needs to draw itself in one frame.

@@ -147,6 +147,20 @@ TEST_F(RenderFixture, MeshSubMeshesUseTheirOwnMaterialAndBackFacesAreSkipped) {
     EXPECT_EQ(At(25, 50).g, 0);
     EXPECT_EQ(At(75, 50).g, 255);
     EXPECT_EQ(At(75, 50).r, 0);  // the reversed copy is a back face
+
+    // Shading: a face looking straight up keeps its material colour; one tilted away from the
+    // light darkens.
+    mesh->normals.assign(mesh->vertices.size(), Vector3::up());
+    mesh->MarkChanged();
+    Draw();
+    EXPECT_EQ(At(25, 50).r, 255);
+    const Vector3 away =
+        (RenderSettings::lightDirection * 1.0f + Vector3::up() * 0.2f).normalized();
+    for (int i = 0; i < 4; ++i)
+        mesh->normals[size_t(i)] = Vector3(away.x, 0.3f, away.z).normalized();
+    Draw();
+    EXPECT_LT(At(25, 50).r, 200);
+    EXPECT_GT(At(25, 50).r, 60);
 }
 
 TEST_F(RenderFixture, ParticlesArePooledAndExpire) {
