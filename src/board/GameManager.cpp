@@ -314,6 +314,10 @@ bool GameManager::ShouldInstiateNewBalls(int p, float& entry, bool& checkRollbac
     if (first->distanceTravelled <= D * 0.5f) return false;
     if (first->isStill || first->isRecoiling) {
         checkRollback = true;
+        // The new ball enters at 0, away from a stopped first ball; when that ball is less than
+        // a diameter in there is no room, and entering at 0 would put the new ball on top of
+        // it (and, pushed on, ahead of it). It then enters touching it instead.
+        if (first->distanceTravelled < D) entry = first->distanceTravelled - D;
     } else {
         entry = first->distanceTravelled - D;
     }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,4 +77,40 @@ TEST(EventQueue, NoFolderMeansNoQueueAndNoCrash) {
     EXPECT_FALSE(q.Enqueue("a", "id", "p", 0));
     EXPECT_TRUE(q.Peek("a", 5).empty());
     EXPECT_EQ(q.Count(), 0u);
+}
+
+// Killed while writing: every event whose write had returned is there afterwards, and the file
+// still opens as a queue.
+TEST(EventQueueCrash, EventsWrittenBeforeAKillSurviveIt) {
+    TempDir dir;
+    const std::string path = dir.path + "/analytics.db";
+    int fromChild[2];
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fromChild[0]);
+        EventQueue q;
+        if (!q.Open(path)) _exit(3);
+        for (int i = 0;; ++i) {
+            if (!q.Enqueue("a", "id" + std::to_string(i), std::string(200, 'p'), i)) _exit(4);
+            if (write(fromChild[1], &i, sizeof i) != sizeof i) _exit(5);
+        }
+    }
+    close(fromChild[1]);
+    int last = -1, n = 0;
+    while (n < 300 && read(fromChild[0], &last, sizeof last) == sizeof last)
+        ++n;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fromChild[0]);
+    ASSERT_EQ(n, 300);
+
+    EventQueue q;
+    ASSERT_TRUE(q.Open(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable"));
+    const auto events = q.Peek("a", 100000);
+    ASSERT_GE(events.size(), size_t(last + 1));
+    for (int i = 0; i <= last; ++i)
+        EXPECT_EQ(events[size_t(i)].eventId, "id" + std::to_string(i));
 }
