@@ -109,11 +109,9 @@ std::string Analytics::InstallId() {
 
 void Analytics::InitializeGameAnalytics() {
     if (gameAnalytics_ || !IsLive()) return;
-    ServiceSettings s = Settings::Current();
-    s.appVersion = Settings::Current().appVersion;
     gameAnalytics_ = std::make_unique<GameAnalyticsClient>(
-        s, queue_, NimbrelManager::HttpClient(), queue_.IsOpen() ? InstallId() : std::string(),
-        userData.sessionCount);
+        Settings::Current(), queue_, NimbrelManager::HttpClient(),
+        queue_.IsOpen() ? InstallId() : std::string(), userData.sessionCount);
     gameAnalytics_->StartSession(NimbrelManager::UtcNowMs());
 }
 
