@@ -35,14 +35,12 @@ Snapshot Take(const BoardHarness& h) {
     return s;
 }
 
-// Takes ball i out of track p the way a destruction does and opens the gap.
+// Destroys ball i of track p the way a match does and opens the gap. Shots still turning into
+// their slot and special balls are left alone.
 void RemoveBall(GameManager& gm, int p, int i) {
     Ball* b = gm.ballsOnPath[p][i];
-    gm.ballsOnPath[p].erase(gm.ballsOnPath[p].begin() + i);
-    gm.ballsOnPathCount[p] -= 1;
-    gm.RemoveColorCount(b);
-    gm._BallPool->PutBallBackToPool(b);
-    gm.CheckBallAboveDestroy(p, i);
+    if (b->isShot || b->type != BallType::Normal) return;
+    if (gm.DestroyBall(b)) gm.CheckBallAboveDestroy(p, i);
 }
 
 // Plays `frames` frames with touches and removals drawn from `seed` (the board's own random

@@ -54,6 +54,10 @@ struct Chain {
     }
 };
 
+// 0 0 1 [3] 1 2 2: taking out the 3 leaves two 1s facing each other: a roll-back that makes
+// no match when it arrives.
+constexpr int kNoMatch[7] = {0, 0, 1, 3, 1, 2, 2};
+
 BoardHarness MakeStill(float length = 40.0f) {
     return BoardHarness(StraightLevel(length, 30));
 }
@@ -157,8 +161,8 @@ TEST(Segments, SameColoursRollBackRecoilAndStop) {
     GameManager& gm = h.gm();
     Chain c(h);
     for (int i = 0; i < 7; ++i)
-        c.Add(0, 15.0f + 0.5f * i, i == 3 ? 2 : 1);
-    c.Destroy(0, 3);  // 1 1 1 | 1 1 1: the front rolls back
+        c.Add(0, 15.0f + 0.5f * i, kNoMatch[i]);
+    c.Destroy(0, 3);  // 0 0 1 | 1 2 2: the front rolls back
     Ball* head = gm.ballsOnPath[0][3];
     EXPECT_TRUE(head->isFirstRollingBack);
     for (size_t i = 3; i < 6; ++i)
@@ -182,7 +186,7 @@ TEST(Segments, FrozenTracksStillRollBackAndRecoil) {
     GameManager& gm = h.gm();
     Chain c(h);
     for (int i = 0; i < 7; ++i)
-        c.Add(0, 15.0f + 0.5f * i, i == 3 ? 2 : 1);
+        c.Add(0, 15.0f + 0.5f * i, kNoMatch[i]);
     gm.pathsFrozen = true;
     c.Destroy(0, 3);
     Ball* pusher = gm.ballsOnPath[0][0];

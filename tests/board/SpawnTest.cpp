@@ -79,10 +79,18 @@ TEST(Spawning, FirstBallAtZeroThenTouchingOnceHalfADiameterIn) {
     ASSERT_TRUE(gm.ShouldInstiateNewBalls(0, entry, checkRollback));
     EXPECT_NEAR(entry, 0.01f - D * 0.5f, kEps);
 
-    // A still first ball: the new one enters at 0 and the roll-back is asked.
+    // A still first ball: the new one enters at 0, away from it, and the roll-back is asked.
     first->isStill = true;
+    first->distanceTravelled = 1.2f;
     ASSERT_TRUE(gm.ShouldInstiateNewBalls(0, entry, checkRollback));
     EXPECT_FLOAT_EQ(entry, 0.0f);
+    EXPECT_TRUE(checkRollback);
+    // Less than a diameter in there is no room at 0: it enters touching instead.
+    first->isStill = false;
+    first->isRecoiling = true;
+    first->distanceTravelled = 0.4f;
+    ASSERT_TRUE(gm.ShouldInstiateNewBalls(0, entry, checkRollback));
+    EXPECT_NEAR(entry, 0.4f - D, kEps);
     EXPECT_TRUE(checkRollback);
 }
 

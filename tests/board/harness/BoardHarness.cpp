@@ -185,7 +185,9 @@ std::string BoardHarness::CheckInvariants() const {
         }
         for (size_t i = 0; i < chain.size(); ++i) {
             if (chain[i]->pathId != static_cast<int>(p)) fail("ball on the wrong track");
-            if (i > 0 && !(chain[i]->distanceTravelled > chain[i - 1]->distanceTravelled)) {
+            // A shot still turning into its slot has no place in the order yet.
+            if (i > 0 && !chain[i]->isShot && !chain[i - 1]->isShot &&
+                !(chain[i]->distanceTravelled > chain[i - 1]->distanceTravelled)) {
                 fail("track " + std::to_string(p) + " index " + std::to_string(i) + " at " +
                      std::to_string(chain[i]->distanceTravelled) + " is not ahead of " +
                      std::to_string(chain[i - 1]->distanceTravelled));
@@ -201,7 +203,8 @@ std::string BoardHarness::CheckInvariants() const {
             for (const Ball* b : chain) {
                 const bool colourless = b->color < 0 || b->type == BallType::Butterfly ||
                                         b->type == BallType::Tnt || b->type == BallType::Paint;
-                if (colourless || b->IsActiveRainbow()) continue;
+                // A shot is counted once it has taken its slot.
+                if (colourless || b->IsActiveRainbow() || b->isShot) continue;
                 if (b->color >= static_cast<int>(counted.size())) {
                     fail("colour index out of range");
                     continue;
