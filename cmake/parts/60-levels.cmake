@@ -14,3 +14,9 @@ add_executable(levelgen ${CMAKE_SOURCE_DIR}/tools/levelgen/main.cpp)
 target_link_libraries(levelgen PRIVATE levelgen_core)
 
 pellix_tests(test_levels DIRS tests/levels DEPS levelgen_core game_editor game_data)
+
+# The balancing tool plays levels through the board's bot, so it exists only with the board.
+if(TARGET game_board)
+    add_executable(pellix-sim ${CMAKE_SOURCE_DIR}/tools/levelgen/sim/PellixSim.cpp)
+    target_link_libraries(pellix-sim PRIVATE levelgen_core game_board)
+endif()

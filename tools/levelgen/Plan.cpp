@@ -61,6 +61,15 @@ float Round2(double v) {
 
 }  // namespace
 
+TargetBand TargetWinRate(int n) {
+    if (n <= 10) return {0.9, 1.0};
+    // From 0.95 at level 11 down to 0.7 at level 100, flat in the cycle.
+    const double mid = 0.95 - 0.25 * std::min(1.0, (n - 11) / 89.0);
+    if (n % 10 == 0) return {mid - 0.45, mid - 0.15};  // boss
+    if (n % 10 == 1) return {mid - 0.05, 1.0};         // breather
+    return {mid - 0.2, std::min(1.0, mid + 0.05)};
+}
+
 std::string ModeName(int gameMode) {
     return gameMode == 1 ? "butterfly" : gameMode == 2 ? "timer" : "classic";
 }

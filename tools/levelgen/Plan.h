@@ -33,4 +33,12 @@ void ApplyRules(const LevelPlan& plan, LevelData& level, Rng& rng);
 
 std::string ModeName(int gameMode);
 
+// The bot's win rate a level is meant to have: almost always won in the first chapter, a gentle
+// slope after it, bosses clearly harder and the level after a boss easier again.
+struct TargetBand {
+    double lo = 0.0;
+    double hi = 1.0;
+};
+TargetBand TargetWinRate(int number);
+
 }  // namespace pellix::levelgen
