@@ -21,6 +21,18 @@ struct Item {
 };
 }  // namespace
 
+void SortCanvases(std::vector<Canvas*>& canvases) {
+    // Insertion sort: stable, in place, and there are only a few canvases.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->sortingOrder > c->sortingOrder; --j) {
+            canvases[j] = canvases[j - 1];
+        }
+        canvases[j] = c;
+    }
+}
+
 int SceneRenderer::LastDrawnCount() {
     return lastDrawn;
 }
@@ -51,7 +63,8 @@ void SceneRenderer::RenderFrame(Renderer& renderer) {
         for (Renderable* r : Renderable::All()) {
             if (r->IsVisible()) items.push_back({r, r->SortDepth()});
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        // The sequence makes the order total, so an unstable (and allocation-free) sort is exact.
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             if (a.r->sortingOrder != b.r->sortingOrder)
                 return a.r->sortingOrder < b.r->sortingOrder;
             if (a.depth != b.depth) return a.depth < b.depth;
@@ -71,9 +84,7 @@ void SceneRenderer::RenderFrame(Renderer& renderer) {
     thread_local std::vector<Canvas*> canvases;
     thread_local UIDrawContext ui;
     canvases.assign(Canvas::All().begin(), Canvas::All().end());
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    SortCanvases(canvases);
     ui.renderer = &renderer;
     ui.screenHeight = float(h);
     for (Canvas* c : canvases) {

@@ -1,9 +1,16 @@
 #pragma once
 // Draws one frame: the main camera's clear colour, every visible world renderable (by sorting
 // order, then far to near, then creation order), then every canvas (by sorting order).
+#include <vector>
+
 #include "engine/render/Renderer.h"
 
 namespace pellix::engine {
+
+class Canvas;
+
+// Orders canvases by sortingOrder, keeping creation order among equals, without allocating.
+void SortCanvases(std::vector<Canvas*>& canvases);
 
 class SceneRenderer {
 public:

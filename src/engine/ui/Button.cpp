@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -38,9 +39,8 @@ struct Hit {
 Hit RaycastHit(Vector2 screen) {
     thread_local std::vector<Canvas*> canvases;
     canvases.assign(Canvas::All().begin(), Canvas::All().end());
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder > b->sortingOrder;
-    });
+    SortCanvases(canvases);
+    std::reverse(canvases.begin(), canvases.end());  // top-most first
     for (Canvas* canvas : canvases) {
         if (!canvas->gameObject() || !canvas->gameObject()->activeInHierarchy() ||
             !canvas->enabled()) {

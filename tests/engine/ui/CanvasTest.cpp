@@ -256,3 +256,27 @@ TEST_F(UiTest, CurvesHitTheirKeysAndPopupEndsOpen) {
 
 }  // namespace
 }  // namespace pellix::engine::testing
+
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(UiTest, HeadlessFramesLayOutTheCanvasAndRouteTouches) {
+    ScriptedInputBackend script;
+    script.Tap(3, {540, 1170});  // screen centre of 1080 x 2340
+    HeadlessPlatform platform(1080, 2340, &script);
+    platform.Install();
+    Canvas* c = CreateCanvas("C");
+    Button* b = CreateButton("B", c->transform(), nullptr, "", {0, 0}, {100, 100});
+    int clicks = 0;
+    b->onClick = [&] { ++clicks; };
+    platform.RunFrames(6, 1.0f / 60);
+    platform.Uninstall();
+    EXPECT_FLOAT_EQ(c->size().y, 1000);
+    EXPECT_NEAR(c->size().x, 1080.0f / 2340.0f * 1000.0f, 1e-3f);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
