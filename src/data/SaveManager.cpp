@@ -1,7 +1,9 @@
 #include "data/SaveManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
@@ -27,11 +29,9 @@ const GameSettings& Settings() {
     return StaticData::gameSettings ? *StaticData::gameSettings : initial;
 }
 
-int32_t MaxLives() {
-    if (!StaticData::gameSettings)
-        std::cerr << "pellix: no game settings installed; using " << Settings().maxLives
-                  << " lives\n";
-    return Settings().maxLives;
+int32_t ClampToInt32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 // Keeps a stored "playerdata" that cannot be read under a key of its own, never over an earlier
@@ -65,7 +65,7 @@ void FirstLaunchValues(PlayerData& p) {
     p.coins = 300;
     p.bonus1 = p.bonus2 = p.bonus3 = 3;
     p.booster1 = p.booster2 = 3;
-    p.lives = MaxLives();
+    p.lives = SaveManager::MaxLives();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void SaveManager::LoadPlayerData() {
                 p.bonus3 = 3;
                 p.booster1 = 3;
                 p.booster2 = 3;
-                p.lives = MaxLives();
+                p.lives = SaveManager::MaxLives();
             }
             const size_t events = p.leTypes.size();
             if (p.leDates.size() != events || p.leClaimed.size() != events ||
@@ -190,6 +190,115 @@ LevelData* SaveManager::LevelRecordFor(int32_t level) {
     auto& levels = StaticData::gameSettings->levels;
     int32_t record = RecordNumberFor(level, static_cast<int32_t>(levels.size()));
     return record > 0 ? &levels[record - 1] : nullptr;
+}
+
+int32_t SaveManager::MaxLives() {
+    if (!StaticData::gameSettings)
+        std::cerr << "pellix: no game settings installed; using " << Settings().maxLives
+                  << " lives\n";
+    return Settings().maxLives;
+}
+
+int32_t SaveManager::SecondsPerLife() {
+    // A zero interval would divide by zero in the refill rule.
+    return std::max(Settings().refillLivesMinutes, 1) * 60;
+}
+
+int64_t SaveManager::ApplyLifeRefill() {
+    if (!playerData) return 0;
+    PlayerData& p = *playerData;
+    const int64_t interval = SecondsPerLife();
+    const int64_t elapsed = static_cast<int64_t>(GetTimestamp()) - p.lifeTimestamp;
+    const int64_t k = static_cast<int64_t>(
+        std::floor(static_cast<double>(elapsed) / static_cast<double>(interval)));
+    if (k <= 0) return k;
+    const int64_t maxLives = MaxLives();
+    const int64_t lives = static_cast<int64_t>(p.lives) + k;
+    if (lives < maxLives) {
+        p.lives = static_cast<int32_t>(lives);
+        p.lifeTimestamp = ClampToInt32(p.lifeTimestamp + k * interval);
+    } else {
+        p.lives = static_cast<int32_t>(maxLives);
+    }
+    return k;
+}
+
+int32_t SaveManager::SecondsToNextLife() {
+    const int64_t interval = SecondsPerLife();
+    if (!playerData) return static_cast<int32_t>(interval);
+    const int64_t elapsed = static_cast<int64_t>(GetTimestamp()) - playerData->lifeTimestamp;
+    // Truncating remainder: a clock set back before the interval start gives more than one
+    // interval, never a negative time.
+    return static_cast<int32_t>(interval - elapsed % interval);
+}
+
+bool SaveManager::AddRefilledLife() {
+    if (!playerData) return false;
+    PlayerData& p = *playerData;
+    const int32_t maxLives = MaxLives();
+    const bool full = p.lives >= maxLives - 1;
+    if (full) {
+        p.lives = maxLives;
+    } else {
+        p.lives += 1;
+        p.lifeTimestamp = GetTimestamp();
+    }
+    SavePlayerData();
+    return full;
+}
+
+void SaveManager::LoseLife() {
+    if (!playerData) return;
+    PlayerData& p = *playerData;
+    p.leftDuringLastLevel = false;
+    p.levelGivenUp = 0;
+    if (!HasInfiniteLife()) {
+        // The refill clock starts with the first life lost from full.
+        if (p.lives == MaxLives()) p.lifeTimestamp = GetTimestamp();
+        p.lives = std::max(p.lives - 1, 0);
+    }
+    SavePlayerData();
+}
+
+void SaveManager::LosePotentialLife() {
+    if (!playerData) return;
+    PlayerData& p = *playerData;
+    // The board also hears focus losses after its level has ended (win or lose popup showing).
+    // A level that was won or already paid for by LoseLife is no longer in progress: marking it
+    // would charge a life at the next launch for a win, or a second life for the same loss.
+    if (!p.leftDuringLastLevel) return;
+    if (HasInfiniteLife()) {
+        p.levelGivenUp = 0;
+    } else {
+        p.levelGivenUp = p.level;
+        if (p.lives == MaxLives()) p.lifeTimestamp = GetTimestamp();
+    }
+    SavePlayerData();
+}
+
+void SaveManager::CheckIfIndeedNoLife() {
+    if (ApplyLifeRefill() > 0) SavePlayerData();
+}
+
+bool SaveManager::HasInfiniteLife() {
+    return playerData && GetTimestamp() < playerData->infLifeEndTimestamp;
+}
+
+void SaveManager::SetInfiniteLife(int32_t minutes) {
+    if (!playerData) return;
+    PlayerData& p = *playerData;
+    const int64_t now = GetTimestamp();
+    const int64_t end = p.infLifeEndTimestamp;
+    // A running period is extended; a new one starts after a short grace.
+    const int64_t from = now < end ? end : now + 55;
+    p.infLifeEndTimestamp = ClampToInt32(static_cast<int64_t>(minutes) * 60 + from);
+    SavePlayerData();
+}
+
+int32_t SaveManager::SecondsLeftInfiniteLife() {
+    if (!playerData) return 0;
+    const int64_t left = static_cast<int64_t>(playerData->infLifeEndTimestamp) - GetTimestamp();
+    return ClampToInt32(std::max<int64_t>(left, 0));
 }
 
 void SaveManager::ResetForTests() {

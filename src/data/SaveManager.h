@@ -48,6 +48,44 @@ public:
     // levels.
     static LevelData* LevelRecordFor(int32_t level);
 
+    // --- Lives ---
+    // Lives come back one per refill interval of wall-clock time (also while the game is
+    // closed); the interval that is running started at playerData->lifeTimestamp, which only
+    // means something while lives are below the maximum. During infinite lives
+    // (now < infLifeEndTimestamp) nothing is consumed. All of these do nothing (or answer
+    // false / 0) before the record is loaded.
+
+    // Life capacity of the settings in use.
+    static int32_t MaxLives();
+    // Seconds per refilled life (refillLivesMinutes x 60; a setting below 1 minute counts as 1).
+    static int32_t SecondsPerLife();
+    // Adds the lives whole refill intervals since lifeTimestamp have earned, capped at the
+    // maximum; while still below it the interval start moves forward by those intervals. Returns
+    // the number of whole intervals elapsed (0 or less when none, also for a clock set back
+    // before lifeTimestamp). Does not save.
+    static int64_t ApplyLifeRefill();
+    // Seconds until the running interval ends. More than one interval when the clock was set
+    // back before lifeTimestamp.
+    static int32_t SecondsToNextLife();
+    // A life counted down on screen has arrived: one more life, saved; the next interval starts
+    // now. True when lives are now full (the interval no longer runs).
+    static bool AddRefilledLife();
+
+    // A lost level (the lose popup): clears the level-in-progress marks and, outside infinite
+    // lives, takes one life (starting the refill clock when lives were full). Saves.
+    static void LoseLife();
+    // The app lost focus or was paused on the board: marks the level as given up so that a
+    // process ended in the background costs the life at the next launch. Takes nothing now.
+    static void LosePotentialLife();
+    // The lose popup's retry with no life left: lets the refill clock catch up; saves when lives
+    // arrived.
+    static void CheckIfIndeedNoLife();
+    static bool HasInfiniteLife();
+    // Extends a running infinite-life period by `minutes`, or starts one that ends `minutes`
+    // after a 55-second grace from now. Saves.
+    static void SetInfiniteLife(int32_t minutes);
+    static int32_t SecondsLeftInfiniteLife();
+
     // Tests: forget the record (and a save blocked by an unreadable stored record).
     static void ResetForTests();
 };
