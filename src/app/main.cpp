@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GalleryMode.h"
+#include "app/HeadlessMode.h"
 #include "app/StartupMode.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     }
     if (options.dumpPrefs) return RunDumpPrefs(options);
     if (options.gallery || options.screenshot) return RunGallery(options);
+    if (options.headless && (options.autoplay || options.demo)) return RunHeadless(options);
     // --demo --headless gives the same report until the board can be played headless.
     return RunStartupReport(options);
 }

@@ -88,6 +88,8 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
         if (isFirstRecoilingBack) {
             distanceTravelled += recoilSpeed * dt;
             if (previous->distanceTravelled > distanceTravelled - D) {
+                // Knocked back onto the ball behind: it stops touching it, never inside it.
+                distanceTravelled = previous->distanceTravelled + D;
                 gm->CheckMatchFrom(this, false);
                 isFirstRecoilingBack = false;
                 gm->SpreadRecoilDown(this, tRecoil);

@@ -1,5 +1,6 @@
 // The swing-in of a shot that has landed in a chain: it turns around the ball it touched (or,
 // once it meets it, around the ball behind its slot) until it sits in line, then takes its place.
+#include <algorithm>
 #include <cmath>
 
 #include "balls/Ball.h"
@@ -53,6 +54,12 @@ void Ball::InsertShotBall(Ball* previous) {
             if (insertBallClockWise == (angle < 0.0f)) {
                 isShot = false;
                 distanceTravelled = T->distanceTravelled - D;
+                // A fast chain (the entry rush) can carry the ball behind into the slot within
+                // the frame the shot arrives: the shot then lines up in front of it.
+                if (previous != nullptr) {
+                    distanceTravelled =
+                        std::max(distanceTravelled, previous->distanceTravelled + D);
+                }
                 gm->ForgetInsertingShot(this);
                 gm->AddColorCount(this);
                 if (previous == nullptr) {

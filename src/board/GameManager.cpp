@@ -652,7 +652,8 @@ void GameManager::CheckBallAboveDestroy(int p, int index) {
     if (index == 0) {
         if (_GameData.ballInitiated == _ballTargets) {
             F->isStill = false;
-            F->isShot = false;
+            // A shot still turning in has to take its slot and be counted, not just stop.
+            if (F->isShot) SettleInsertingShot(F);
             F->isRollingBack = false;
             F->isFirstRollingBack = false;
             if (F->isRecoiling) F->Recoil(true);

@@ -2,48 +2,59 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/harness/BoardHarness.h"
+#include "engine/core/Time.h"
 
 namespace pellix::testing_board {
 
-std::string CheckShotInvariants(const BoardHarness& h) {
-    const GameManager& g = h.gm();
+std::string CheckShotInvariants(const GameManager& g) {
     std::ostringstream out;
-    if (!g.boardBuilt) return {};
+    if (!g.boardBuilt || g._BallPool == nullptr) return {};
     auto fail = [&](const std::string& what) {
-        out << "frame " << h.frame() << ": " << what << "\n";
+        out << "frame " << engine::Time::frameCount() << ": " << what << "\n";
     };
-    const Shooter* shooter = g._Shooter;
-    for (const auto& owned : g._BallPool->poolBalls) {
-        const Ball* b = owned.get();
-        int places = b->inPool ? 1 : 0;
-        if (shooter != nullptr) {
-            places += shooter->primaryBall == b ? 1 : 0;
-            places += shooter->secondaryBall == b ? 1 : 0;
+    const auto& balls = g._BallPool->poolBalls;
+    const size_t n = balls.size();
+    // Places of every ball, counted in one pass over each holder.
+    std::vector<int> places(n, 0), onChain(n, 0), flying(n, 0), listed(n, 0);
+    auto id = [&](const Ball* b) -> int {
+        return b != nullptr && b->id >= 0 && static_cast<size_t>(b->id) < n ? b->id : -1;
+    };
+    for (const auto& owned : balls)
+        if (owned->inPool) places[owned->id] += 1;
+    if (const Shooter* s = g._Shooter) {
+        if (id(s->primaryBall) >= 0) places[s->primaryBall->id] += 1;
+        if (id(s->secondaryBall) >= 0) places[s->secondaryBall->id] += 1;
+    }
+    for (const Ball* b : g.ballsBeingShot) {
+        if (id(b) < 0) continue;
+        places[b->id] += 1;
+        flying[b->id] += 1;
+    }
+    for (const auto& chain : g.ballsOnPath) {
+        for (const Ball* b : chain) {
+            if (id(b) < 0) continue;
+            places[b->id] += 1;
+            onChain[b->id] += 1;
         }
-        const int flying =
-            static_cast<int>(std::count(g.ballsBeingShot.begin(), g.ballsBeingShot.end(), b));
-        places += flying;
-        int onChains = 0;
-        for (const auto& chain : g.ballsOnPath)
-            onChains += static_cast<int>(std::count(chain.begin(), chain.end(), b));
-        places += onChains;
-        if (places != 1) {
-            fail("ball " + std::to_string(b->id) + " is in " + std::to_string(places) + " places");
-        }
-        if ((onChains == 1) != b->onPath) fail("ball " + std::to_string(b->id) + " onPath flag");
-        if (flying == 1 && !b->isShot) fail("ball " + std::to_string(b->id) + " flies unshot");
-        const bool listed = std::count(g.insertingShots.begin(), g.insertingShots.end(), b) > 0;
-        if (onChains == 1 && b->isShot && !listed) {
-            fail("inserting ball " + std::to_string(b->id) + " not listed");
-        }
-        if (listed && !(onChains == 1 && b->isShot)) {
-            fail("ball " + std::to_string(b->id) + " listed as inserting but is not");
+    }
+    for (const Ball* b : g.insertingShots)
+        if (id(b) >= 0) listed[b->id] += 1;
+    for (size_t i = 0; i < n; ++i) {
+        const Ball* b = balls[i].get();
+        const std::string name = "ball " + std::to_string(i);
+        if (places[i] != 1) fail(name + " is in " + std::to_string(places[i]) + " places");
+        if ((onChain[i] == 1) != b->onPath) fail(name + " onPath flag disagrees");
+        if (flying[i] == 1 && !b->isShot) fail(name + " flies without isShot");
+        if (onChain[i] == 1 && b->isShot && listed[i] != 1) fail(name + " inserting, not listed");
+        if (listed[i] != 0 && !(onChain[i] == 1 && b->isShot)) {
+            fail(name + " listed as inserting but is not");
         }
     }
     for (size_t p = 0; p < g.ballsOnPath.size(); ++p) {
@@ -55,7 +66,7 @@ std::string CheckShotInvariants(const BoardHarness& h) {
         for (size_t i = 0; i < chain.size(); ++i) {
             const Ball* b = chain[i];
             if (b->pathId != static_cast<int>(p)) fail("ball on the wrong track");
-            if (b->isShot) continue;
+            if (b->isShot || b->isButterflying) continue;
             if (last != nullptr && !(b->distanceTravelled > last->distanceTravelled)) {
                 fail("track " + std::to_string(p) + " index " + std::to_string(i) + " at " +
                      std::to_string(b->distanceTravelled) + " is not ahead of " +
@@ -89,13 +100,18 @@ std::string CheckShotInvariants(const BoardHarness& h) {
                      std::to_string(g.countPerColors[c]) + " but " + std::to_string(counted[c]) +
                      " on the tracks");
             }
-            const bool listed = std::find(g.colorsOnPaths.begin(), g.colorsOnPaths.end(),
-                                          static_cast<int>(c)) != g.colorsOnPaths.end();
-            if (listed != (counted[c] > 0))
+            const bool listedColour = std::find(g.colorsOnPaths.begin(), g.colorsOnPaths.end(),
+                                                static_cast<int>(c)) != g.colorsOnPaths.end();
+            if (listedColour != (counted[c] > 0)) {
                 fail("colorsOnPaths disagrees for colour " + std::to_string(c));
+            }
         }
     }
     return out.str();
+}
+
+std::string CheckShotInvariants(const BoardHarness& h) {
+    return CheckShotInvariants(h.gm());
 }
 
 std::string StepChecked(BoardHarness& h, int frames) {

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "board/ScoreManager.h"
+#include "settings/AudioManager.h"
+#include "settings/GameSettings.h"
+
+namespace pellix {
+namespace {
+
+using Sounds = AudioManager::Sounds;
+
+GameSettings Settings() {
+    GameSettings s;
+    s.pointsPerBall = 10;
+    s.pointsPerChain = 10;
+    s.pointsPerCombo = 10;
+    s.pointsPerButterfly = 500;
+    s.multiplier2ndStarVs1st = 2.5f;
+    s.multiplier3rdStarVs1st = 3.5f;
+    return s;
+}
+
+TEST(ScoreManager, ThresholdsFromTheBallTarget) {
+    const GameSettings s = Settings();
+    ScoreManager m;
+    m.Initialize(100, &s);
+    EXPECT_EQ(m.starsScore[0], 1000);
+    EXPECT_EQ(m.starsScore[1], 2500);
+    EXPECT_EQ(m.starsScore[2], 3500);
+    EXPECT_EQ(m.maxScore, 3850);
+    EXPECT_EQ(m.StarsWon(), 1) << "a won level has one star at least";
+}
+
+TEST(ScoreManager, ChainStepsByShots) {
+    const GameSettings s = Settings();
+    ScoreManager m;
+    m.Initialize(100, &s);
+    m.AddPoints(3, true, {});
+    EXPECT_EQ(m.score, 3 * 10 + 10);
+    EXPECT_EQ(m.comboLabelRequests, 0) << "the first chain step shows no label";
+    m.AddPoints(3, true, {});
+    EXPECT_EQ(m.score, 40 + 30 + 20);
+    EXPECT_EQ(m.comboLabel, "Chain x2");
+    EXPECT_EQ(m.lastSound, static_cast<int>(Sounds::Core_ChainRmvd));
+    EXPECT_EQ(m.pointsLabel, "+50");
+    m.AddPoints(3, true, {});
+    EXPECT_EQ(m.praiseLabel, m.wellPlayedLoc);
+    // A miss ends the chain and the combo; a closure without match ends the combo only.
+    m.comboCount = 2;
+    m.NoMatch(false);
+    EXPECT_EQ(m.chainCount, 3);
+    EXPECT_EQ(m.comboCount, 0);
+    m.comboCount = 2;
+    m.NoMatch(true);
+    EXPECT_EQ(m.chainCount, 0);
+    EXPECT_EQ(m.comboCount, 0);
+}
+
+TEST(ScoreManager, ComboStepsByClosures) {
+    const GameSettings s = Settings();
+    ScoreManager m;
+    m.Initialize(100, &s);
+    struct Step {
+        Sounds sound;
+        const char* label;
+    };
+    const Step steps[] = {{Sounds::Core_Combo1, "Combo x1"}, {Sounds::Core_Combo2, "Combo x2"},
+                          {Sounds::Core_Combo3, "Combo x3"}, {Sounds::Core_Combo4, "Combo x4"},
+                          {Sounds::Core_Combo5, "Combo x5"}, {Sounds::Core_Combo5, "Combo x6"}};
+    for (const Step& st : steps) {
+        m.AddPoints(3, false, {});
+        EXPECT_EQ(m.lastSound, static_cast<int>(st.sound)) << st.label;
+        EXPECT_EQ(m.comboLabel, st.label);
+        EXPECT_FLOAT_EQ(m.lastSoundVolume, 0.2f);
+    }
+    // 3 x 10 + 10 x k for k = 1..6
+    EXPECT_EQ(m.score, 6 * 30 + 10 * (1 + 2 + 3 + 4 + 5 + 6));
+}
+
+TEST(ScoreManager, OneGainCanWinSeveralStars) {
+    const GameSettings s = Settings();
+    ScoreManager m;
+    m.Initialize(100, &s);
+    m.AddPoints(260, false, {});  // 2600 + 10
+    EXPECT_EQ(m.currenStar, 2);
+    EXPECT_EQ(m.starAnimationsStarted, 2);
+    EXPECT_EQ(m.StarsWon(), 2);
+    m.AddFinalPoints(900);
+    EXPECT_EQ(m.currenStar, 3);
+    EXPECT_EQ(m.starAnimationsStarted, 2) << "final points fill the markers without flying stars";
+    EXPECT_EQ(m.StarsWon(), 3);
+    EXPECT_FLOAT_EQ(m.fillBarPercent, 3510.0f / 3850.0f);
+}
+
+TEST(ScoreManager, ButterflyPoints) {
+    const GameSettings s = Settings();
+    ScoreManager m;
+    m.Initialize(10, &s);
+    m.ScoreButterfly({});
+    EXPECT_EQ(m.score, 500);
+    EXPECT_EQ(m.pointsLabel, "+500");
+    EXPECT_EQ(m.currenStar, 3);
+}
+
+}  // namespace
+}  // namespace pellix
