@@ -19,11 +19,15 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
-__attribute__((noinline)) void AllocationHit() {
+// A place for a debugger breakpoint when the count is not zero.
+[[maybe_unused]] __attribute__((noinline)) void AllocationHit() {
     asm volatile("");
 }
 }  // namespace
 
+// AddressSanitizer owns operator new; the count is only taken in plain builds.
+#if !defined(__SANITIZE_ADDRESS__)
+#define PELLIX_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t n) {
     if (counting) {
         ++allocations;
@@ -38,11 +42,15 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace pellix::engine::testing {
 namespace {
 
 TEST_F(RenderFixture, SteadyStateFrameDoesNotAllocate) {
+#ifndef PELLIX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
     MakeTarget(540, 1170);
     GameObject* camGo = GameObject::Create("Cam");
     camGo->transform()->SetPosition({0, 10, 0});
