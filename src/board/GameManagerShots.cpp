@@ -121,7 +121,8 @@ void GameManager::DestroyShotBall(Ball* shot) {
         ballsBeingShot.erase(it);
         ballsBeingShotCount -= 1;
     }
-    _BallPool->PutBallBackToPool(shot);
+    // A win during the shot's own effect may have parked it already.
+    if (!shot->inPool) _BallPool->PutBallBackToPool(shot);
 }
 
 void GameManager::DiscardShotsInFlight() {
@@ -251,6 +252,8 @@ void GameManager::ProcessShotBall(Ball* shot) {
                         ClearQuestionBall(p, i - 1);
                         ClearQuestionBall(p, i + 1);
                         const bool destroyed = DestroyBall(T);
+                        // The last ball of the level ends it, and the shots in flight with it.
+                        if (shot->inPool) return;
                         if (destroyed) CheckBallAboveDestroy(p, i);
                         if (shot->type == BallType::Arrow) {
                             DestroyShotBall(shot);
@@ -290,6 +293,7 @@ void GameManager::ProcessShotBall(Ball* shot) {
                                     ClearQuestionBall(t, k - 1);
                                     ClearQuestionBall(t, k + 1);
                                     if (DestroyBall(z)) CheckBallAboveDestroy(t, k);
+                                    if (shot->inPool) return;
                                 }
                             }
                         }

@@ -52,7 +52,7 @@ protected:
 TEST_F(Soak, BotAndRandomShotsKeepTheBoardConsistent) {
     const int table = static_cast<int>(settings_.levels.size());
     const int levels = std::clamp(static_cast<int>(table * SoakScale()), 4, table);
-    const int seeds = 4;
+    const int seeds = 8;
     int played = 0, won = 0;
     GameData totals;
     for (int level = 1; level <= levels; ++level) {
