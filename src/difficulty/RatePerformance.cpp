@@ -1,6 +1,7 @@
 #include "difficulty/RatePerformance.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/SaveManager.h"
 #include "engine/core/Numbers.h"
@@ -20,6 +21,8 @@ int32_t RatePerformance::NextDifficulty(int32_t difficulty, float furthest, floa
                  static_cast<double>(furthest) * 5.0 / lengthPath) *
                 100.0 / 6.0;
         }
+        // Distances that are not numbers (a broken track) cannot be graded either.
+        if (!std::isfinite(g)) g = 100.0;
         const int64_t rounded = engine::RoundHalfEven(g);
         if (100 - rounded <= 30) {
             difficulty -= 1;
@@ -31,6 +34,8 @@ int32_t RatePerformance::NextDifficulty(int32_t difficulty, float furthest, floa
 }
 
 void RatePerformance::Grade(float lengthPath, bool rewind, bool won) {
+    if (graded) return;
+    graded = true;
     // A level can be won without a single hit (timer levels); its average hit point is then
     // taken as the entrance instead of 0/0.
     averageHitBall = hitCount > 0 ? averageHitBall / static_cast<float>(hitCount) : 0.0f;

@@ -15,6 +15,10 @@ public:
     // Grade: their average.
     float averageHitBall = 0.0f;
     int32_t hitCount = 0;
+    // The attempt has been graded. Two end paths can meet in one attempt (a timer level whose
+    // tracks empty as its clock runs out); the grade moves once and the stored average is not
+    // divided again.
+    bool graded = false;
 
     void SetFurthestPoint(float distance) {
         if (distance > furthestDistance) furthestDistance = distance;
@@ -26,6 +30,7 @@ public:
 
     // Grades the attempt and writes the new grade into the player record (not saved here).
     // `lengthPath` is the length of track 0; `rewind` is true when a continue was bought.
+    // Only the first call of a level board counts.
     void Grade(float lengthPath, bool rewind, bool won);
 
     // The grade rule on its own: the new difficulty from the old one.

@@ -72,14 +72,17 @@ TEST_F(LifeMenuTest, CountdownGivesLivesAndStopsWhenFull) {
 }
 
 TEST_F(LifeMenuTest, ANewInitializeDoesNotTickBesideTheOldCountdown) {
-    Player(2, 5 * kMinute);
+    PlayerData& p = Player(2, kInterval - 2);
     LifeMenu* menu = MakeLifeMenu();
     menu->Initialize();
     menu->Initialize();
     menu->Initialize();
-    EXPECT_EQ(menu->timerText, "15:00");
+    EXPECT_EQ(menu->timerText, "0:02");
+    RunSeconds(2);
+    EXPECT_EQ(p.lives, 3);  // one arrival, not one per Initialize
     RunSeconds(10);
-    EXPECT_EQ(menu->timerText, "14:50");
+    EXPECT_EQ(menu->timerText, "19:50");
+    EXPECT_EQ(p.lives, 3);
 }
 
 TEST_F(LifeMenuTest, InfiniteLivesHideTheCountAndFallBackWhenTheyEnd) {
