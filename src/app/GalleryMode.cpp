@@ -42,7 +42,6 @@ int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
     }
     if (!platform) return 1;
     if (!po.offscreen && options.frames && *options.frames == 0) return 0;  // window shown, done
-    Resources::SetDensity(platform->renderer().Height() > 1300 ? 2 : 1);
     platform->Install();
     SceneManager::LoadScene(scene);
     int rc = 0;

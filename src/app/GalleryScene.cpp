@@ -275,10 +275,10 @@ void BuildGalleryScene() {
         pimg->sprite = Resources::LoadSprite("Panels/Popup");
         if (pimg->sprite && pimg->sprite->border.any()) pimg->type = Image::Type::Sliced;
         ShadowText* head = ShadowText::Create(panel, "Heading", 28, Color::white(),
-                                              Color(0.1f, 0.1f, 0.3f, 0.5f), {0, -3});
+                                              Color(1, 1, 1, 0.9f), {0, -2});
         static_cast<RectTransform*>(head->transform())->anchoredPosition = {0, 28};
         head->SetText("<b>Level 12</b>");
-        head->SetGradient(Color::FromBytes(0xff, 0xf4, 0xb0), Color::FromBytes(0xff, 0xb3, 0x30));
+        head->SetGradient(Color::FromBytes(0xff, 0x9d, 0x2e), Color::FromBytes(0xc8, 0x4b, 0x0c));
         CreateButton("Continue", panel, Resources::LoadSprite("Buttons/Green"), "Continue",
                      {0, -26}, {150, 44}, 20);
         PopupAnimator* pop = holder->gameObject()->AddComponent<PopupAnimator>();

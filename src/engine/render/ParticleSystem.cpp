@@ -181,10 +181,11 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             colorOverLifetime ? Color::LerpUnclamped(startColor, endColor, t) : startColor;
         if (c.a <= 0) continue;
         const Vector2 px = ctx.ToPixel(origin + p.position);
-        ctx.renderer->DrawQuad(s->texture.get(), s->x, s->y, s->width, s->height,
-                               px.x - size * 0.5f, px.y - size * 0.5f, size, size, c.r, c.g, c.b,
-                               c.a, false, false,
-                               additive ? BlendMode::Additive : BlendMode::Alpha);
+        // Whole-pixel sizes share one filtered copy per size on the software renderer.
+        const float d = std::round(size);
+        ctx.renderer->DrawSprite(s->texture.get(), s->x, s->y, s->width, s->height, px.x, px.y, d,
+                                 d, p.rotation, c.r, c.g, c.b, c.a, false, false,
+                                 additive ? BlendMode::Additive : BlendMode::Alpha);
     }
 }
 

@@ -200,3 +200,44 @@ TEST_F(RenderFixture, PngRoundTripKeepsPixels) {
 
 }  // namespace
 }  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(RenderFixture, TurnedSpriteIsResampledAndKeepsItsOrientation) {
+    MakeTarget(200, 200);
+    GameObject* camGo = GameObject::Create("Cam");
+    camGo->transform()->SetPosition({0, 10, 0});
+    Camera* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 1;
+    cam->backgroundColor = Color::black();
+    // 40 x 40: left half red, right half blue.
+    std::vector<uint8_t> px(40 * 40 * 4);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = &px[size_t(y * 40 + x) * 4];
+            p[0] = x < 20 ? 255 : 0;
+            p[2] = x < 20 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    GameObject* go = GameObject::Create("S");
+    // Flat on the board, then a quarter turn about the vertical: the picture's right (+x)
+    // points along -z, down the screen.
+    go->transform()->SetRotation(Quaternion::Euler(90, 90, 0));
+    go->AddComponent<SpriteRenderer>()->sprite =
+        Sprite::Create(Texture::FromPixels(40, 40, px.data()));
+    Draw();
+    EXPECT_EQ(At(100, 88).r, 255);   // above the centre: the left (red) half
+    EXPECT_EQ(At(100, 112).b, 255);  // below: the right (blue) half
+    EXPECT_EQ(renderer->SpriteCacheSize(), 1u);
+    // 45 degrees: corners cut, centre line still split.
+    go->transform()->SetRotation(Quaternion::Euler(90, 45, 0));
+    Draw();
+    EXPECT_EQ(At(100, 100 - 26).a, 255);
+    EXPECT_LT(At(100 - 19, 100 - 19).r + At(100 - 19, 100 - 19).b, 40);  // outside: background
+    EXPECT_EQ(renderer->SpriteCacheSize(), 2u);
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/input/Input.h"
+#include "engine/render/Resources.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,8 @@ SdlPlatform::~SdlPlatform() {
 
 void SdlPlatform::Install() {
     Screen::SetSize(renderer_->Width(), renderer_->Height());
+    // Tall (high-density) screens get the 2x pictures.
+    Resources::SetDensity(renderer_->Height() > 1300 ? 2 : 1);
     SceneRenderer::LayoutOnly(renderer_->Width(), renderer_->Height());
     Input::SetBackend(input_.get());
     uiHook_ = Engine::AddFrameHook(FrameStage::BeforeUpdate, [] { UI::ProcessInput(); });
