@@ -81,7 +81,8 @@ TEST_F(RenderFixture, SteadyStateFrameDoesNotAllocate) {
     Image* bar = CreateImage("Bar", canvas->transform(), nullptr, {0, 300}, {300, 20});
     bar->type = Image::Type::Filled;
     bar->fillAmount = 0.5f;
-    for (int i = 0; i < 5; ++i) {
+    // Warm up: pools fill and every particle size the (seeded) effect uses gets its picture.
+    for (int i = 0; i < 120; ++i) {
         Engine::Frame(1.0f / 60);
         SceneRenderer::RenderFrame(*renderer);
         renderer->EndFrame();
