@@ -115,49 +115,69 @@ void Shooter::SwitchBall() {
         std::swap(primaryBall, secondaryBall);
     }
     SetArrowColor();
-    StartRoutine(SwitchingBalls(false));
+    SwitchingBalls(false);
 }
 
-engine::Routine Shooter::SwitchingBalls(bool isLoading) {
+// The swap and reload turn runs as a small state machine stepped once per frame after the
+// frame step, where a routine would resume: a routine's frame would be allocated on every shot.
+void Shooter::SwitchingBalls(bool isLoading) {
+    // Firing has no guard: a turn still running ends here as it would at its next step.
+    if (switch_.running) EndSwitching();
     if (isLoading) isReloading = true;
     isSwitching = true;
-    float t = 0.0f;
-    const int shotsAtStart = gm->_GameData.ballShot;
-    const bool growInPlace = isLoading || switchMode == SwitchMode::Recreate;
-    if (growInPlace) {
+    switch_ = SwitchState{};
+    switch_.running = true;
+    switch_.isLoading = isLoading;
+    switch_.shotsAtStart = gm->_GameData.ballShot;
+    switch_.growInPlace = isLoading || switchMode == SwitchMode::Recreate;
+    switch_.startFrame = Time::frameCount();
+    if (switch_.growInPlace) {
         secondaryBall->trans->SetParent(secondaryTrans, false);
         secondaryBall->trans->SetLocalPosition(Vector3::zero());
     }
-    float angle = 0.0f;
     // The primary ball comes from the reserve anchor: it starts there and turns to the front.
     if (primaryBall != nullptr) {
         primaryBall->trans->SetParent(primaryTrans, false);
         primaryBall->trans->SetPosition(secondaryTrans->position());
     }
-    while (t < 1.0f && gm->_GameData.ballShot == shotsAtStart) {
-        float step = Time::deltaTime() * 180.0f * speedSwitch;
-        step = std::clamp(step, 0.0f, 180.0f - angle);
-        angle += step;
-        const Vector3 pivot = pivotTrans->position();
-        primaryBall->trans->RotateAround(pivot, up, -step);
-        primaryBall->trans->SetLocalScale(Vector3::Lerp(secondaryScale, primaryScale, t));
-        if (growInPlace) {
-            secondaryBall->trans->SetLocalScale(secondaryScale * t);
-        } else {
-            secondaryBall->trans->RotateAround(pivot, up, -step);
-            secondaryBall->trans->SetLocalScale(Vector3::Lerp(primaryScale, secondaryScale, t));
-        }
-        primaryBall->shadowTrans->SetLocalScale(primaryBall->trans->localScale() * 2.0f);
-        secondaryBall->shadowTrans->SetLocalScale(secondaryBall->trans->localScale() * 2.0f);
-        SetShooterBallShadows();
-        t += Time::deltaTime() * speedSwitch;
-        co_await engine::NextFrame();
+    StepSwitching();
+}
+
+void Shooter::LateUpdate() {
+    if (switch_.running && Time::frameCount() != switch_.startFrame) StepSwitching();
+}
+
+void Shooter::StepSwitching() {
+    if (!(switch_.t < 1.0f && gm->_GameData.ballShot == switch_.shotsAtStart)) {
+        EndSwitching();
+        return;
     }
+    const float t = switch_.t;
+    float step = Time::deltaTime() * 180.0f * speedSwitch;
+    step = std::clamp(step, 0.0f, 180.0f - switch_.angle);
+    switch_.angle += step;
+    const Vector3 pivot = pivotTrans->position();
+    primaryBall->trans->RotateAround(pivot, up, -step);
+    primaryBall->trans->SetLocalScale(Vector3::Lerp(secondaryScale, primaryScale, t));
+    if (switch_.growInPlace) {
+        secondaryBall->trans->SetLocalScale(secondaryScale * t);
+    } else {
+        secondaryBall->trans->RotateAround(pivot, up, -step);
+        secondaryBall->trans->SetLocalScale(Vector3::Lerp(primaryScale, secondaryScale, t));
+    }
+    primaryBall->shadowTrans->SetLocalScale(primaryBall->trans->localScale() * 2.0f);
+    secondaryBall->shadowTrans->SetLocalScale(secondaryBall->trans->localScale() * 2.0f);
+    SetShooterBallShadows();
+    switch_.t += Time::deltaTime() * speedSwitch;
+}
+
+void Shooter::EndSwitching() {
+    switch_.running = false;
     isSwitching = false;
-    if (isLoading) isReloading = false;
-    primaryBall->trans->SetLocalScale(primaryScale);
-    secondaryBall->trans->SetLocalScale(secondaryScale);
-    if (gm->_GameData.ballShot == shotsAtStart) PlaceBalls();
+    if (switch_.isLoading) isReloading = false;
+    if (primaryBall != nullptr) primaryBall->trans->SetLocalScale(primaryScale);
+    if (secondaryBall != nullptr) secondaryBall->trans->SetLocalScale(secondaryScale);
+    if (gm->_GameData.ballShot == switch_.shotsAtStart) PlaceBalls();
 }
 
 void Shooter::SwitchPlatform(int platform) {

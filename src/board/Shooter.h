@@ -1,7 +1,9 @@
 #pragma once
 // The launcher: holds the primary ball (the next shot) and the secondary ball (the reserve),
 // stands on a platform or rides the slider, and turns to face the finger.
+#include <cstdint>
 #include "balls/BallType.h"
+
 #include "engine/core/Color.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -80,8 +82,23 @@ public:
     // Drops the primary ball's particle effect, if any.
     void RemovePrimaryEffect();
 
+    // The swap (isLoading false) or reload turn of the two held balls, over 1 / speedSwitch s.
+    void SwitchingBalls(bool isLoading);
+    void LateUpdate() override;
+
 private:
-    engine::Routine SwitchingBalls(bool isLoading);
+    struct SwitchState {
+        bool running = false;
+        bool isLoading = false;
+        bool growInPlace = false;
+        float t = 0.0f;
+        float angle = 0.0f;
+        int shotsAtStart = 0;
+        uint64_t startFrame = 0;
+    };
+    void StepSwitching();
+    void EndSwitching();
+    SwitchState switch_;
     int shotsFired_ = 0;
 };
 

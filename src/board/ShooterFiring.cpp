@@ -35,7 +35,7 @@ void Shooter::Shoot(Vector3 fingerWorldPosition) {
     }
 
     Load();
-    StartRoutine(SwitchingBalls(true));
+    SwitchingBalls(true);
     if (isSlider) {
         trans->SetRotation(gm->defaultSlideRot);
         SetShooterBallShadows();

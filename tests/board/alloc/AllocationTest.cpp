@@ -45,15 +45,19 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace pellix::testing_board {
 namespace {
 
-long CountSteadyFrames(LevelData level, int frames) {
+// Frames measured after warm-up: every ball has entered, the intro's trails are gone and one
+// shot has been fired. `shoot`: the measured frames end with the player releasing a shot too.
+long CountSteadyFrames(LevelData level, int frames, bool shoot) {
     BoardHarness h(level);
     h.checkInvariantsEachFrame(false);  // the checker itself builds strings
     GameManager& gm = h.gm();
-    // Warm up: every ball has entered and the intro's trails are gone.
     EXPECT_TRUE(h.StepUntil([&] { return gm._GameData.ballInitiated >= gm._ballTargets; }, 5000));
+    h.input().Tap(h.frame() + 1, {540.0f, 1800.0f});
     h.Step(200);
-    // The player aims while the chains roll.
-    h.input().Drag(h.frame() + 5, {200.0f, 1500.0f}, {900.0f, 1600.0f}, frames / 2);
+    // The player aims while the chains roll; the finger is lifted after the measurement unless
+    // the shot is part of it.
+    const int dragFrames = shoot ? frames - 4 : frames + 10;
+    h.input().Drag(h.frame() + 3, {200.0f, 1500.0f}, {900.0f, 1600.0f}, dragFrames);
     h.Step(2);
     allocations = 0;
     counting = true;
@@ -62,6 +66,10 @@ long CountSteadyFrames(LevelData level, int frames) {
     EXPECT_FALSE(gm.gameLost) << "the chain reached the exit during the measurement";
     EXPECT_GT(gm.ballsOnPathCount[0], 10);
     return allocations.load();
+}
+
+TEST(SteadyState, AShotAfterWarmUpAllocatesNothing) {
+    EXPECT_EQ(CountSteadyFrames(StraightLevel(80.0f, 60), 600, true), 0);
 }
 
 TEST(SteadyState, TheCounterSeesAllocations) {
@@ -74,12 +82,12 @@ TEST(SteadyState, TheCounterSeesAllocations) {
 }
 
 TEST(SteadyState, ChainFrameAllocatesNothing) {
-    EXPECT_EQ(CountSteadyFrames(StraightLevel(80.0f, 60), 600), 0);
+    EXPECT_EQ(CountSteadyFrames(StraightLevel(80.0f, 60), 600, false), 0);
 }
 
 TEST(SteadyState, TwoTracksWithCrossingsAllocateNothing) {
     LevelData level = TwoTrackLevel(40);
-    EXPECT_EQ(CountSteadyFrames(level, 300), 0);
+    EXPECT_EQ(CountSteadyFrames(level, 300, false), 0);
 }
 
 }  // namespace
