@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -237,6 +241,81 @@ TEST_F(RenderFixture, TurnedSpriteIsResampledAndKeepsItsOrientation) {
     EXPECT_EQ(At(100, 100 - 26).a, 255);
     EXPECT_LT(At(100 - 19, 100 - 19).r + At(100 - 19, 100 - 19).b, 40);  // outside: background
     EXPECT_EQ(renderer->SpriteCacheSize(), 2u);
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(RenderFixture, LineHasItsWorldWidthAndColoursAlongItsLength) {
+    MakeTarget(200, 200);
+    Camera* cam = MakeCamera({0, 10, 0}, 1);
+    (void)cam;
+    auto* line = GameObject::Create("L")->AddComponent<LineRenderer>();
+    line->positions = {{-0.8f, 0, 0}, {0.8f, 0, 0}};
+    line->startWidth = line->endWidth = 0.1f;  // 10 pixels
+    line->startColor = Color(1, 0, 0, 1);
+    line->endColor = Color(0, 0, 1, 1);
+    Draw();
+    EXPECT_GT(At(30, 100).r, 200);
+    EXPECT_GT(At(170, 100).b, 200);
+    EXPECT_GT(At(100, 96).r + At(100, 96).b, 200);  // inside the 10-pixel band
+    EXPECT_EQ(At(100, 89).r + At(100, 89).b, 0);    // outside it
+    EXPECT_EQ(At(100, 111).r + At(100, 111).b, 0);
+}
+
+// Pictures by name from a resource folder made for the test: 9-slice borders from the ".slice"
+// file, names that try to leave the folder refused, unreadable files skipped.
+TEST_F(RenderFixture, PicturesByNameWithSliceBordersAndBadInput) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "pellix_res";
+    fs::remove_all(root);
+    fs::create_directories(root / "art" / "UI");
+    fs::create_directories(root / "assets" / "art" / "UI");
+    // A 30 x 30 panel: 10-pixel red border, white middle.
+    std::vector<uint8_t> px(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const bool edge = x < 10 || x >= 20 || y < 10 || y >= 20;
+            uint8_t* p = &px[size_t(y * 30 + x) * 4];
+            p[0] = 255;
+            p[1] = p[2] = edge ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(WritePng((root / "art" / "UI" / "Panel.png").string(), 30, 30, px.data()));
+    std::ofstream(root / "assets" / "art" / "UI" / "Panel.slice") << "10 10 10 10\n";
+    std::ofstream(root / "art" / "UI" / "Broken.png") << "not a picture";
+    ResourceLocator::OverrideRoots(root.string(), root.string());
+    Resources::Clear();
+
+    SpritePtr panel = Resources::LoadSprite("UI/Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_FLOAT_EQ(panel->border.left, 10);
+    EXPECT_FLOAT_EQ(panel->size().x, 0.3f);
+    EXPECT_FALSE(Resources::LoadSprite("UI/Broken"));
+    EXPECT_FALSE(Resources::LoadSprite("../art/UI/Panel"));
+    EXPECT_FALSE(Resources::LoadSprite("UI/Missing"));
+    Resources::Preload({"UI/Panel", "UI/Broken", "UI/Missing"});
+    EXPECT_EQ(Resources::LoadSprite("UI/Panel"), panel);
+
+    // Sliced to 100 x 60 pixels: the border stays 10 pixels wide, the middle stretches.
+    MakeTarget(100, 60);
+    Canvas* c = CreateCanvas("C", 60);
+    Image* img = CreateImage("P", c->transform(), panel, {0, 0}, {100, 60});
+    EXPECT_EQ(img->type, Image::Type::Sliced);
+    Draw();
+    EXPECT_EQ(At(5, 30).g, 0);     // left border
+    EXPECT_EQ(At(12, 30).g, 255);  // middle starts after 10 pixels
+    EXPECT_EQ(At(50, 5).g, 0);     // top border
+    EXPECT_EQ(At(50, 30).g, 255);
+    EXPECT_EQ(At(94, 30).g, 0);  // right border
+
+    ResourceLocator::OverrideRoots("", "");
+    Resources::Clear();
+    fs::remove_all(root);
 }
 
 }  // namespace
