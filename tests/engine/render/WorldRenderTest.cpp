@@ -11,7 +11,9 @@
 #include "engine/render/RenderFixture.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/ResourceLocator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIFactory.h"
 
 namespace pellix::engine::testing {
 namespace {
