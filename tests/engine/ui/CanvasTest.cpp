@@ -280,3 +280,31 @@ TEST_F(UiTest, HeadlessFramesLayOutTheCanvasAndRouteTouches) {
 
 }  // namespace
 }  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(UiTest, MissingCharactersComeFromTheFallbackFont) {
+    FontLibrary& fonts = FontLibrary::Get();
+    const int display = fonts.FindFamily("Display");
+    ASSERT_GE(display, 0);
+    const FontFace* latin = fonts.FaceFor(display, false, 30, 'A');
+    const FontFace* greek = fonts.FaceFor(display, false, 30, 0x03A9);  // Ω
+    const FontFace* check =
+        fonts.FaceFor(display, false, 30, 0x2713);  // ✓, not in the display font
+    ASSERT_TRUE(latin && greek && check);
+    EXPECT_EQ(latin->family, display);
+    EXPECT_NE(check->family, display);
+    // A label mixing them lays out in runs of each face, all with width.
+    TextLayoutParams p;
+    p.family = display;
+    p.fontSize = 30;
+    const TextLayout l = LayoutText("Done \xE2\x9C\x93 \xCE\xA9", p, fonts);
+    ASSERT_GE(l.runs.size(), 2u);
+    for (const PlacedRun& r : l.runs)
+        EXPECT_GT(r.width, 0);
+    (void)greek;
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
