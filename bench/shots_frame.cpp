@@ -1,0 +1,136 @@
+// The board's frame with shots in the air, and whole levels played headless by the bot.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "board/GameManager.h"
+#include "board/HeadlessPlay.h"
+#include "board/harness/BoardHarness.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Transform.h"
+#include "settings/DesignerData.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+namespace {
+
+using pellix::Ball;
+using pellix::GameManager;
+using pellix::LevelData;
+using pellix::engine::Vector3;
+
+// A serpentine track of five rows, about 100 units long, at depth z0.
+std::vector<pellix::LevelPoint> Serpentine(float z0) {
+    std::vector<pellix::LevelPoint> pts;
+    float z = z0;
+    pts.push_back({-8.0f, z});
+    for (int row = 0; row < 5; ++row) {
+        const bool right = row % 2 == 0;
+        const float a = right ? -8.0f : 8.0f;
+        const float b = right ? 8.0f : -8.0f;
+        pts.push_back({a + (b - a) / 3.0f, z});
+        pts.push_back({a + 2.0f * (b - a) / 3.0f, z});
+        pts.push_back({b, z});
+        if (row == 4) break;
+        const float out = right ? b + 3.0f : b - 3.0f;
+        pts.push_back({out, z});
+        pts.push_back({out, z + 2.0f});
+        pts.push_back({b, z + 2.0f});
+        z += 2.0f;
+    }
+    return pts;
+}
+
+LevelData TwoLongTracks() {
+    LevelData level = pellix::testing_board::StraightLevel();
+    level.pathCount = 2;
+    level.path1 = Serpentine(2.0f);
+    level.path2 = Serpentine(14.0f);
+    level.crosses1.clear();
+    level.crosses2.clear();
+    level.shooter1 = {0.0f, -3.0f};
+    level.shooterCount = 1;
+    level.ballsCount = 400;
+    level.fastSpeedPercent = 0.9f;
+    level.normalSpeedPercent = 0.95f;
+    return level;
+}
+
+void BM_FrameTwoTracks150BallsThreeShots(benchmark::State& state) {
+    pellix::testing_board::HarnessOptions o;
+    o.seed = 5;
+    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
+                5000);
+    // Everything stands: the frame still walks every ball, and nothing reaches an exit.
+    for (auto s : {GameManager::Speed::Start, GameManager::Speed::Normal, GameManager::Speed::Fast,
+                   GameManager::Speed::Slow}) {
+        gm.SpeedValue(s) = 0.0f;
+    }
+    h.Step(5);
+    // Three shots flying beside the board, tested against every ball each frame.
+    Ball* shots[3];
+    const Vector3 starts[3] = {{-20.0f, 0, 0}, {-20.0f, 0, 10}, {-20.0f, 0, 20}};
+    for (int k = 0; k < 3; ++k) {
+        shots[k] = h.pool().GetBallFromPool();
+        shots[k]->trans->SetPosition(starts[k]);
+        gm.Shoot(shots[k], Vector3(0, 0, 1));
+        // flying along -x of the board, never near a track
+        shots[k]->shotDirection = Vector3(0, 0, 1);
+    }
+    for (auto _ : state) {
+        pellix::engine::Engine::Frame(1.0f / 60.0f);
+        for (Ball* s : shots) {
+            // keep them in the air: back to the start before they expire
+            if (s->timeShot > 2.0f) {
+                s->timeShot = 0.0f;
+                s->position = Vector3(s->position.x, 0, s->position.z - 40.0f);
+                s->posLastFrame = s->position;
+            }
+        }
+    }
+    state.counters["balls"] = static_cast<double>(gm.ballsOnPathCount[0] + gm.ballsOnPathCount[1]);
+    state.counters["shots"] = static_cast<double>(gm.ballsBeingShotCount);
+}
+BENCHMARK(BM_FrameTwoTracks150BallsThreeShots)->Unit(benchmark::kMicrosecond);
+
+pellix::GameSettings& Table() {
+    static pellix::GameSettings settings;
+    static bool loaded = false;
+    if (!loaded) {
+        pellix::DesignerData::LoadGameSettings(pellix::DesignerData::DataDir(), settings);
+        loaded = true;
+    }
+    return settings;
+}
+
+// A whole level played by the bot, reported as game time per wall time.
+void BM_WholeLevelHeadless(benchmark::State& state) {
+    pellix::StaticData::gameSettings = &Table();
+    double game = 0.0, wall = 0.0;
+    int won = 0, played = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        pellix::HeadlessOptions o;
+        o.level = static_cast<int>(state.range(0));
+        o.seed = seed++;
+        o.maxSeconds = 600.0f;
+        const auto t0 = std::chrono::steady_clock::now();
+        const pellix::HeadlessResult r = pellix::PlayLevelHeadless(o);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += r.gameSeconds;
+        won += r.won ? 1 : 0;
+        played += 1;
+    }
+    state.counters["game_per_wall"] = wall > 0.0 ? game / wall : 0.0;
+    state.counters["game_s"] = played > 0 ? game / played : 0.0;
+    state.counters["won"] = played > 0 ? static_cast<double>(won) / played : 0.0;
+    pellix::StaticData::gameSettings = nullptr;
+}
+BENCHMARK(BM_WholeLevelHeadless)->Arg(5)->Arg(20)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
+
+}  // namespace
