@@ -36,7 +36,8 @@ protected:
         StaticData::gameSettings = &settings;
         engine::Clock::Install(&clock);
         ASSERT_TRUE(engine::Localization::Get().LoadCsv(
-            "term,en\nfull,Full\nh,\"h \"\nm,m\noutOfLives,Out of lives\nmoreLive,More lives\n"));
+            "term,en\nfull,Full\nh,\"h \"\nm,m\noutOfLives,Out of lives\nmoreLive,More "
+            "lives\nnextLifeIn,Next life in\n"));
         LifePopup::reportCurrency = [this](const std::string& currency, int amount,
                                            const std::string& where, const std::string& how) {
             reports.push_back(currency + " " + std::to_string(amount) + " " + where + " " + how);
