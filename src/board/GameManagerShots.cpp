@@ -138,12 +138,14 @@ bool GameManager::IsTouchingBall(Vector3 point, const Ball* ball, float coeff) c
 }
 
 bool GameManager::IsTouchingBall(Vector3 point, const Ball* ball) const {
+    const float D = _BallPool->ballDiameter;
+    if ((point - ball->position).sqrMagnitude() >= D * D) return false;
     if (ball->pathId < static_cast<int>(_Tunnels.size())) {
         for (float tunnel : _Tunnels[ball->pathId]) {
             if (std::fabs(ball->distanceTravelled - tunnel) < 0.5f) return false;
         }
     }
-    return Vector3::Distance(point, ball->position) < _BallPool->ballDiameter;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,6 +167,12 @@ void GameManager::ProcessShotBall(Ball* shot) {
     const float D = _BallPool->ballDiameter;
     const bool mega = shot->type == BallType::MegaFireball;
     const float megaReach = mega ? MegaFireballReach() : 0.0f;
+    // Balls outside the box around this frame's flight cannot be touched by any sample.
+    const float reach = D * (mega ? std::max(megaReach, 1.0f) : 1.0f);
+    const float minX = std::min(shot->posLastFrame.x, shot->position.x) - reach;
+    const float maxX = std::max(shot->posLastFrame.x, shot->position.x) + reach;
+    const float minZ = std::min(shot->posLastFrame.z, shot->position.z) - reach;
+    const float maxZ = std::max(shot->posLastFrame.z, shot->position.z) + reach;
 
     for (int j = 1; j <= steps; ++j) {
         const float along = static_cast<float>(j) * checkStep;
@@ -174,7 +182,9 @@ void GameManager::ProcessShotBall(Ball* shot) {
             int i = 0;
             while (i < static_cast<int>(chain.size())) {
                 Ball* T = chain[i];
-                if (T->distanceTravelled < 0.0f || T->isButterflying ||
+                const Vector3& tp0 = T->position;
+                if (tp0.x < minX || tp0.x > maxX || tp0.z < minZ || tp0.z > maxZ ||
+                    T->distanceTravelled < 0.0f || T->isButterflying ||
                     !(mega ? IsTouchingBall(q, T, megaReach) : IsTouchingBall(q, T))) {
                     ++i;
                     continue;
