@@ -53,6 +53,7 @@ Hit RaycastHit(Vector2 screen) {
             [&](Graphic& g, const Affine2D& m, float alpha, bool interactable) {
                 (void)alpha;
                 if (!g.raycastTarget) return;
+                if (canvas->clipping() && !canvas->clipRect().Contains(p)) return;
                 if (g.Raycast(m.Inverse().Apply(p))) top = {&g, interactable};
             },
             true);

@@ -1,12 +1,14 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 
 namespace pellix::engine {
 
@@ -72,12 +74,60 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, float alpha, bool intera
             if (g->enabled() && !g->isDestroyed()) f(*g, m, alpha, interactable);
         }
     }
+    const RectMask* mask = go->GetComponent<RectMask>();
+    auto* maskRect = mask && mask->enabled() ? dynamic_cast<RectTransform*>(t) : nullptr;
+    if (!maskRect) {
+        for (Transform* child : t->children())
+            Walk(child, m, alpha, interactable, raycast, f);
+        return;
+    }
+    // Children see the intersection of this rectangle with any mask above.
+    const UIRect r = maskRect->rect();
+    const Vector2 corners[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
+                                m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    if (clipping_) {
+        x0 = std::max(x0, clip_.xMin());
+        y0 = std::max(y0, clip_.yMin());
+        x1 = std::min(x1, clip_.xMax());
+        y1 = std::min(y1, clip_.yMax());
+    }
+    if (x1 <= x0 || y1 <= y0) return;  // nothing below can show
+    const bool oldClipping = clipping_;
+    const UIRect oldClip = clip_;
+    clipping_ = true;
+    clip_ = {x0, y0, x1 - x0, y1 - y0};
+    ApplyClip();
     for (Transform* child : t->children())
         Walk(child, m, alpha, interactable, raycast, f);
+    clipping_ = oldClipping;
+    clip_ = oldClip;
+    ApplyClip();
+}
+
+void Canvas::ApplyClip() {
+    if (!drawing_ || !drawing_->renderer) return;
+    if (!clipping_) {
+        drawing_->renderer->SetClip(0, 0, 0, 0);
+        return;
+    }
+    const float s = drawing_->scale;
+    const int x = int(std::floor(clip_.xMin() * s));
+    const int y = int(std::floor(drawing_->screenHeight - clip_.yMax() * s));
+    const int w = int(std::ceil(clip_.xMax() * s)) - x;
+    const int h = int(std::ceil(drawing_->screenHeight - clip_.yMin() * s)) - y;
+    drawing_->renderer->SetClip(x, y, std::max(w, 1), std::max(h, 1));
 }
 
 void Canvas::Visit(const Visitor& visit, bool raycastOnly) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+    clipping_ = false;
     if (size_.x <= 0) Layout(Screen::width(), Screen::height());
     Affine2D root;
     auto f = [&](Graphic& g, const Affine2D& m, float a, bool i) { visit(g, m, a, i); };
@@ -99,6 +149,8 @@ void Canvas::Visit(const Visitor& visit, bool raycastOnly) {
 
 void Canvas::Render(UIDrawContext& ctx) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
+    drawing_ = &ctx;
+    clipping_ = false;
     const float a0 = GetComponent<CanvasGroup>() ? GetComponent<CanvasGroup>()->alpha : 1.0f;
     auto draw = [&](Graphic& g, const Affine2D& m, float a, bool) {
         if (a > 0) g.Draw(ctx, m, a);
@@ -112,6 +164,9 @@ void Canvas::Render(UIDrawContext& ctx) {
     }
     for (Transform* child : transform()->children())
         Walk(child, root, a0, true, false, draw);
+    clipping_ = false;
+    ApplyClip();
+    drawing_ = nullptr;
 }
 
 }  // namespace pellix::engine

@@ -62,14 +62,22 @@ public:
     // Every live canvas.
     static const std::vector<Canvas*>& All();
 
+    // While visiting: the RectMask clip in force (canvas units), if any.
+    bool clipping() const { return clipping_; }
+    const UIRect& clipRect() const { return clip_; }
+
     void Update() override;
 
 private:
     template <class F>
     void Walk(Transform* t, const Affine2D& parent, float alpha, bool interactable, bool raycast,
               F& f);
+    void ApplyClip();
     float scale_ = 1;
     Vector2 size_{0, 0};
+    bool clipping_ = false;
+    UIRect clip_;
+    UIDrawContext* drawing_ = nullptr;
 };
 
 }  // namespace pellix::engine

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/ScriptedInputBackend.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Curve.h"
 #include "engine/ui/PopupAnimator.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UIFactory.h"
 
 namespace pellix::engine::testing {
@@ -257,8 +259,6 @@ TEST_F(UiTest, CurvesHitTheirKeysAndPopupEndsOpen) {
 }  // namespace
 }  // namespace pellix::engine::testing
 
-#include "engine/platform/headless/HeadlessPlatform.h"
-
 namespace pellix::engine::testing {
 namespace {
 
@@ -304,6 +304,33 @@ TEST_F(UiTest, MissingCharactersComeFromTheFallbackFont) {
     for (const PlacedRun& r : l.runs)
         EXPECT_GT(r.width, 0);
     (void)greek;
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(UiTest, RectMaskClipsDrawingAndTouches) {
+    MakeTarget(200, 200);
+    Canvas* c = CreateCanvas("C", 200);
+    RectTransform* viewport =
+        CreateRect("Viewport", c->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    viewport->gameObject()->AddComponent<RectMask>();
+    Image* content = CreateImage("Content", viewport, nullptr, {0, 0}, {200, 200});
+    content->gameObject()->AddComponent<Button>();
+    Image* outside =
+        CreateImage("After", c->transform(), nullptr, {0, 90}, {200, 20}, Color(1, 0, 0, 1));
+    Draw();
+    EXPECT_EQ(At(100, 100).g, 255);  // inside the mask
+    EXPECT_EQ(At(60, 60).g, 255);
+    EXPECT_EQ(At(40, 100).g, 0);  // the content's part outside the mask is clipped
+    EXPECT_EQ(At(100, 160).g, 0);
+    EXPECT_EQ(At(100, 5).r, 255);  // a sibling after the mask is not clipped
+    EXPECT_EQ(UI::RaycastScreenPoint({100, 100}), content);
+    EXPECT_EQ(UI::RaycastScreenPoint({20, 100}), nullptr);
+    (void)outside;
 }
 
 }  // namespace
