@@ -6,6 +6,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
+#include "board/BoardSounds.h"
 #include "board/ParticleManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -119,8 +120,16 @@ void GameManager::LevelStart() {
     uiBtnPressed = false;
     isShooterTuto = false;
 
+    PlayBoardSound(AudioManager::Sounds::Flow_Start, 0.6f);
+
     const int level = PlayerLevel();
-    auto endIntro = [this] { gameIntro = false; };
+    auto runIntro = [this](std::function<void()> done) {
+        if (particleManager != nullptr) {
+            particleManager->LaunchGameIntro(std::move(done));
+        } else {
+            done();
+        }
+    };
     if (level == 2) {
         // The shooter tutorial runs the level: no intro, and the two held balls differ.
         isShooterTuto = true;
@@ -129,24 +138,17 @@ void GameManager::LevelStart() {
             _Shooter->secondaryBall->SetColor(GetShooterColor());
         }
     } else if (level == 1 || isButterflyTuto) {
-        if (particleManager != nullptr) {
-            particleManager->LaunchGameIntro(endIntro);
-        } else {
-            endIntro();
-        }
-    } else if (gameMode == GameMode::Timer) {
-        // The clock popup starts the timer game, which runs the intro.
-        if (particleManager != nullptr) {
-            particleManager->LaunchGameIntro(endIntro);
-        } else {
-            endIntro();
-        }
+        runIntro([this] {
+            PlayBoardSound(AudioManager::Sounds::Flow_Start3, 0.6f);
+            gameIntro = false;
+        });
     } else {
-        if (particleManager != nullptr) {
-            particleManager->LaunchGameIntro(endIntro);
-        } else {
-            endIntro();
-        }
+        // A timer level's clock popup would start the timer game, which runs this same intro.
+        runIntro([this] {
+            PlayBoardSound(AudioManager::Sounds::Flow_Start3, 0.6f);
+            PlayBoardSound(AudioManager::Sounds::Flow_Woosh, 0.4f);
+            gameIntro = false;
+        });
     }
 }
 
