@@ -3,6 +3,15 @@
 // the home screen's heart (whose countdown then feeds its timer) or by the lose popup's retry
 // on the board (where it runs a countdown of its own). What it shows is kept in plain fields;
 // its widgets copy them whenever onChanged is called.
+//
+//   // the lose popup's retry on the board
+//   if (SaveManager::playerData->lives == 0) {
+//       SaveManager::CheckIfIndeedNoLife();
+//       if (SaveManager::playerData->lives == 0 && !SaveManager::HasInfiniteLife()) {
+//           BuildLifePopupCanvas(boardPopInCurve);  // or LifePopup::Create() without widgets
+//           return;
+//       }
+//   }
 #include <cstdint>
 #include <functional>
 #include <string>
