@@ -8,6 +8,81 @@
 
 namespace pellix::engine {
 
+namespace {
+
+// Keeps the part of a convex polygon where coordinate `axis` (0 u, 1 v) is >= t (keepAbove) or
+// <= t, interpolating every vertex attribute on the cut.
+int ClipPolygon(const Vertex2D* in, int n, Vertex2D* out, int axis, float t, bool keepAbove) {
+    auto coord = [axis](const Vertex2D& v) { return axis == 0 ? v.u : v.v; };
+    auto inside = [&](const Vertex2D& v) { return keepAbove ? coord(v) >= t : coord(v) <= t; };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vertex2D& a = in[i];
+        const Vertex2D& b = in[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib) {
+            const float f = (t - coord(a)) / (coord(b) - coord(a));
+            auto lerp = [f](float x, float y) { return x + (y - x) * f; };
+            out[m++] = {lerp(a.x, b.x), lerp(a.y, b.y), lerp(a.r, b.r), lerp(a.g, b.g),
+                        lerp(a.b, b.b), lerp(a.a, b.a), lerp(a.u, b.u), lerp(a.v, b.v)};
+        }
+    }
+    return m;
+}
+
+// A textured triangle with repeating coordinates, as pieces that each lie inside one tile, moved
+// into [0, 1] (SDL refuses coordinates outside it). Most triangles are one piece.
+void EmitTiled(std::vector<Vertex2D>& out, const Vertex2D tri[3]) {
+    const float u0 = std::min({tri[0].u, tri[1].u, tri[2].u});
+    const float u1 = std::max({tri[0].u, tri[1].u, tri[2].u});
+    const float v0 = std::min({tri[0].v, tri[1].v, tri[2].v});
+    const float v1 = std::max({tri[0].v, tri[1].v, tri[2].v});
+    const int ku0 = int(std::floor(u0)), kv0 = int(std::floor(v0));
+    // A coordinate sitting exactly on a seam belongs to the tile below it.
+    const int ku1 = std::max(ku0, int(std::ceil(u1)) - 1);
+    const int kv1 = std::max(kv0, int(std::ceil(v1)) - 1);
+    // A triangle stretched over many tiles is drawn clamped rather than cut into pieces.
+    if ((ku1 - ku0 + 1) * (kv1 - kv0 + 1) > 16) {
+        for (int k = 0; k < 3; ++k) {
+            Vertex2D v = tri[k];
+            v.u = std::clamp(v.u - float(ku0), 0.0f, 1.0f);
+            v.v = std::clamp(v.v - float(kv0), 0.0f, 1.0f);
+            out.push_back(v);
+        }
+        return;
+    }
+    for (int ku = ku0; ku <= ku1; ++ku) {
+        Vertex2D a[8], b[8];
+        int n = 3;
+        std::copy(tri, tri + 3, a);
+        if (ku1 > ku0) {
+            n = ClipPolygon(a, n, b, 0, float(ku), true);
+            n = ClipPolygon(b, n, a, 0, float(ku + 1), false);
+        }
+        for (int kv = kv0; kv <= kv1 && n >= 3; ++kv) {
+            Vertex2D c[8], d[8];
+            int m = n;
+            std::copy(a, a + n, c);
+            if (kv1 > kv0) {
+                m = ClipPolygon(c, m, d, 1, float(kv), true);
+                m = ClipPolygon(d, m, c, 1, float(kv + 1), false);
+            }
+            for (int k = 0; k < m; ++k) {
+                c[k].u = std::clamp(c[k].u - float(ku), 0.0f, 1.0f);
+                c[k].v = std::clamp(c[k].v - float(kv), 0.0f, 1.0f);
+            }
+            for (int k = 1; k + 1 < m; ++k) {
+                out.push_back(c[0]);
+                out.push_back(c[k]);
+                out.push_back(c[k + 1]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() = default;
 
@@ -92,17 +167,9 @@ void MeshRenderer::Draw(RenderContext& ctx) {
                     // Texture rows run down; texture coordinates count up from the bottom.
                     v[k] = 1.0f - (uv.y * mat->textureScale.y + mat->textureOffset.y);
                 }
-                // Repeat: move each triangle by whole tiles so its coordinates start in [0, 1).
-                const float su = std::floor(std::min({u[0], u[1], u[2]}));
-                const float sv = std::floor(std::min({v[0], v[1], v[2]}));
-                // SDL refuses coordinates outside [0, 1]; a triangle spanning a tile seam is
-                // clamped at the seam (road strips are dense, so such triangles are thin).
-                for (int k = 0; k < 3; ++k) {
-                    u[k] = std::clamp(u[k] - su, 0.0f, 1.0f);
-                    v[k] = std::clamp(v[k] - sv, 0.0f, 1.0f);
-                }
             }
             const Vector2 p[3] = {a, b, d};
+            Vertex2D tri[3];
             const int id3[3] = {ia, ib, ic};
             for (int k = 0; k < 3; ++k) {
                 Color vc = c;
@@ -111,7 +178,12 @@ void MeshRenderer::Draw(RenderContext& ctx) {
                     const Color& L = RenderSettings::lightColor;
                     vc = Color(c.r * s * L.r + h, c.g * s * L.g + h, c.b * s * L.b + h, c.a);
                 }
-                out.push_back({p[k].x, p[k].y, vc.r, vc.g, vc.b, vc.a, u[k], v[k]});
+                tri[k] = {p[k].x, p[k].y, vc.r, vc.g, vc.b, vc.a, u[k], v[k]};
+            }
+            if (tex && hasUv) {
+                EmitTiled(out, tri);
+            } else {
+                out.insert(out.end(), tri, tri + 3);
             }
         }
         if (!out.empty()) {

@@ -322,3 +322,51 @@ TEST_F(RenderFixture, PicturesByNameWithSliceBordersAndBadInput) {
 
 }  // namespace
 }  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+TEST_F(RenderFixture, MeshTexturesRepeatAcrossTileSeams) {
+    MakeTarget(200, 100);
+    Camera* cam = MakeCamera({0, 10, 0}, 0.5f);
+    (void)cam;
+    // Left half red, right half blue; the quad spans the texture 2.5 times across, so the pattern
+    // is red, blue, red, blue, red in fifths of the width, and most triangles cross seams.
+    std::vector<uint8_t> px(8 * 1 * 4);
+    for (int x = 0; x < 8; ++x) {
+        px[size_t(x) * 4] = x < 4 ? 255 : 0;
+        px[size_t(x) * 4 + 2] = x < 4 ? 0 : 255;
+        px[size_t(x) * 4 + 3] = 255;
+    }
+    auto tex = Texture::FromPixels(8, 1, px.data());
+    tex->smooth = false;
+    GameObject* go = GameObject::Create("Mesh");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-1, 0, -0.5f}, {-1, 0, 0.5f}, {1, 0, 0.5f}, {1, 0, -0.5f}};
+    mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    mesh->SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3}, 0);
+    mr->mesh = mesh;
+    auto mat = std::make_shared<Material>();
+    mat->mainTexture = tex;
+    mat->textureScale = {2.5f, 1};
+    mat->lit = false;
+    mr->materials.push_back(mat);
+    Draw();
+    const int expectRed[5] = {1, 0, 1, 0, 1};
+    for (int band = 0; band < 5; ++band) {
+        for (int offset : {6, 14}) {  // two points inside each band, both triangles' rows
+            const int x = band * 40 + 10 + (offset == 14 ? 14 : 0);
+            for (int y : {20, 80}) {
+                const Rgba c = At(x, y);
+                EXPECT_EQ(c.r > 128, expectRed[band] == 1)
+                    << "band " << band << " x " << x << " y " << y;
+                EXPECT_EQ(c.b > 128, expectRed[band] == 0)
+                    << "band " << band << " x " << x << " y " << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
