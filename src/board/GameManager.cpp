@@ -764,12 +764,20 @@ void GameManager::SetShooterOnSlider() {
     _Shooter->trans->SetPosition(pos + _Shooter->sliderPaddingTop);
 }
 
+void GameManager::ApplyLosePotentialLife() {
+    if (losePotentialLife) {
+        losePotentialLife();
+    } else {
+        SaveManager::LosePotentialLife();
+    }
+}
+
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused && losePotentialLife) losePotentialLife();
+    if (paused) ApplyLosePotentialLife();
 }
 
 void GameManager::OnApplicationFocus(bool focused) {
-    if (!focused && losePotentialLife) losePotentialLife();
+    if (!focused) ApplyLosePotentialLife();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -192,8 +192,10 @@ public:
     // The builder made a board; without one the controller does nothing.
     bool boardBuilt = false;
 
-    // The life rule applied when the app is left mid-level; wired by the app (the lives layer).
+    // The life rule applied when the app is left mid-level: the player record's, unless a test
+    // installs its own.
     static inline std::function<void()> losePotentialLife;
+    static void ApplyLosePotentialLife();
     // Remote configuration lookup; empty text when the key is absent. Tests install their own;
     // without one the services layer answers.
     static inline std::function<std::string(const std::string&)> remoteConfig;

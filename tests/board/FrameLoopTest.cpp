@@ -216,5 +216,15 @@ TEST(AppEvents, LeavingTheAppAppliesThePotentialLifeRule) {
     GameManager::losePotentialLife = nullptr;
 }
 
+TEST(AppEvents, WithoutAHookThePlayerRecordMarksTheLevelGivenUp) {
+    BoardHarness h(StraightLevel());
+    ASSERT_EQ(SaveManager::playerData->levelGivenUp, 0);
+    h.input().Focus(h.frame() + 1, false);
+    h.Step(2);
+    EXPECT_EQ(SaveManager::playerData->levelGivenUp, 5);
+    EXPECT_NE(engine::Preferences::Get().GetString("playerdata").find("\"levelGivenUp\":5"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace pellix::testing_board
