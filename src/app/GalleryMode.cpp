@@ -67,7 +67,16 @@ int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
     return rc;
 }
 
+std::function<bool(const AppOptions&)>& ScreenshotSetup() {
+    static std::function<bool(const AppOptions&)> setup;
+    return setup;
+}
+
 }  // namespace
+
+void SetScreenshotSetup(std::function<bool(const AppOptions&)> setup) {
+    ScreenshotSetup() = std::move(setup);
+}
 
 int RunGallery(const AppOptions& options) {
     if (!options.gallery) return RunScreenshot(options);
@@ -76,6 +85,7 @@ int RunGallery(const AppOptions& options) {
 }
 
 int RunScreenshot(const AppOptions& options) {
+    if (ScreenshotSetup() && !ScreenshotSetup()(options)) return 1;
     if (!SceneManager::HasScene("Board")) {
         SceneManager::RegisterScene("TestCard", [](Scene&) { BuildTestCardScene(); });
         return RunScene(options, "TestCard", options.frames.value_or(30));
