@@ -1,11 +1,14 @@
 // The gallery: one screen showing every UI piece the game is built from, for visual review.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GalleryMode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Resources.h"
+#include "engine/resources/ResourceLocator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Curve.h"
@@ -250,7 +253,7 @@ void BuildGalleryScene() {
             {"wiggle", Curve::Wiggle()},       {"smash", Curve::Smash()}};
         for (int i = 0; i < 10; ++i) {
             const int col = i % 5, row = i / 5;
-            RectTransform* slot = TopRect("Curve", root, -176 + 88 * col, 686 + 80 * row, {80, 52});
+            RectTransform* slot = TopRect("Curve", root, -176 + 88 * col, 684 + 58 * row, {80, 38});
             CurvePlot* plot = slot->gameObject()->AddComponent<CurvePlot>();
             plot->curve = curves[i].curve;
             plot->color = Color(0, 0, 0, 0.35f);
@@ -258,29 +261,66 @@ void BuildGalleryScene() {
                 plot->minValue = -1.3f;
                 plot->maxValue = 1.3f;
             }
-            Label(slot, curves[i].name, 12, 0, 53, 88, 18, TextAlignment::MiddleCenter,
+            Label(slot, curves[i].name, 11, 0, 38, 88, 15, TextAlignment::MiddleCenter,
                   Color(1, 1, 1, 0.85f));
         }
     }
 
-    // A popup panel with its backdrop, shown fully open.
-    SectionTitle(root, "POPUP", 848);
+    // Board art: whatever the art build made in these folders, so new pictures show up here.
+    SectionTitle(root, "BOARD ART", 798);
     {
-        RectTransform* holder = TopRect("PopupDemo", root, 0, 868, {440, 124});
+        std::vector<std::string> names;
+        for (const char* folder : {"Board", "Marks", "Tracks"}) {
+            std::error_code ec;
+            const std::filesystem::path dir =
+                std::filesystem::path(ResourceLocator::GeneratedRoot()) / "art" / folder;
+            std::vector<std::string> found;
+            for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+                const std::string file = e.path().filename().string();
+                if (file.size() > 4 && file.ends_with(".png") && !file.ends_with("@2x.png")) {
+                    found.push_back(std::string(folder) + "/" + file.substr(0, file.size() - 4));
+                }
+            }
+            std::sort(found.begin(), found.end());
+            names.insert(names.end(), found.begin(), found.end());
+        }
+        names.push_back("Balls/ButterflyBase");
+        for (const char* bg : {"Backgrounds/1", "Backgrounds/2", "Backgrounds/3"})
+            names.push_back(bg);
+        Resources::Preload(names);
+        const int perRow = 14;
+        int shown = 0;
+        for (const std::string& name : names) {
+            SpritePtr sprite = Resources::LoadSprite(name);
+            if (!sprite || shown >= 2 * perRow) continue;
+            const int col = shown % perRow, row = shown / perRow;
+            RectTransform* slot =
+                TopRect("Art", root, -201.5f + 31 * col, 818 + 32 * row, {29, 29});
+            Image* img = slot->gameObject()->AddComponent<Image>();
+            img->sprite = sprite;
+            img->preserveAspect = true;
+            ++shown;
+        }
+    }
+
+    // A popup panel with its backdrop, shown fully open.
+    SectionTitle(root, "POPUP", 884);
+    {
+        RectTransform* holder = TopRect("PopupDemo", root, 0, 904, {440, 92});
         Image* backdrop = CreateStretched("Backdrop", holder)->gameObject()->AddComponent<Image>();
         backdrop->color = Color(0, 0, 0, 0.5f);
         RectTransform* panel =
-            CreateRect("Panel", holder, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 116});
+            CreateRect("Panel", holder, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 88});
         Image* pimg = panel->gameObject()->AddComponent<Image>();
         pimg->sprite = Resources::LoadSprite("Panels/Popup");
         if (pimg->sprite && pimg->sprite->border.any()) pimg->type = Image::Type::Sliced;
-        ShadowText* head = ShadowText::Create(panel, "Heading", 28, Color::white(),
-                                              Color(1, 1, 1, 0.9f), {0, -2});
-        static_cast<RectTransform*>(head->transform())->anchoredPosition = {0, 28};
+        ShadowText* head =
+            ShadowText::Create(panel, "Heading", 24, Color::white(), Color(1, 1, 1, 0.9f), {0, -2});
+        static_cast<RectTransform*>(head->transform())->anchoredPosition = {0, 19};
         head->SetText("<b>Level 12</b>");
         head->SetGradient(Color::FromBytes(0xff, 0x9d, 0x2e), Color::FromBytes(0xc8, 0x4b, 0x0c));
         CreateButton("Continue", panel, Resources::LoadSprite("Buttons/Green"), "Continue",
-                     {0, -26}, {150, 44}, 20);
+                     {0, -20}, {130, 36}, 17);
         PopupAnimator* pop = holder->gameObject()->AddComponent<PopupAnimator>();
         pop->backdrop = backdrop;
         pop->panel = panel;
