@@ -25,3 +25,11 @@ if(PELLIX_BENCH)
             benchmark::benchmark_main)
     endif()
 endif()
+
+if(PELLIX_TESTS)
+    # The command-line surface the tools rely on: one JSON line with the result of a bot game.
+    add_test(NAME headless_autoplay
+        COMMAND pellix --headless --level 1 --seed 1 --autoplay --json)
+    set_tests_properties(headless_autoplay PROPERTIES PASS_REGULAR_EXPRESSION
+        "^{\"level\":1,\"won\":true,\"score\":[0-9]+,\"stars\":[1-3],\"shots\":[0-9]+,\"frames\":[0-9]+,\"gameSeconds\":[0-9.]+,\"record\":1}")
+endif()

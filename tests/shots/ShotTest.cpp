@@ -10,6 +10,7 @@
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/harness/BoardHarness.h"
+#include "data/SaveManager.h"
 #include "engine/scene/Transform.h"
 #include "shots/ShotsCheck.h"
 
@@ -165,7 +166,9 @@ TEST_F(StillChain, ColourClearerRemovesEveryBallOfTheTouchedColour) {
     EXPECT_EQ(Step(30), "");
     EXPECT_TRUE(shot->inPool);
     for (const Ball* b : chain()) {
-        if (b->type != BallType::Question) EXPECT_NE(b->color, colour);
+        if (b->type != BallType::Question) {
+            EXPECT_NE(b->color, colour);
+        }
     }
 }
 
@@ -176,7 +179,9 @@ TEST_F(StillChain, PaintShotRepaintsTwoBallsEachSide) {
     Fire(BallType::Paint, 2, Vector3(T->position.x, 0, 2), Vector3(0, 0, 1));
     EXPECT_EQ(Step(30), "");
     for (const Ball* b : five) {
-        if (b->type == BallType::Normal || b->type == BallType::Chain) EXPECT_EQ(b->color, 2);
+        if (b->type == BallType::Normal || b->type == BallType::Chain) {
+            EXPECT_EQ(b->color, 2);
+        }
     }
 }
 
@@ -344,6 +349,105 @@ TEST_F(StillChain, AutomaticAimBendsTowardsABallOfTheShotsColour) {
     } else {
         SUCCEED() << "fewer than two candidates in the field";
     }
+}
+
+TEST_F(StillChain, InLevelBonusesComeFromStock) {
+    BonusManager& bm = *gm()._BonusManager;
+    Shooter& sh = h_->shooter();
+    gm().pathsFrozen = false;
+    SaveManager::playerData->bonus1 = 1;
+    SaveManager::playerData->bonus2 = 0;
+    bm.UseTripleFireBonus();
+    EXPECT_EQ(SaveManager::playerData->bonus1, 0);
+    EXPECT_EQ(gm().bonusUsed[0], 1);
+    EXPECT_TRUE(bm.usingBonus);
+    EXPECT_TRUE(gm().pathsFrozen) << "the tracks wait while the bonus is loaded";
+    EXPECT_EQ(sh.primaryBall->type, BallType::MegaFireball);
+    bm.UseBombBonus();  // refused: a bonus is loaded
+    EXPECT_EQ(bm.cantUseBonusCount, 1);
+    sh.Shoot(Vector3(10, 0, 10));
+    EXPECT_FALSE(bm.usingBonus);
+    EXPECT_FALSE(gm().pathsFrozen);
+    // An empty stock opens the purchase instead.
+    bm.UseCleanColorBonus();
+    EXPECT_EQ(bm.purchaseRequested, 2);
+    EXPECT_FALSE(bm.usingBonus);
+    EXPECT_EQ(Step(60), "");
+}
+
+TEST_F(StillChain, DestroyedBombBallBlastsOneFrameLater) {
+    int i = 0;
+    Ball* T = Middle(i);
+    Paint(i - 1, {1, 2, 3});
+    gm()._BonusManager->AttachBonusToBall(T, BallType::Bomb);
+    Ball* behind = chain()[i - 1];
+    Ball* ahead = chain()[i + 1];
+    ASSERT_TRUE(gm().DestroyBall(T));
+    gm().CheckBallAboveDestroy(0, i);
+    EXPECT_FALSE(behind->inPool);
+    EXPECT_FALSE(ahead->inPool);
+    EXPECT_EQ(gm()._GameData.bombTriggered, 1);
+    h_->Step(2);
+    EXPECT_TRUE(behind->inPool);
+    EXPECT_TRUE(ahead->inPool);
+    EXPECT_EQ(CheckShotInvariants(*h_), "");
+}
+
+TEST_F(StillChain, GroupRevealsItsQuestionNeighboursAndStopsAtAChain) {
+    int i = 0;
+    Ball* T = Middle(i);
+    // Q(red) red red [shot red] chained-red red Q
+    Paint(i - 3, {0, 0, 0, 0, 0, 0});
+    Ball* q1 = chain()[i - 3];
+    Ball* chained = chain()[i + 1];
+    Ball* q2 = chain()[i + 3];
+    Paint(i + 3, {1});
+    gm()._BonusManager->AttachBonusToBall(q1, BallType::Question);
+    gm()._BonusManager->AttachBonusToBall(q2, BallType::Question);
+    gm()._BonusManager->AttachBonusToBall(chained, BallType::Chain);
+    Ball* front = chain()[i + 2];
+    const Vector3 target = T->position + Vector3(0.2f, 0, 0);
+    Fire(BallType::Normal, 0, Vector3(target.x, 0, 2), Vector3(0, 0, 1));
+    EXPECT_EQ(Step(40), "");
+    EXPECT_EQ(q1->type, BallType::Normal) << "the question ball behind the group is revealed";
+    EXPECT_EQ(q2->type, BallType::Normal) << "and the one ahead of it";
+    EXPECT_FALSE(chained->inPool) << "a chained ball only loses its chain";
+    EXPECT_EQ(chained->type, BallType::Normal);
+    EXPECT_TRUE(front->inPool);
+    EXPECT_TRUE(T->inPool);
+}
+
+TEST_F(StillChain, ShotsSetOffBoosterBalls) {
+    // Turn two chain balls into the pre-level boosters.
+    int i = 0;
+    Ball* T = Middle(i);
+    Ball* paint = chain()[i + 4];
+    gm().RemoveColorCount(paint);
+    if (paint->type != BallType::Normal) gm()._BonusManager->RemoveBonusFromBall(paint);
+    h_->pool().DressAsBooster(paint, BallType::Paint);
+    Fire(BallType::Normal, 3, Vector3(paint->position.x, 0, 2), Vector3(0, 0, 1));
+    ASSERT_TRUE(h_->StepUntil([&] { return paint->type == BallType::Normal; }, 60));
+    EXPECT_EQ(paint->color, 3);
+    const float reach = 5.0f * D();
+    for (const Ball* b : chain()) {
+        if (b->type == BallType::Normal &&
+            engine::Vector3::Distance(b->position, paint->position) < reach - 0.01f) {
+            EXPECT_EQ(b->color, 3) << "at " << b->distanceTravelled;
+        }
+    }
+    EXPECT_EQ(CheckShotInvariants(*h_), "");
+
+    Ball* tnt = chain()[2];
+    gm().RemoveColorCount(tnt);
+    if (tnt->type != BallType::Normal) gm()._BonusManager->RemoveBonusFromBall(tnt);
+    h_->pool().DressAsBooster(tnt, BallType::Tnt);
+    Ball* next = chain()[3];
+    Fire(BallType::Normal, 1, Vector3(tnt->position.x, 0, 2), Vector3(0, 0, 1));
+    ASSERT_TRUE(h_->StepUntil([&] { return tnt->inPool; }, 60))
+        << "the TNT ball turns plain and goes in its own blast";
+    EXPECT_TRUE(next->inPool);
+    EXPECT_EQ(CheckShotInvariants(*h_), "");
+    (void)T;
 }
 
 }  // namespace
