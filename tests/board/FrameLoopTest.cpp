@@ -106,6 +106,31 @@ TEST(FrameStep, PausedBoardDoesNotMove) {
     EXPECT_EQ(h.Distances(0), d);
 }
 
+TEST(FrameStep, AfterAButterflyWinChainsMoveUntilEveryButterflyIsHome) {
+    LevelData level = StraightLevel(40.0f, 30);
+    level.gameModeId = 1;
+    level.butterflyIndexes = {10, 20};
+    BoardHarness h(level);
+    GameManager& gm = h.gm();
+    h.Step(30);
+    gm.gameWon = true;
+    gm.butterflyReached = 1;  // one of the two still flying
+    auto d = h.Distances(0);
+    h.Step(5);
+    EXPECT_NE(h.Distances(0), d);
+    gm.butterflyReached = 2;
+    d = h.Distances(0);
+    h.Step(5);
+    EXPECT_EQ(h.Distances(0), d);
+    // A classic win freezes the board at once.
+    BoardHarness c(StraightLevel());
+    c.Step(30);
+    c.gm().gameWon = true;
+    d = c.Distances(0);
+    c.Step(5);
+    EXPECT_EQ(c.Distances(0), d);
+}
+
 TEST(FrameStep, ShooterTutorialRushesInThenHolds) {
     HarnessOptions o;
     o.playerLevel = 2;

@@ -383,6 +383,22 @@ TEST(Exit, AButterflyAtTheExitFliesHomeInsteadOfLosing) {
     EXPECT_EQ(gm.butterflyReached, 1);
 }
 
+TEST(Exit, AReleasedButterflyAcceleratesToTheExitAndDisappears) {
+    BoardHarness h = MakeStill(20.0f);
+    Chain c(h);
+    Ball* fly = c.Add(0, 18.0f, 0);
+    fly->isButterflying = true;
+    fly->butterflySpeed = 1.0f;
+    fly->ActiveBallMove();
+    EXPECT_NEAR(fly->butterflySpeed, 1.0f + 4.0f * kDt, kEps);
+    EXPECT_NEAR(fly->distanceTravelled, 18.0f + (1.0f + 4.0f * kDt) * kDt, kEps);
+    fly->distanceTravelled = 19.99f;
+    fly->butterflySpeed = 5.0f;
+    fly->PassiveBallMove(fly, nullptr);  // a carried butterfly flies on its own too
+    EXPECT_GT(fly->distanceTravelled, 20.0f);
+    EXPECT_FALSE(fly->isVisible);
+}
+
 TEST(Difficulty, GradeShapesRulesAndSpeeds) {
     struct Case {
         int r;
