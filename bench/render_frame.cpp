@@ -82,7 +82,7 @@ void BuildBoard(int layersPerBall) {
     if (SpritePtr bg = (gFlags & 1) ? nullptr : Resources::LoadSprite("Backgrounds/0")) {
         GameObject* go = GameObject::Create("Background");
         go->transform()->SetPosition({0, -10, 0});
-        go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+        go->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
         go->AddComponent<SpriteRenderer>()->sprite = bg;
     }
     std::vector<Vector3> tracks[2] = {Track(0), Track(1.7f)};
@@ -104,7 +104,7 @@ void BuildBoard(int layersPerBall) {
         GameObject* ball = GameObject::Create("Ball");
         ball->transform()->SetPosition(t[size_t((i / 2) * 2 % 300)]);
         ball->transform()->SetRotation(
-            Quaternion::Euler(90, (gFlags & 2) ? 0.0f : float(i * 13), 0));
+            Quaternion::Euler(0, (gFlags & 2) ? 0.0f : float(i * 13), 0));
         ball->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
         for (int l = 0; l < layersPerBall; ++l) {
             GameObject* go = GameObject::Create("Layer", ball->transform());
@@ -113,7 +113,7 @@ void BuildBoard(int layersPerBall) {
             sr->sortingOrder = 10 + l;
             // Only the ball's own face turns as it rolls; shadow and shine stay upright.
             if (layersPerBall > 1 && l != 1 && l != 2)
-                go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+                go->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
         }
     }
     if (gFlags & 8) return;

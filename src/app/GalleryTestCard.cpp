@@ -80,8 +80,8 @@ std::vector<Vector3> Wave(float z0, float amplitude, float phase) {
 GameObject* Ball(Transform* parent, Vector3 pos, const std::string& colour, float angle) {
     GameObject* ball = GameObject::Create("Ball", parent);
     ball->transform()->SetPosition(pos);
-    // Pictures lie in the object's x-y plane: turn it flat onto the board, then roll it.
-    ball->transform()->SetRotation(Quaternion::Euler(90, angle, 0));
+    // Rolling: the ball turns about the vertical.
+    ball->transform()->SetRotation(Quaternion::Euler(0, angle, 0));
     ball->transform()->SetLocalScale({0.55f, 0.55f, 0.55f});
     int order = 0;
     for (const std::string& layer :
@@ -94,8 +94,10 @@ GameObject* Ball(Transform* parent, Vector3 pos, const std::string& colour, floa
         sr->lit = true;
         // The shine stays upright while the ball rolls (light comes from the top-left).
         if (layer == "Balls/Shine" || layer == "Balls/Shadow")
-            go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
-        if (layer == "Balls/Shadow") go->transform()->SetLocalPosition({0.06f, -0.08f, 0.0f});
+            go->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
+        // The drop shadow falls down-right of the ball whichever way the ball has turned.
+        if (layer == "Balls/Shadow")
+            go->transform()->SetPosition(pos + Vector3{0.035f, 0, -0.045f});
     }
     return ball;
 }
@@ -140,9 +142,10 @@ void BuildTestCardScene() {
     if (SpritePtr bg = Resources::LoadSprite("Backgrounds/0")) {
         GameObject* go = GameObject::Create("Background");
         go->transform()->SetPosition({0, -10, 0});
-        go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
-        const float s = 2 * cam->orthographicSize * 100 / bg->height * 1.05f;
-        go->transform()->SetLocalScale({s, s, 1});
+        go->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
+        // Cover the view: the picture's height in world units (the same at either density).
+        const float s = 2 * cam->orthographicSize / bg->size().y * 1.05f;
+        go->transform()->SetLocalScale({s, 1, s});
         go->AddComponent<SpriteRenderer>()->sprite = bg;
     }
 

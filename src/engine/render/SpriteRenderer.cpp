@@ -27,12 +27,12 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     const float x0 = -s.pivot.x * w, x1 = x0 + w;
     const float y0 = -s.pivot.y * h, y1 = y0 + h;
     const Matrix4x4 m = transform()->localToWorldMatrix();
-    // The picture lies in the object's x-y plane; corners bottom-left, bottom-right, top-right,
-    // top-left.
-    const Vector2 p0 = ctx.ToPixel(m.MultiplyPoint3x4({x0, y0, 0}));
-    const Vector2 p1 = ctx.ToPixel(m.MultiplyPoint3x4({x1, y0, 0}));
-    const Vector2 p2 = ctx.ToPixel(m.MultiplyPoint3x4({x1, y1, 0}));
-    const Vector2 p3 = ctx.ToPixel(m.MultiplyPoint3x4({x0, y1, 0}));
+    // The picture lies in the object's x-z plane (its right along +x, its top along +z);
+    // corners bottom-left, bottom-right, top-right, top-left.
+    const Vector2 p0 = ctx.ToPixel(m.MultiplyPoint3x4({x0, 0, y0}));
+    const Vector2 p1 = ctx.ToPixel(m.MultiplyPoint3x4({x1, 0, y0}));
+    const Vector2 p2 = ctx.ToPixel(m.MultiplyPoint3x4({x1, 0, y1}));
+    const Vector2 p3 = ctx.ToPixel(m.MultiplyPoint3x4({x0, 0, y1}));
     const float tw = float(s.texture->Width()), th = float(s.texture->Height());
     float u0 = s.x / tw, u1 = (s.x + s.width) / tw;
     float vTop = s.y / th, vBottom = (s.y + s.height) / th;

@@ -1,8 +1,11 @@
 #pragma once
-// A picture in the world, lying flat on the object's x-z plane as the top-down camera sees it.
+// A picture in the world, lying flat in the object's local x-z plane as the top-down camera sees
+// it: the picture's right along local +x, its top along local +z, so an unrotated sprite reads
+// upright on screen and turning the object about y turns the picture (a LookAt along a track
+// points the picture's top along the track). Local scale x and z size it; y does nothing.
 // Sizes follow the picture: 100 pixels are one world unit at density 1 (a Sprite made from a
-// "@2x" picture counts 200 pixels per unit), the pivot is the centre unless the sprite says
-// otherwise. The object's Transform gives position, rotation about y and scale.
+// "@2x" picture counts 200 pixels per unit, so it has the same size), the pivot is the centre
+// unless the sprite says otherwise.
 #include <memory>
 #include <string>
 

@@ -59,7 +59,7 @@ TEST_F(RenderFixture, SteadyStateFrameDoesNotAllocate) {
     for (int i = 0; i < 50; ++i) {
         GameObject* go = GameObject::Create("Ball");
         go->transform()->SetPosition({-2.0f + 0.08f * i, 0, 0});
-        go->transform()->SetRotation(Quaternion::Euler(90, float(i * 17), 0));
+        go->transform()->SetRotation(Quaternion::Euler(0, float(i * 17), 0));
         go->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(ball);
     }
     GameObject* meshGo = GameObject::Create("Mesh");

@@ -30,7 +30,7 @@ Camera* MakeCamera(Vector3 pos, float size, Color bg = Color::black()) {
 SpriteRenderer* MakeSprite(Vector3 pos, TexturePtr tex, int order = 0) {
     GameObject* go = GameObject::Create("Sprite");
     go->transform()->SetPosition(pos);
-    go->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
+    go->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
     auto* sr = go->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Create(std::move(tex));
     sr->sortingOrder = order;
@@ -228,9 +228,9 @@ TEST_F(RenderFixture, TurnedSpriteIsResampledAndKeepsItsOrientation) {
         }
     }
     GameObject* go = GameObject::Create("S");
-    // Flat on the board, then a quarter turn about the vertical: the picture's right (+x)
-    // points along -z, down the screen.
-    go->transform()->SetRotation(Quaternion::Euler(90, 90, 0));
+    // A quarter turn about the vertical: the picture's right (+x) points along -z, down the
+    // screen.
+    go->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
     go->AddComponent<SpriteRenderer>()->sprite =
         Sprite::Create(Texture::FromPixels(40, 40, px.data()));
     Draw();
@@ -238,7 +238,7 @@ TEST_F(RenderFixture, TurnedSpriteIsResampledAndKeepsItsOrientation) {
     EXPECT_EQ(At(100, 112).b, 255);  // below: the right (blue) half
     EXPECT_EQ(renderer->SpriteCacheSize(), 1u);
     // 45 degrees: corners cut, centre line still split.
-    go->transform()->SetRotation(Quaternion::Euler(90, 45, 0));
+    go->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
     Draw();
     EXPECT_EQ(At(100, 100 - 26).a, 255);
     EXPECT_LT(At(100 - 19, 100 - 19).r + At(100 - 19, 100 - 19).b, 40);  // outside: background
