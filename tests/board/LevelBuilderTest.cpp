@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "balls/BallPool.h"
+#include "balls/BonusManager.h"
 #include "board/Background.h"
 #include "board/LevelBuilder.h"
 #include "board/Shooter.h"
@@ -311,6 +312,42 @@ TEST(Rules, RuleSettersClampAndTheRemoteOverrideApplies) {
     BoardHarness r(StraightLevel(), o);
     EXPECT_EQ(r.gm()._ballTargets, 12);
     EXPECT_EQ(r.gm().colorCount, 3);
+}
+
+TEST(Rules, BonusSetUpTakesTheWeightsOnlyWithATwoValueRange) {
+    LevelData level = StraightLevel();
+    level.reverseBonusChance = 1;
+    level.bombBonusChance = 2;
+    level.slowBonusChance = 3;
+    level.freezeBonusChance = 4;
+    level.rainbowBonusChance = 5;
+    level.fireBallBonusChance = 6;
+    level.arrowBonusChance = 7;
+    level.chainBallPercent = 12;
+    level.questionBallPercent = 8;
+    level.maxSimultaneousBonus = 3;
+    level.bonusFrequencyRange = {2.0f, 5.0f};
+    {
+        BoardHarness h(level);
+        const BonusManager& bonus = *h.gm()._BonusManager;
+        EXPECT_EQ(bonus.ballTypeWeights, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(bonus.ballTypes.front(), BallType::Reverse);
+        EXPECT_EQ(bonus.ballTypes.back(), BallType::Arrow);
+        EXPECT_TRUE(bonus.hasBonus);
+        EXPECT_GE(bonus.nextBonus, 2.0f);
+        EXPECT_LE(bonus.nextBonus, 5.0f);
+        EXPECT_EQ(bonus.maxSimultaneousBonus, 3);
+    }
+    level.bonusFrequencyRange = {2.0f};
+    {
+        BoardHarness h(level);
+        const BonusManager& bonus = *h.gm()._BonusManager;
+        EXPECT_TRUE(bonus.ballTypeWeights.empty());
+        EXPECT_FALSE(bonus.hasBonus);
+        // Chained and question balls do not depend on the range.
+        EXPECT_EQ(bonus.chainBallPercent, 12);
+        EXPECT_EQ(bonus.questionBallPercent, 8);
+    }
 }
 
 TEST(Rules, UnbuildableRecordLeavesAnIdleBoard) {
