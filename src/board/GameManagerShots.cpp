@@ -42,6 +42,12 @@ Vector3 GameManager::PathPoint(int p, float d) const {
 // Launch and flight
 
 void GameManager::Shoot(Ball* ball, Vector3 direction) {
+    // Room for every shot the board can hold at once, taken on the first shot, not mid-play.
+    if (insertingShots.capacity() < 32) {
+        insertingShots.reserve(32);
+        pendingJunctions.reserve(32);
+        _AM.inFields.reserve(ballsToDestroy.capacity());
+    }
     ballsBeingShotCount += 1;
     totalShot += 1;
     ballsBeingShot.push_back(ball);

@@ -4,6 +4,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
+#include "balls/BonusManager.h"
 #include "board/GameManager.h"
 #include "board/ShooterPlatform.h"
 #include "engine/core/Quaternion.h"
@@ -41,6 +42,7 @@ void Shooter::Load() {
     if (electricShot > 0) {
         electricShot -= 1;
         primaryBall->type = BallType::Arrow;
+        if (gm->_BonusManager != nullptr) gm->_BonusManager->AttachElectricPS(primaryBall);
     }
     SetArrowColor();
 }
