@@ -67,30 +67,16 @@ int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
     return rc;
 }
 
-std::function<bool(const AppOptions&)>& ScreenshotSetup() {
-    static std::function<bool(const AppOptions&)> setup;
-    return setup;
-}
-
 }  // namespace
 
-void SetScreenshotSetup(std::function<bool(const AppOptions&)> setup) {
-    ScreenshotSetup() = std::move(setup);
-}
-
 int RunGallery(const AppOptions& options) {
-    if (!options.gallery) return RunScreenshot(options);
+    // Page 2 (and a screenshot run that reaches here without --gallery): the test card.
+    if (!options.gallery || options.level.value_or(1) == 2) {
+        SceneManager::RegisterScene("TestCard", [](Scene&) { BuildTestCardScene(); });
+        return RunScene(options, "TestCard", 30);
+    }
     SceneManager::RegisterScene("Gallery", [](Scene&) { BuildGalleryScene(); });
     return RunScene(options, "Gallery", 30);
-}
-
-int RunScreenshot(const AppOptions& options) {
-    if (ScreenshotSetup() && !ScreenshotSetup()(options)) return 1;
-    if (!SceneManager::HasScene("Board")) {
-        SceneManager::RegisterScene("TestCard", [](Scene&) { BuildTestCardScene(); });
-        return RunScene(options, "TestCard", options.frames.value_or(30));
-    }
-    return RunScene(options, "Board", options.frames.value_or(60));
 }
 
 }  // namespace pellix::app

@@ -1,20 +1,14 @@
 #pragma once
-// `pellix --gallery [--screenshot FILE.png] [--window WxH]`: every widget, curve, font style,
-// ball and icon on one screen. `pellix --screenshot FILE.png --frames F`: renders offscreen and
-// writes a PNG (the board when a "Board" scene is registered, else the render test card).
-#include <functional>
-
+// `pellix --gallery [--screenshot FILE.png] [--window WxH] [--frames F]`: every widget, curve,
+// font style, ball and icon on one screen; `--level 2` shows the second page instead, the render
+// test card (sprites, meshes, lines, particles and text of the world renderers). With
+// --screenshot it draws offscreen and writes the PNG; with --frames in a window it exits after
+// that many frames (0: right after the window's first frame).
 #include "app/AppOptions.h"
 
 namespace pellix::app {
 
 int RunGallery(const AppOptions& options);
-int RunScreenshot(const AppOptions& options);
-
-// The board's own set-up for `--screenshot --level N --seed S` (data folder, player level, the
-// "Board" scene's registration), installed by the board's mode file, e.g. from a static
-// initialiser. It runs before the scene is loaded; returning false ends the run with code 1.
-void SetScreenshotSetup(std::function<bool(const AppOptions&)> setup);
 
 // Scene builders (also used by the render tests and benchmarks).
 void BuildGalleryScene();
