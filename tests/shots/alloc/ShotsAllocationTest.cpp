@@ -1,0 +1,99 @@
+// Shots in flight, insertions, matches and destruction allocate nothing once the board is warm:
+// every global operator new in this binary is counted while the frames under test run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "balls/BallPool.h"
+#include "board/GameManager.h"
+#include "board/harness/BoardHarness.h"
+#include "engine/scene/Transform.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace pellix::testing_board {
+namespace {
+
+using engine::Vector3;
+
+// Shots launched straight at the chain from below, one every `every` frames, for `frames`
+// frames; returns the allocations made meanwhile (after one warm-up round of the same).
+long CountShotFrames(int frames, int every) {
+    BoardHarness h(StraightLevel(80.0f, 200));
+    h.checkInvariantsEachFrame(false);  // the checker itself builds strings
+    GameManager& gm = h.gm();
+    EXPECT_TRUE(h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 60; }, 5000));
+    int colour = 0;
+    auto run = [&](int n) {
+        for (int f = 0; f < n; ++f) {
+            if (f % every == 0 && !gm.ballsOnPath[0].empty()) {
+                const auto& chain = gm.ballsOnPath[0];
+                const Ball* target = chain[(f / every * 7) % chain.size()];
+                Ball* b = gm._BallPool->GetBallFromPool();
+                b->SetColor(colour++ % 4);
+                b->trans->SetPosition(Vector3(target->position.x, 0.0f, 0.0f));
+                gm.Shoot(b, Vector3(0, 0, 1));
+            }
+            h.Step();
+        }
+    };
+    run(frames);  // warm-up: every list and pool has its room
+    allocations = 0;
+    counting = true;
+    run(frames);
+    counting = false;
+    EXPECT_FALSE(gm.gameLost);
+    EXPECT_GT(gm.totalShot, 10);
+    EXPECT_GT(gm.totalMatch, 0) << "the measured frames include matches";
+    return allocations.load();
+}
+
+TEST(ShotsSteadyState, ShotsInsertingAndMatchingAllocateNothing) {
+    EXPECT_EQ(CountShotFrames(600, 8), 0);
+}
+
+TEST(ShotsSteadyState, TheCounterSeesAllocations) {
+    allocations = 0;
+    counting = true;
+    auto* p = new std::vector<int>(100);
+    counting = false;
+    delete p;
+    EXPECT_EQ(allocations.load(), 2);
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
