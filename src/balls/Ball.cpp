@@ -214,13 +214,18 @@ void Ball::Rotate() {
         if (speed < 0.00001f) {
             rotationAxis = Vector3::zero();
         } else {
-            rotationAxis = Vector3::Cross(velocity / speed, Vector3::up());
+            rotationAxis = Vector3::Cross(velocity * (1.0f / speed), Vector3::up());
             // The turn is -57.29578 x sin(|v| D pi) degrees, i.e. -sin(|v| D pi) radians; the
-            // axis is already unit length (velocity lies in the board plane).
+            // axis is already unit length (velocity lies in the board plane). The half angle
+            // stays within [-0.5, 0.5], where these series are exact to float precision.
             const float half = -0.5f * std::sin(speed * Diameter(gm) * 3.1415927f);
-            const float s = std::sin(half);
-            const Quaternion q(rotationAxis.x * s, rotationAxis.y * s, rotationAxis.z * s,
-                               std::cos(half));
+            const float h2 = half * half;
+            const float s =
+                half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
+            const float c =
+                1.0f +
+                h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
+            const Quaternion q(rotationAxis.x * s, rotationAxis.y * s, rotationAxis.z * s, c);
             // A turn about an axis through the ball's own centre leaves it in place.
             if (DrawnInBoardSpace()) {
                 trans->SetLocalRotation(q * trans->localRotation());

@@ -339,6 +339,23 @@ TEST(Drawing, RollingTurnsTheBallAboutAnAxisAcrossItsPath) {
     EXPECT_EQ(b->posLastFrame, b->position);
 }
 
+TEST(Drawing, RollingTurnMatchesTheAngleAxisRule) {
+    BoardHarness h = MakeStill();
+    Chain c(h);
+    Ball* b = c.Add(0, 3.0f, 0);
+    for (float step : {0.001f, 0.01f, 0.05f, 0.3f, 1.0f, 3.0f}) {
+        const engine::Quaternion before = b->trans->localRotation();
+        b->distanceTravelled += step;
+        b->Move();
+        const float speed = b->velocity.magnitude();
+        const float turn = -57.29578f * std::sin(speed * 0.5f * 3.1415927f);
+        const engine::Quaternion expected =
+            (engine::Quaternion::AngleAxis(turn, b->rotationAxis) * before).normalized();
+        const engine::Quaternion got = b->trans->localRotation();
+        EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(got, expected)), 1.0f, 1e-6f) << step;
+    }
+}
+
 TEST(Exit, LossFiresPastLengthMinusThreeTenthsOfADiameter) {
     BoardHarness h = MakeStill(20.0f);
     GameManager& gm = h.gm();
