@@ -28,7 +28,8 @@ std::atomic<long> allocations{0};
 // AddressSanitizer owns operator new; the count is only taken in plain builds.
 #if !defined(__SANITIZE_ADDRESS__)
 #define PELLIX_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
+// Out of line, so the compiler does not pair an inlined free() with a `new` at call sites.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     if (counting) {
         ++allocations;
         AllocationHit();
@@ -36,10 +37,10 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 #endif
