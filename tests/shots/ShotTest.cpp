@@ -450,5 +450,54 @@ TEST_F(StillChain, ShotsSetOffBoosterBalls) {
     (void)T;
 }
 
+TEST(ButterflyRelease, ClearingTheBallsAheadReleasesTheButterflies) {
+    LevelData level = StraightLevel(20.0f, 24);
+    level.gameModeId = 1;
+    level.butterflyIndexes = {3, 4};  // two butterflies next to each other, near the front
+    HarnessOptions o;
+    o.seed = 3;
+    BoardHarness h(level, o);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    ASSERT_EQ(gm.gameMode, GameMode::Butterfly);
+    ASSERT_EQ(gm.butterflyTarget, 2);
+    ASSERT_TRUE(h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 12; }, 2000));
+    gm.pathsFrozen = true;
+    auto& chain = gm.ballsOnPath[0];
+    // The first two spawned balls lead the chain; the butterflies follow them.
+    const int n = static_cast<int>(chain.size());
+    ASSERT_EQ(chain[n - 3]->type, BallType::Butterfly);
+    ASSERT_EQ(chain[n - 4]->type, BallType::Butterfly);
+    ASSERT_TRUE(gm.DestroyBall(chain.back()));
+    EXPECT_EQ(gm.butterflyDone, 0) << "a coloured ball still leads";
+    ASSERT_TRUE(gm.DestroyBall(chain.back()));
+    EXPECT_EQ(gm.butterflyDone, 2) << "both butterflies now lead and fly off";
+    EXPECT_TRUE(chain.back()->isButterflying);
+    EXPECT_FLOAT_EQ(chain.back()->butterflySpeed, gm.SpeedValue(GameManager::Speed::Normal))
+        << "the lead was released first";
+    EXPECT_FLOAT_EQ(chain[chain.size() - 2]->butterflySpeed,
+                    4.0f * gm.SpeedValue(GameManager::Speed::Normal))
+        << "the last one released flies four times as fast";
+    EXPECT_TRUE(gm.gameWon) << "the last butterfly released wins the level";
+}
+
+TEST(ClassicWin, TheLastBallClearedWinsWhenAllHaveEntered) {
+    HarnessOptions o;
+    BoardHarness h(StraightLevel(20.0f, 6), o);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    ASSERT_TRUE(h.StepUntil([&] { return gm._GameData.ballInitiated >= gm._ballTargets; }, 2000));
+    auto& chain = gm.ballsOnPath[0];
+    // A chained or question ball only loses its marker on the first try.
+    while (chain.size() > 1) {
+        gm.DestroyBall(chain.back());
+        EXPECT_FALSE(gm.gameWon);
+    }
+    if (chain.back()->type != BallType::Normal) gm.DestroyBall(chain.back());
+    ASSERT_TRUE(gm.DestroyBall(chain.back()));
+    EXPECT_TRUE(gm.HasWon());
+    EXPECT_TRUE(gm.gameWon);
+}
+
 }  // namespace
 }  // namespace pellix::testing_board
