@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UIFactory.h"
 
 namespace pellix::engine::testing {
 namespace {
@@ -110,6 +114,41 @@ TEST_F(SdlInputTest, BackKeyFocusPauseAndQuit) {
     SDL_PushEvent(&e);
     EXPECT_TRUE(Poll().quitRequested);
     EXPECT_TRUE(Engine::quitRequested());
+}
+
+}  // namespace
+}  // namespace pellix::engine::testing
+
+namespace pellix::engine::testing {
+namespace {
+
+// The screenshot path: offscreen platform, frames through the engine's render hook, PNG out.
+TEST_F(RenderFixture, OffscreenPlatformRunsFramesAndWritesTheScreenshot) {
+    PlatformOptions o;
+    o.offscreen = true;
+    o.width = 120;
+    o.height = 260;
+    auto platform = SdlPlatform::Create(o);
+    ASSERT_TRUE(platform);
+    EXPECT_TRUE(platform->offscreen());
+    platform->Install();
+    GameObject* cam = GameObject::Create("Cam");
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->AddComponent<Camera>()->backgroundColor = Color(0, 1, 0, 1);
+    Canvas* c = CreateCanvas("C");
+    CreateImage("Box", c->transform(), nullptr, {0, 0}, {100, 100}, Color(1, 0, 0, 1));
+    platform->RunFrames(3, 1.0f / 60);
+    EXPECT_EQ(platform->renderer().FrameNumber(), 3u);
+    EXPECT_EQ(Screen::width(), 120);
+    const std::string path = ::testing::TempDir() + "/pellix_offscreen.png";
+    ASSERT_TRUE(platform->renderer().SavePng(path));
+    platform->Uninstall();
+    TexturePtr shot = Texture::Load(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), 120);
+    EXPECT_EQ(shot->Pixel(60, 130)[0], 255);  // the UI box in the middle
+    EXPECT_EQ(shot->Pixel(2, 2)[1], 255);     // the camera's clear colour at the corner
+    std::remove(path.c_str());
 }
 
 }  // namespace
