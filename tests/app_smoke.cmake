@@ -5,7 +5,9 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 function(run_pellix expect_rc)
-    execute_process(COMMAND ${PELLIX} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+    # Without a display, as on CI: a display would open the game's window instead.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                    ${PELLIX} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                     ERROR_VARIABLE err)
     message("$ pellix ${ARGN}\n${out}${err}")
     if(NOT rc EQUAL expect_rc)

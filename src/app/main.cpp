@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/BoardMode.h"
 #include "app/GalleryMode.h"
 #include "app/HeadlessMode.h"
 #include "app/StartupMode.h"
@@ -22,8 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.dumpPrefs) return RunDumpPrefs(options);
+    if (options.screenshot && !options.gallery) return RunBoard(options);
     if (options.gallery || options.screenshot) return RunGallery(options);
     if (options.headless && (options.autoplay || options.demo)) return RunHeadless(options);
+    if (!options.headless && !options.demo && HasDisplay()) return RunBoard(options);
     // --demo --headless gives the same report until the board can be played headless.
     return RunStartupReport(options);
 }

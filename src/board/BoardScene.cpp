@@ -195,6 +195,7 @@ void BoardScene::Build(engine::Scene& /*scene*/) {
     builder->butterflyTargetImgRect = butterflyImg;
     builder->butterflyTargetTextRect = butterflyText;
 
+    if (beforeBuild) beforeBuild(*builder);
     gm->boardBuilt = builder->Build();
 }
 

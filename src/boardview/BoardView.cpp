@@ -1,0 +1,511 @@
+#include "boardview/BoardView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "balls/BonusManager.h"
+#include "board/BoardScene.h"
+#include "board/Butterfly.h"
+#include "board/GameManager.h"
+#include "board/InGameTextManager.h"
+#include "board/LevelBuilder.h"
+#include "board/ParticleManager.h"
+#include "board/ScoreManager.h"
+#include "board/Shooter.h"
+#include "board/ShooterPlatform.h"
+#include "boardview/BoardArt.h"
+#include "boardview/ClockPopup.h"
+#include "data/SaveManager.h"
+#include "engine/core/Time.h"
+#include "engine/loc/Localization.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ShadowText.h"
+#include "engine/ui/UIFactory.h"
+
+namespace pellix::boardview {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::RectTransform;
+using engine::SpriteRenderer;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kFillSpeed = 300.0f;  // canvas units per second
+
+// Drawing order of a ball (mesh, rim, gloss) on the ground and when raised over a bridge or
+// flying as a shot: gates and bridges sit between the two.
+constexpr int kBallOrder = 0;
+constexpr int kRaisedBallOrder = 5;
+constexpr float kRaisedHeight = 1.0f;
+constexpr int kBridgeOrder = 4;
+constexpr float kMarkerScale = 0.5f;
+
+std::string Term(std::string_view term) {
+    engine::Localization& loc = engine::Localization::Get();
+    if (loc.HasTerm(term)) return loc.Text(term);
+    // The score keeper names its terms in upper camel case; the table in lower camel case.
+    std::string lower(term);
+    if (!lower.empty()) lower[0] = static_cast<char>(std::tolower(lower[0]));
+    return loc.HasTerm(lower) ? loc.Text(lower) : std::string(term);
+}
+
+// "Chain x2" with a localised first word.
+std::string LocaliseCount(const std::string& label) {
+    const size_t cut = label.rfind(" x");
+    if (cut == std::string::npos) return Term(label);
+    return Term(label.substr(0, cut)) + label.substr(cut);
+}
+
+void AppendInt(std::string& out, int v) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void BoardView::RegisterScene() {
+    BoardScene::beforeBuild = [](LevelBuilder& b) { BeforeBuild(b); };
+    engine::SceneManager::RegisterScene(BoardScene::kName, [](engine::Scene& scene) {
+        BoardScene::Build(scene);
+        if (GameManager::instance != nullptr && GameManager::instance->boardBuilt) {
+            GameObject* go = GameObject::Find("LevelBuilder");
+            if (go != nullptr) {
+                if (auto* b = go->GetComponent<LevelBuilder>()) Attach(*b);
+            }
+        }
+    });
+}
+
+void BoardView::BeforeBuild(LevelBuilder& b) {
+    BoardArt& art = BoardArt::Get();
+    art.Load();
+    b.rockEntraceSprite = art.rockEntrance;
+    b.rockExitSprite = art.rockExit;
+    b.rockBridgeSprite = art.rockBridge;
+    b.snowEntraceSprite = art.snowEntrance;
+    b.snowExitSprite = art.snowExit;
+    b.snowBridgeSprite = art.snowBridge;
+    b.sliderBarSprite = art.sliderBar;
+    b.pathMaterials.clear();
+    for (int theme = 0; theme < 4; ++theme)
+        b.pathMaterials.push_back(art.roadMaterials[theme]);
+
+    BallPool* pool = b.ballPool;
+    pool->ballMesh = art.ballMesh;
+    pool->ballMaterials = art.ballMaterials;
+    pool->butterflyBallMaterial = art.butterflyMaterial;
+    pool->dropShadowSprite = art.dropShadow;
+    pool->shineSprite = art.shine;
+    pool->largeInnerShadowSprite = art.innerShadow;
+
+    GameManager* gm = b.gm;
+    gm->ballColors.clear();
+    gm->ballInnerShadowColors.clear();
+    for (int c = 0; c < 6; ++c) {
+        gm->ballColors.push_back(art.tones[c].mid);
+        gm->ballInnerShadowColors.push_back(art.tones[c].dark);
+    }
+
+    BonusManager* bonus = b.bonusManager;
+    bonus->questionMat = art.questionMaterial;
+    bonus->chainMat = art.chainMaterial;
+    bonus->rainbowMat = art.rainbowMaterial;
+    bonus->fireballMat = art.fireMaterial;
+    bonus->arrowMat = art.arrowMaterial;
+    bonus->colorBonusMat = art.colorBonusMaterial;
+
+    if (gm->particleManager != nullptr) {
+        ParticleManager* pm = gm->particleManager;
+        pm->destroyTemplate = [](engine::Transform* parent) { return MakeDestroyBurst(parent); };
+        pm->explosionTemplate = [](engine::Transform* parent) { return MakeExplosion(parent); };
+        pm->trailTemplate = [](engine::Transform* parent) { return MakeIntroTrail(parent); };
+        pm->fireworksTemplate = [](engine::Transform* parent) { return MakeFireworks(parent); };
+    }
+}
+
+BoardView* BoardView::Attach(LevelBuilder& b) {
+    GameObject* go = GameObject::Create("BoardView");
+    auto* view = go->AddComponent<BoardView>();
+    view->gm = b.gm;
+    view->builder = &b;
+    instance = view;
+    view->DressBoard();
+    view->BuildBars();
+    return view;
+}
+
+void BoardView::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+Vector2 BoardView::CanvasPointOf(Vector3 world) const {
+    if (gm == nullptr || gm->mainCamera == nullptr || canvas == nullptr) return {0, 0};
+    const Vector3 s = gm->mainCamera->WorldToScreenPoint(world);
+    return canvas->ScreenToCanvas(Vector2(s.x, s.y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dressing the built board
+
+void BoardView::DressBoard() {
+    BoardArt& art = BoardArt::Get();
+    LevelBuilder& b = *builder;
+    const int theme = std::clamp(b.theme, 0, 3);
+
+    if (gm->mainCamera != nullptr) gm->mainCamera->backgroundColor = art.themeClear[theme];
+
+    // Roads: the builder's strip, widened to carry the balls, with the theme's texture repeated
+    // along each track.
+    for (size_t i = 0; i < b.pathMeshesGO.size(); ++i) {
+        auto* mr = b.pathMeshesGO[i]->GetComponent<engine::MeshRenderer>();
+        if (mr == nullptr || i >= b.pathMeshes.size() || !b.pathMeshes[i]) continue;
+        WidenRoad(*b.pathMeshes[i], kRoadWidthFactor);
+        auto material = std::make_shared<engine::Material>(*art.roadMaterials[theme]);
+        const float length = i < gm->_Paths.size() ? gm->_Paths[i].Length() : 10.0f;
+        material->textureScale = Vector2(1.0f, length / kRoadTileLength);
+        mr->materials.assign(3, art.roadSideMaterials[theme]);
+        mr->materials[0] = material;
+        mr->sortingOrder = -10;
+    }
+
+    // Gates: the entrance stands over the chain's start, the exit pit lies under its end.
+    for (SpriteRenderer* sr : b.entranceSR) {
+        sr->sortingOrder = kBridgeOrder;
+        sr->flipY = true;
+        sr->transform()->SetLocalScale(Vector3(0.9f, 1.0f, 0.9f));
+    }
+    for (SpriteRenderer* sr : b.exitSR) {
+        sr->sortingOrder = -8;
+        sr->transform()->SetLocalScale(Vector3(0.95f, 1.0f, 0.95f));
+    }
+    // Bridges: the picture's upper track runs left to right, the builder turns the object along
+    // the upper track, so the picture sits on a child turned a quarter.
+    for (SpriteRenderer* sr : b.bridgesSR) {
+        GameObject* pic = GameObject::Create("BridgePicture", sr->transform());
+        pic->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
+        pic->transform()->SetLocalPosition(Vector3::zero());
+        // Along the upper track a little longer than the crossing, across wider than the road.
+        pic->transform()->SetLocalScale(Vector3(1.1f, 1.0f, 1.45f));
+        auto* child = pic->AddComponent<SpriteRenderer>();
+        child->sprite = sr->sprite;
+        child->sortingOrder = kBridgeOrder;
+        sr->SetEnabled(false);
+    }
+    for (engine::Transform* marker : b.groundMarkers) {
+        auto* sr = marker->gameObject()->AddComponent<SpriteRenderer>();
+        sr->sprite = art.exitMarker;
+        sr->flipY = true;
+        sr->sortingOrder = -9;
+        sr->color = Color(1, 1, 1, 0.9f);
+        marker->SetLocalScale(Vector3(0.55f, 1.0f, 0.55f));
+    }
+
+    // Platforms and the slider bar.
+    for (ShooterPlatform* p : gm->shooterPlatforms) {
+        if (p->lineSR != nullptr) p->lineSR->sortingOrder = -7;
+        if (p->aimSR != nullptr) {
+            GameObject* pad = GameObject::Create("Pad", p->trans);
+            pad->transform()->SetLocalPosition(Vector3(0.0f, -0.05f, 0.0f));
+            auto* padSR = pad->AddComponent<SpriteRenderer>();
+            padSR->sprite = art.platformPad;
+            padSR->sortingOrder = -7;
+            p->aimSR->sprite = art.aimMarker;
+            p->aimSR->sortingOrder = -6;
+            p->aimSR->transform()->SetLocalScale(Vector3(2.0f, 1.0f, 2.0f));
+        }
+    }
+
+    // The shooter: a stone base, the bow and the aim arrow.
+    if (Shooter* s = gm->_Shooter) {
+        GameObject* base = GameObject::Create("Base", s->trans);
+        base->transform()->SetLocalPosition(Vector3(0.0f, -0.3f, 0.05f));
+        auto* baseSR = base->AddComponent<SpriteRenderer>();
+        baseSR->sprite = art.shooterBase;
+        baseSR->sortingOrder = -5;
+        if (s->bowObject != nullptr) {
+            auto* bowSR = s->bowObject->AddComponent<SpriteRenderer>();
+            bowSR->sprite = art.bow;
+            bowSR->sortingOrder = -4;
+            s->bowObject->transform()->SetLocalPosition(Vector3(0.0f, -0.2f, 0.28f));
+        }
+        if (s->arrowSpriteRenderer != nullptr) {
+            s->arrowSpriteRenderer->sprite = art.aimArrow;
+            s->arrowSpriteRenderer->sortingOrder = -5;
+            s->arrowSpriteRenderer->transform()->SetLocalPosition(Vector3(0.0f, -0.25f, 1.35f));
+            s->arrowSpriteRenderer->transform()->SetLocalScale(Vector3(0.8f, 1.0f, 0.75f));
+        }
+    }
+
+    // The background covers the whole view whatever the picture's density and aspect.
+    if (b.bgImage != nullptr && b.bgImage->sprite && gm->mainCamera != nullptr) {
+        const Vector2 size = b.bgImage->sprite->size();
+        const float hh = gm->mainCamera->orthographicSize;
+        const float hw = hh * gm->mainCamera->aspect();
+        const float k = std::max(2.0f * hh * 1.05f / size.y, 2.0f * hw * 1.05f / size.x);
+        b.bgImage->transform()->SetLocalScale(Vector3(k, 1.0f, k));
+        b.bgImage->sortingOrder = -100;
+    }
+}
+
+void BoardView::DressBallLayers(Ball& ball) {
+    for (int i = 0; i < 3; ++i) {
+        SpriteRenderer* sr = ball.shadowRenderers[i];
+        if (sr == nullptr) continue;
+        // The shadow lies on the ground under everything, offset away from the light.
+        sr->sortingOrder = i == 0 ? -3 : kBallOrder + i;
+        if (i == 0) sr->transform()->SetLocalPosition(Vector3(0.09f, 0.0f, -0.12f));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every frame
+
+void BoardView::LateUpdate() {
+    if (gm == nullptr || !gm->boardBuilt) return;
+    FollowBalls();
+    FollowBonuses();
+    FollowScore();
+    FollowTimer();
+}
+
+void BoardView::FollowBalls() {
+    BallPool* pool = gm->_BallPool;
+    if (pool == nullptr) return;
+    const size_t n = pool->poolBalls.size();
+    if (seen_.size() < n) seen_.resize(std::max(n, seen_.capacity() + 32));
+    for (; dressedBalls_ < n; ++dressedBalls_)
+        DressBallLayers(*pool->poolBalls[dressedBalls_]);
+    ParticleManager* pm = gm->particleManager;
+    for (size_t i = 0; i < n; ++i) {
+        Ball& ball = *pool->poolBalls[i];
+        BallSeen& was = seen_[i];
+        const bool live = !ball.inPool;
+        const bool blast = was.type == BallType::Bomb || was.type == BallType::Tnt;
+        if (was.live && !live && pm != nullptr && blast) {
+            // A bomb or TNT ball went off where it was.
+            pm->PlayExplosionParticle(was.pos);
+        } else if (was.live && !live && ball.isDestroyed && pm != nullptr) {
+            // A ball destroyed this frame: a burst of its colour where it was.
+            if (was.color >= 0 && was.color < 6) {
+                pm->PlayDestroyParticle(was.pos, BoardArt::Get().tones[was.color].light);
+            } else {
+                pm->PlayDestroyParticle(was.pos, Color(1.0f, 0.95f, 0.8f, 1.0f));
+            }
+        }
+        was.live = live;
+        if (!live) continue;
+        was.color = ball.color;
+        was.type = ball.type;
+        was.pos = ball.trans->position();
+        // The shooter keeps its balls' shadow objects at twice the ball's scale; the layers
+        // are scaled back so they always cover the ball exactly.
+        const float shadowScale = ball.shadowTrans->localScale().x;
+        const float layerScale =
+            shadowScale > 0.0f ? ball.trans->localScale().x / shadowScale : 1.0f;
+        engine::Transform* layer0 = ball.shadowRenderers[0]->transform();
+        if (std::fabs(layer0->localScale().x - layerScale) > 1e-4f) {
+            for (SpriteRenderer* sr : ball.shadowRenderers)
+                sr->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
+        }
+        const int order = was.pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
+        if (ball.meshRenderer != nullptr && ball.meshRenderer->sortingOrder != order) {
+            ball.meshRenderer->sortingOrder = order;
+            for (int k = 1; k < 3; ++k) {
+                if (ball.shadowRenderers[k] != nullptr)
+                    ball.shadowRenderers[k]->sortingOrder = order + k;
+            }
+        }
+        if (ball.fxPS != nullptr && ball.fxPS->GetComponent<engine::ParticleSystem>() == nullptr) {
+            StartFx(ball);
+        }
+        if (ball.butterfly != nullptr && ball.butterfly->GetComponent<Butterfly>() == nullptr) {
+            DressButterfly(*ball.butterfly);
+        }
+        if (ball.Object3D != nullptr && ball.Object3D->GetComponent<SpriteRenderer>() == nullptr) {
+            DressBooster(*ball.Object3D, ball.type);
+        }
+    }
+}
+
+void BoardView::StartFx(Ball& ball) {
+    const std::string& name = ball.fxPS->name();
+    engine::ParticleSystem* ps = nullptr;
+    if (name == "FireFX") {
+        ps = MakeFireTrail(ball.fxPS);
+    } else if (name == "ElectricColorFX") {
+        ps = MakeElectricTrail(ball.fxPS, Color(0.86f, 0.71f, 1.0f, 1.0f));
+    } else {
+        ps = MakeElectricTrail(ball.fxPS, Color(0.18f, 0.55f, 0.94f, 1.0f));
+    }
+    ps->Play();
+}
+
+void BoardView::FollowBonuses() {
+    BonusManager* bm = gm->_BonusManager;
+    if (bm == nullptr) return;
+    BoardArt& art = BoardArt::Get();
+    for (auto& e : bm->bonusPool) {
+        if (!e->isActive || e->sprite == nullptr || e->ball == nullptr) continue;
+        if (e->sprite->sprite == nullptr) {
+            e->sprite->sprite = art.MarkFor(e->type);
+            e->trans->SetLocalScale(Vector3(kMarkerScale, 1.0f, kMarkerScale));
+            e->trans->SetPosition(e->ball->trans->position());
+            if (e->type == BallType::Chain || e->type == BallType::Question) {
+                e->sprite->color = Color::white();
+            }
+        }
+        const int order = e->ball->meshRenderer != nullptr ? e->ball->meshRenderer->sortingOrder + 3
+                                                           : kBallOrder + 3;
+        if (e->sprite->sortingOrder != order) e->sprite->sortingOrder = order;
+        if ((e->type == BallType::Chain || e->type == BallType::Question) &&
+            e->sprite->enabled() != e->ball->isVisible) {
+            e->sprite->SetEnabled(e->ball->isVisible);
+        }
+    }
+    if (bm->lastAnnouncement != lastAnnouncement_) {
+        lastAnnouncement_ = bm->lastAnnouncement;
+        if (!lastAnnouncement_.empty() && texts != nullptr && gm->mainCamera != nullptr) {
+            const Vector3 c = gm->mainCamera->position();
+            texts->ShowBonus(Vector3(c.x, 0.0f, c.z), Term(lastAnnouncement_));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (bonusCounts[i] == nullptr || !SaveManager::playerData) continue;
+        const int count = i == 0   ? SaveManager::playerData->bonus1
+                          : i == 1 ? SaveManager::playerData->bonus2
+                                   : SaveManager::playerData->bonus3;
+        std::string s;
+        AppendInt(s, count);
+        if (bonusCounts[i]->main != nullptr && bonusCounts[i]->main->text != s) {
+            bonusCounts[i]->SetText(s);
+        }
+    }
+}
+
+void BoardView::FollowScore() {
+    ScoreManager* sm = gm->scoreManager;
+    if (sm == nullptr) return;
+    const float dt = engine::Time::deltaTime();
+    if (!starsPlaced_ && sm->maxScore > 0 && starsRect[0] != nullptr) {
+        starsPlaced_ = true;
+        const float padding = 4.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float x = padding + maxFillBarWidth * static_cast<float>(sm->starsScore[i]) /
+                                          static_cast<float>(sm->maxScore);
+            starsRect[i]->anchoredPosition = Vector2(x, 0.0f);
+        }
+    }
+    if (sm->score != lastScore_) {
+        const int gained = sm->score - lastScore_;
+        lastScore_ = sm->score;
+        if (scoreText != nullptr) {
+            std::string s;
+            AppendInt(s, sm->score);
+            scoreText->SetText(s);
+        }
+        if (gained > 0 && texts != nullptr) texts->ShowPoints(sm->lastPointsPosition, gained);
+    }
+    if (sm->comboLabelRequests != lastComboRequests_) {
+        lastComboRequests_ = sm->comboLabelRequests;
+        if (texts != nullptr)
+            texts->ShowCombo(sm->lastPointsPosition, LocaliseCount(sm->comboLabel));
+    }
+    if (sm->praiseRequests != lastPraiseRequests_) {
+        lastPraiseRequests_ = sm->praiseRequests;
+        if (texts != nullptr) {
+            Vector3 at = sm->lastPointsPosition;
+            if (gm->mainCamera != nullptr) at.x = gm->mainCamera->position().x;
+            texts->ShowPraise(at, Term(sm->praiseLabel));
+        }
+    }
+    // Stars: a flying star per threshold passed during play; the victory points turn markers
+    // at once.
+    while (starsShown_ < sm->currenStar && starsShown_ < 3) {
+        if (sm->starAnimationsStarted > starsShown_) {
+            StartRoutine(FlyStar(starsShown_, sm->lastPointsPosition));
+        } else if (starImgs[starsShown_] != nullptr) {
+            starImgs[starsShown_]->sprite = BoardArt::Get().starFull;
+        }
+        starsShown_ += 1;
+    }
+    // The bar fills at a fixed speed towards its target; a lower target is reached at once.
+    if (progressFill != nullptr && maxFillBarWidth > 0) {
+        const float target = std::min(sm->fillBarPercent, 1.0f) * maxFillBarWidth;
+        fillWidth = fillWidth + kFillSpeed * dt >= target ? target : fillWidth + kFillSpeed * dt;
+        progressFill->fillAmount = fillWidth / maxFillBarWidth;
+    }
+}
+
+engine::Routine BoardView::FlyStar(int star, Vector3 from) {
+    BoardArt& art = BoardArt::Get();
+    if (canvas == nullptr || starsRect[star] == nullptr) co_return;
+    engine::Image* img = engine::CreateImage("FlyingStar", canvas->transform(), art.starFull,
+                                             Vector2(0, 0), Vector2(120, 120));
+    auto* rect = static_cast<RectTransform*>(img->transform());
+    rect->anchorMin = rect->anchorMax = Vector2(0, 0);
+    rect->anchoredPosition = CanvasPointOf(from);
+    PlayBoardSoundOf(AudioManager::Sounds::ButterflyRelease, 0.7f);
+    for (float t = 0; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
+        const float s = bumpAC.Evaluate(t);
+        rect->SetLocalScale(Vector3(s, s, 1));
+        co_await engine::NextFrame();
+    }
+    rect->SetLocalScale(Vector3::one());
+    const Vector2 start = rect->anchoredPosition;
+    const Vector2 marker = starsRect[star]->CanvasPoint(Vector2(0, 0));
+    const float markerSize = starsRect[star]->sizeDelta.x;
+    for (float t = 0; t < 1.0f; t += engine::Time::deltaTime()) {
+        const float k = wonStarAC.Evaluate(t);
+        rect->anchoredPosition = start + (marker - start) * k;
+        const float size = markerSize + (120.0f - markerSize) * (1.0f - t);
+        rect->sizeDelta = Vector2(size, size);
+        co_await engine::NextFrame();
+    }
+    engine::Destroy(img->gameObject());
+    if (starImgs[star] != nullptr) starImgs[star]->sprite = art.starFull;
+    if (gm->particleManager != nullptr) {
+        // The spark of a reached star, on the board just under the marker's place.
+        if (gm->mainCamera != nullptr) {
+            const Vector2 px = canvas->CanvasToScreen(marker);
+            Vector3 w = gm->mainCamera->ScreenToWorldPoint(Vector3(px.x, px.y, 5.0f));
+            w.y = 6.0f;
+            gm->particleManager->PlayDestroyParticle(w, Color(1.0f, 0.9f, 0.4f, 1.0f));
+        }
+    }
+    PlayBoardSoundOf(AudioManager::Sounds::ButterflyReached, 0.5f);
+}
+
+void BoardView::FollowTimer() {
+    if (gm->gameMode != GameMode::Timer) return;
+    if (targetText != nullptr && gm->timeText != lastTime_) {
+        lastTime_ = gm->timeText;
+        targetText->SetText(lastTime_);
+    }
+    if (!clockShown_ && canvas != nullptr) {
+        clockShown_ = true;
+        clockPopup_ = ClockPopup::Open(*this);
+    }
+    if (!warningShown_ && gm->secondsLeft > 0.0f && gm->secondsLeft <= 9.0f && targetIcon) {
+        warningShown_ = true;
+        ClockWarning::Open(*this, targetIcon);
+    }
+}
+
+}  // namespace pellix::boardview

@@ -1,0 +1,112 @@
+#pragma once
+// The board as the player sees it. The simulation (GameManager and friends) makes its objects
+// with transforms, flags and empty renderers; this dresses them when the scene is built (pictures,
+// materials, the road look, the bars) and, every frame after the board's step, keeps the looks
+// that follow the play: bonus markers and covers, shot effects, butterflies, bursts for destroyed
+// balls, floating labels, the score bar and its stars, the clock of the Timer mode.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "balls/BallType.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Curve.h"
+
+namespace pellix::engine {
+class Canvas;
+class Image;
+class ParticleSystem;
+class RectTransform;
+class ShadowText;
+class Text;
+class Transform;
+}  // namespace pellix::engine
+
+namespace pellix {
+class Ball;
+class GameManager;
+class InGameTextManager;
+class LevelBuilder;
+class ParticleManager;
+}  // namespace pellix
+
+namespace pellix::boardview {
+
+class ClockPopup;
+
+class BoardView : public engine::Behaviour {
+public:
+    static inline BoardView* instance = nullptr;
+
+    // Registers the "Board" scene with its looks: the board's own builder, dressed.
+    static void RegisterScene();
+    // The dressing that must be in place before the builder runs (pictures it reads, the ball
+    // template's assets, effect templates).
+    static void BeforeBuild(LevelBuilder& builder);
+    // Makes the view for the built board (after the builder has run).
+    static BoardView* Attach(LevelBuilder& builder);
+
+    GameManager* gm = nullptr;
+    LevelBuilder* builder = nullptr;
+    InGameTextManager* texts = nullptr;
+    engine::Canvas* canvas = nullptr;
+
+    // --- The top bar ---
+    engine::ShadowText* scoreText = nullptr;
+    engine::ShadowText* levelText = nullptr;
+    engine::Image* progressFill = nullptr;
+    std::array<engine::Image*, 3> starImgs{};
+    std::array<engine::RectTransform*, 3> starsRect{};
+    engine::ShadowText* targetText = nullptr;
+    engine::RectTransform* targetIcon = nullptr;
+    float maxFillBarWidth = 0.0f;
+    float fillWidth = 0.0f;  // current fill, canvas units (grows 300 per second)
+    engine::Curve wonStarAC = engine::Curve::SmoothInOut();
+    engine::Curve bumpAC{
+        {0.0f, 0.0f, 0.0f, 4.0f}, {0.55f, 1.18f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}};
+
+    // --- The bottom bar ---
+    std::array<engine::ShadowText*, 3> bonusCounts{};
+
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    // Canvas point of a board point.
+    engine::Vector2 CanvasPointOf(engine::Vector3 world) const;
+
+private:
+    void BuildBars();
+    void BuildBonusButtons(engine::RectTransform* bottom);
+    void DressBoard();
+    void DressBallLayers(Ball& ball);
+    void FollowBalls();
+    void FollowBonuses();
+    void FollowScore();
+    void FollowTimer();
+    void StartFx(Ball& ball);
+    engine::Routine FlyStar(int star, engine::Vector3 from);
+
+    struct BallSeen {
+        bool live = false;
+        int color = -1;
+        BallType type = BallType::Normal;
+        engine::Vector3 pos;
+    };
+    std::vector<BallSeen> seen_;
+    size_t dressedBalls_ = 0;
+    int lastScore_ = 0;
+    int lastComboRequests_ = 0;
+    int lastPraiseRequests_ = 0;
+    int starsShown_ = 0;
+    std::string lastAnnouncement_;
+    std::string lastTime_;
+    bool starsPlaced_ = false;
+    bool clockShown_ = false;
+    bool warningShown_ = false;
+    ClockPopup* clockPopup_ = nullptr;
+};
+
+}  // namespace pellix::boardview

@@ -1,0 +1,138 @@
+#include "boardview/BoardWindow.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "board/BoardScene.h"
+#include "board/Bot.h"
+#include "board/GameManager.h"
+#include "boardview/BoardView.h"
+#include "engine/audio/SdlAudioBackend.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/loc/Localization.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "settings/AudioManager.h"
+
+namespace pellix::boardview {
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr float kEndPause = 3.0f;  // seconds the ended board stays before the next one
+
+struct Session {
+    const BoardRunOptions* options = nullptr;
+    engine::ScriptedInputBackend* script = nullptr;
+    GameManager* board = nullptr;  // the board whose first frame has been seen
+    int frame = 0;
+    float endedFor = 0.0f;
+    bool quit = false;
+};
+
+void AttachBot(Session& s) {
+    if (!s.options->autoplay || s.script == nullptr) return;
+    Bot* bot = engine::GameObject::Create("Bot")->AddComponent<Bot>();
+    bot->input = s.script;
+    bot->seed = s.options->seed;
+    bot->randomShotChance = s.options->randomShotChance;
+}
+
+}  // namespace
+
+int RunBoardWindow(const BoardRunOptions& options) {
+    if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
+    engine::PlatformOptions po;
+    po.width = options.width;
+    po.height = options.height;
+    po.offscreen = options.offscreen;
+    auto platform = engine::SdlPlatform::Create(po);
+    if (!platform && !po.offscreen) {
+        std::fprintf(stderr, "pellix: no window available, drawing offscreen\n");
+        po.offscreen = true;
+        platform = engine::SdlPlatform::Create(po);
+    }
+    if (!platform) return 1;
+    platform->Install();
+
+    std::unique_ptr<engine::ScriptedInputBackend> script;
+    if (options.autoplay) {
+        script = std::make_unique<engine::ScriptedInputBackend>();
+        engine::Input::SetBackend(script.get());
+    }
+    engine::Random::InitState(options.seed);
+    BoardView::RegisterScene();
+    engine::SceneManager::LoadScene(BoardScene::kName);
+    if (!po.offscreen && options.withAudio) {
+        AudioManager::Create(engine::OpenAudioOrSilent());
+    }
+    if (GameManager::instance == nullptr || !GameManager::instance->boardBuilt) {
+        std::fprintf(stderr, "pellix: this level has no playable record\n");
+        platform->Uninstall();
+        engine::Engine::Reset();
+        BoardScene::beforeBuild = nullptr;
+        return 1;
+    }
+
+    Session session;
+    session.options = &options;
+    session.script = script.get();
+    AttachBot(session);
+    const int hook = engine::Engine::AddFrameHook(engine::FrameStage::AfterUpdate, [&session] {
+        GameManager* gm = GameManager::instance;
+        if (gm == nullptr) return;
+        if (gm != session.board) {
+            session.board = gm;
+            session.endedFor = 0.0f;
+            if (session.options->onStart) session.options->onStart(*gm);
+        }
+        if (session.options->afterFrame) session.options->afterFrame(*gm, session.frame);
+        session.frame += 1;
+        if ((gm->gameWon || gm->gameLost) && session.options->afterLevel) {
+            session.endedFor += kFrameTime;
+            if (session.endedFor >= kEndPause) {
+                session.endedFor = -1e9f;  // once per board
+                if (session.options->afterLevel(gm->gameWon)) {
+                    engine::SceneManager::LoadScene(BoardScene::kName);
+                    session.board = nullptr;
+                } else {
+                    engine::Engine::RequestQuit();
+                }
+            }
+        }
+    });
+
+    int rc = 0;
+    if (po.offscreen) {
+        const int frames = options.frames > 0 ? options.frames : 120;
+        for (int f = 0; f < frames; ++f) {
+            platform->RunFrames(1, kFrameTime);
+            GameManager* gm = GameManager::instance;
+            if (options.captureNow && gm != nullptr && options.captureNow(*gm, f)) break;
+        }
+        if (!options.screenshot.empty()) {
+            if (platform->renderer().SavePng(options.screenshot)) {
+                std::printf("pellix: wrote %s (%dx%d)\n", options.screenshot.c_str(),
+                            platform->renderer().Width(), platform->renderer().Height());
+            } else {
+                rc = 1;
+            }
+        }
+    } else if (options.frames > 0) {
+        platform->RunFrames(options.frames, kFrameTime);
+    } else {
+        rc = platform->Run();
+    }
+    engine::Engine::RemoveFrameHook(hook);
+    platform->Uninstall();
+    engine::Engine::Reset();
+    if (script) engine::Input::SetBackend(nullptr);
+    BoardScene::beforeBuild = nullptr;
+    return rc;
+}
+
+}  // namespace pellix::boardview

@@ -1,0 +1,112 @@
+// pellix-shots OUTDIR: renders the board screenshots of docs/screenshots offscreen at phone size
+// (540 × 1170), the autoplayer at the controls: a classic level mid-play, crossings, the slider,
+// two platforms, butterflies, the Timer mode's clock popup, the snow theme, a fireball and a
+// bomb in flight and going off.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "balls/Ball.h"
+#include "board/GameManager.h"
+#include "board/Shooter.h"
+#include "boardview/BoardWindow.h"
+#include "data/SaveManager.h"
+#include "engine/io/MemoryPreferenceStore.h"
+#include "engine/io/PreferenceStore.h"
+#include "settings/DesignerData.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+using namespace pellix;
+
+namespace {
+
+struct Shot {
+    const char* file;
+    int level;
+    int frames;
+    uint64_t seed;
+    BallType forced = BallType::Normal;  // loaded into the shooter after two seconds
+};
+
+bool ShotInFlight(GameManager& gm, BallType type) {
+    for (Ball* b : gm.ballsBeingShot) {
+        if (b != nullptr && b->type == type && b->isShot) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path out = argc > 1 ? argv[1] : "docs/screenshots";
+    std::filesystem::create_directories(out);
+    static GameSettings settings;
+    DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+    StaticData::gameSettings = &settings;
+
+    const Shot shots[] = {
+        {"classic.png", 5, 420, 3},
+        {"crossings.png", 24, 900, 2},
+        {"two-tracks.png", 20, 900, 4},
+        {"slider.png", 13, 800, 1},
+        {"two-platforms.png", 11, 800, 5},
+        {"butterfly.png", 17, 700, 2},
+        {"timer-popup.png", 14, 60, 1},
+        {"snow.png", 27, 900, 6},
+        {"fireball.png", 12, 400, 1, BallType::MegaFireball},
+        {"bomb.png", 28, 400, 2, BallType::Bomb},
+    };
+    int failures = 0;
+    const std::string only = argc > 2 ? argv[2] : "";
+    for (const Shot& s : shots) {
+        if (!only.empty() && std::string(s.file).find(only) == std::string::npos) continue;
+        engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
+        PlayerData player;
+        player.level = s.level;
+        player.bonus1 = 3;
+        player.bonus2 = 2;
+        player.bonus3 = 1;
+        SaveManager::playerData = player;
+
+        boardview::BoardRunOptions run;
+        run.offscreen = true;
+        run.autoplay = true;
+        run.seed = s.seed;
+        run.frames = s.frames;
+        run.screenshot = (out / s.file).string();
+        const BallType forced = s.forced;
+        bool loaded = false;
+        bool fired = false;
+        int firedAt = 0;
+        if (forced != BallType::Normal) {
+            run.afterFrame = [&](GameManager& gm, int frame) {
+                if (!loaded && frame >= 240 && gm._Shooter != nullptr) {
+                    loaded = true;
+                    if (forced == BallType::Bomb) {
+                        gm._Shooter->SetShooterAsBombBonus();
+                    } else {
+                        gm._Shooter->SetShooterAsMegaFire();
+                    }
+                }
+            };
+            run.captureNow = [&](GameManager& gm, int frame) {
+                if (!loaded) return false;
+                if (!fired && ShotInFlight(gm, forced)) {
+                    fired = true;
+                    firedAt = frame;
+                }
+                // The fireball mid-flight; the bomb just after it went off.
+                if (forced == BallType::MegaFireball) return fired && frame >= firedAt + 8;
+                return fired && !ShotInFlight(gm, forced) && frame >= firedAt + 3;
+            };
+        }
+        if (boardview::RunBoardWindow(run) != 0) {
+            std::fprintf(stderr, "pellix-shots: %s failed\n", s.file);
+            failures += 1;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
