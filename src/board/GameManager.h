@@ -309,7 +309,7 @@ public:
     void SettleInsertingShot(Ball* shot);
     void SettleShotsAround(const Ball* leaving);
     void ForgetInsertingShot(const Ball* shot);
-    // Board point (y = 0) of track p at distance d, loop end behaviour.
+    // Board point (y = 0) of track p at distance d, held to the track's two ends.
     engine::Vector3 PathPoint(int p, float d) const;
     engine::Routine BlastBombNextFrame(engine::Vector3 position);
     engine::Routine ReverseTimer(int p);

@@ -34,7 +34,12 @@ float MegaFireballReach() {
 }  // namespace
 
 Vector3 GameManager::PathPoint(int p, float d) const {
-    const auto q = _Paths[p].GetPointAtDistance(d, engine::EndOfPathInstruction::Loop);
+    // Held to the track: the neighbour points of a ball at the entrance or the exit would
+    // otherwise wrap to the other end, and the side a shot lands on would be decided against a
+    // direction pointing across the board.
+    const float L = _Paths[p].Length();
+    const float at = d < 0.0f ? 0.0f : (d > L ? L : d);
+    const auto q = _Paths[p].GetPointAtDistance(at, engine::EndOfPathInstruction::Loop);
     return Vector3(q.x, 0.0f, q.z);
 }
 

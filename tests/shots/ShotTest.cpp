@@ -450,6 +450,42 @@ TEST_F(StillChain, ShotsSetOffBoosterBalls) {
     (void)T;
 }
 
+TEST_F(StillChain, ContactBehindTheEntranceBallIsIgnored) {
+    // The rear ball in sight (a ball waiting behind the entrance cannot be hit).
+    Ball* entrance = nullptr;
+    for (Ball* b : chain()) {
+        if (b->distanceTravelled > 0.05f) {
+            entrance = b;
+            break;
+        }
+    }
+    ASSERT_NE(entrance, nullptr);
+    ASSERT_LT(entrance->distanceTravelled, 1.5f * D());
+    Ball* shot = Fire(BallType::Normal, (entrance->color + 1) % 4,
+                      Vector3(entrance->position.x - 0.3f, 0, 2), Vector3(0, 0, 1));
+    EXPECT_EQ(Step(40), "");
+    EXPECT_FALSE(shot->onPath) << "the shot passes the entrance ball";
+    EXPECT_EQ(gm().ballsBeingShotCount, 1);
+}
+
+TEST_F(StillChain, AShotBehindAStillSegmentBecomesItsRear) {
+    int i = 0;
+    Middle(i);
+    Paint(i - 2, {1, 2, 3, 0, 1});
+    Ball* F = chain()[i + 1];
+    // A hole at i: the segment ahead stops (blue and green across the gap do not roll back).
+    ASSERT_TRUE(gm().DestroyBall(chain()[i]));
+    gm().CheckBallAboveDestroy(0, i);
+    ASSERT_TRUE(F->isStill);
+    h_->Step(2);
+    Ball* shot = Fire(BallType::Normal, 3, Vector3(F->position.x - 0.3f, 0, 2), Vector3(0, 0, 1));
+    ASSERT_TRUE(h_->StepUntil([&] { return shot->onPath && !shot->isShot; }, 120));
+    EXPECT_EQ(IndexOf(shot) + 1, IndexOf(F));
+    EXPECT_TRUE(shot->isStill) << "the shot is the segment's new rear";
+    EXPECT_FALSE(F->isStill);
+    EXPECT_EQ(Step(10), "");
+}
+
 TEST(ButterflyRelease, ClearingTheBallsAheadReleasesTheButterflies) {
     LevelData level = StraightLevel(20.0f, 24);
     level.gameModeId = 1;
