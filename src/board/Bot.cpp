@@ -66,6 +66,9 @@ void Bot::Tap(uint64_t frame, Vector3 world, GameManager& gm) {
     if (input == nullptr || gm.mainCamera == nullptr) return;
     const Vector3 s = gm.mainCamera->WorldToScreenPoint(world);
     const engine::Vector2 px(s.x, s.y);
+    // Everything scheduled so far has been delivered: start the script afresh, so a long game
+    // does not grow it.
+    if (input->finished()) input->Clear();
     input->TouchDown(frame + 1, px);
     input->TouchUp(frame + 2, px);
 }
