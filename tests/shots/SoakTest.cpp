@@ -64,7 +64,9 @@ TEST_F(Soak, BotAndRandomShotsKeepTheBoardConsistent) {
             o.level = level;
             o.seed = static_cast<uint64_t>(seed);
             o.maxSeconds = 150.0f;
-            o.randomShotChance = 0.25f;
+            // Half the seeds play carelessly: more random shots and special shots.
+            const bool careless = seed > seeds / 2;
+            o.randomShotChance = careless ? 0.6f : 0.25f;
             o.usingBooster1 = seed != 2;
             o.usingBooster2 = seed != 3;
             o.onStart = [&](GameManager& gm, Bot&) {
@@ -75,7 +77,7 @@ TEST_F(Soak, BotAndRandomShotsKeepTheBoardConsistent) {
                 SaveManager::playerData->bonus3 = 2;
             };
             o.afterFrame = [&](GameManager& gm) {
-                std::uniform_int_distribution<int> roll(0, 599);
+                std::uniform_int_distribution<int> roll(0, careless ? 199 : 599);
                 const int r = roll(rng);
                 if (r == 0) gm._BonusManager->UseTripleFireBonus();
                 if (r == 1) gm._BonusManager->UseCleanColorBonus();
