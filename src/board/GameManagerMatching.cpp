@@ -302,15 +302,7 @@ bool GameManager::HasWon() const {
     return true;
 }
 
-void GameManager::Win(float lastBallDistance, int pathId) {
-    if (gameWon) return;
-    // The victory sequence, the saved progress and the win popup follow with the level outcome;
-    // the board itself stops here.
-    gameWon = true;
-    winLastBallDistance = lastBallDistance;
-    winPathId = pathId;
-    DiscardShotsInFlight();
-}
+// Win: GameManagerOutcome.cpp.
 
 void GameManager::WinButterfly() {
     if (gameWon) return;
