@@ -108,7 +108,7 @@ void BoardArt::Load() {
         ballMaterials.push_back(Skinned(BallSkin(tones[c])));
     butterflyMaterial = Skinned(PearlSkin());
     questionMaterial = Skinned(QuestionSkin());
-    chainMaterial = Skinned(QuestionSkin());
+    chainMaterial = Skinned(QuestionSkin());  // only ever a second material
     std::vector<Color> rainbow;
     for (int c : {0, 5, 3, 2, 1, 4})
         rainbow.push_back(tones[c].mid);
@@ -132,6 +132,20 @@ void BoardArt::Load() {
 
     // Ball layers share a 64-pixel frame whose ball is 56 pixels across: 56 pixels are one
     // unit, so the 0.5-scaled layer object matches the 0.5-wide ball.
+    static const char* const kColourNames[6] = {"Red",    "Blue",   "Green",
+                                                "Yellow", "Purple", "Orange"};
+    for (int c = 0; c < 6; ++c)
+        ballBases[c] = Picture(std::string("Balls/") + kColourNames[c] + "Base", 56);
+    butterflyBase = Picture("Balls/ButterflyBase", 56);
+    const float ppu = 56.0f * static_cast<float>(engine::Resources::Density());
+    questionBase = WedgeBallBase({Color(0.42f, 0.45f, 0.55f), Color(0.55f, 0.58f, 0.68f)}, ppu);
+    chainBase = questionBase;
+    rainbowBase = WedgeBallBase(rainbow, ppu);
+    fireBase = WedgeBallBase({Color(1.0f, 0.35f, 0.1f), Color(1.0f, 0.62f, 0.12f),
+                              Color(1.0f, 0.83f, 0.24f), Color(0.93f, 0.25f, 0.12f)},
+                             ppu);
+    arrowBase = WedgeBallBase({tones[1].mid, tones[1].light, tones[1].mid, Color(1, 1, 1)}, ppu);
+    colorBonusBase = WedgeBallBase({Color(1, 1, 1), tones[4].light, tones[1].light}, ppu);
     dropShadow = Picture("Balls/Shadow", 56);
     innerShadow = Picture("Balls/InnerShadow", 56);
     shine = Picture("Balls/Shine", 56);
@@ -173,6 +187,7 @@ void BoardArt::Load() {
     mark(BallType::Chain, "Chain");
     mark(BallType::Question, "Question");
 
+    badge = BadgeSprite();
     sliderBar = SliderBarSprite();
     platformPad = PlatformPadSprite();
     shooterBase = ShooterBaseSprite();
@@ -181,6 +196,19 @@ void BoardArt::Load() {
     spark = SparkSprite();
     clock = ClockSprite();
     needle = NeedleSprite();
+}
+
+SpritePtr BoardArt::BaseFor(const engine::Material* material, int color) const {
+    for (int c = 0; c < 6; ++c) {
+        if (material == ballMaterials[static_cast<size_t>(c)].get()) return ballBases[c];
+    }
+    if (material == butterflyMaterial.get()) return butterflyBase;
+    if (material == questionMaterial.get()) return questionBase;
+    if (material == rainbowMaterial.get()) return rainbowBase;
+    if (material == fireMaterial.get()) return fireBase;
+    if (material == arrowMaterial.get()) return arrowBase;
+    if (material == colorBonusMaterial.get()) return colorBonusBase;
+    return color >= 0 && color < 6 ? ballBases[color] : butterflyBase;
 }
 
 SpritePtr BoardArt::MarkFor(BallType type) const {
@@ -206,14 +234,14 @@ ParticleSystem* NewSystem(engine::Transform* parent, const char* name) {
 ParticleSystem* MakeDestroyBurst(engine::Transform* parent) {
     ParticleSystem* ps = NewSystem(parent, "DestroyBurst");
     ps->duration = 0.45f;
-    ps->burstCount = 14;
+    ps->burstCount = 16;
     ps->maxParticles = 24;
     ps->startLifetimeMin = 0.35f;
     ps->startLifetimeMax = 0.6f;
     ps->startSpeedMin = 1.2f;
     ps->startSpeedMax = 2.6f;
-    ps->startSizeMin = 0.12f;
-    ps->startSizeMax = 0.26f;
+    ps->startSizeMin = 0.16f;
+    ps->startSizeMax = 0.32f;
     ps->drag = 2.5f;
     ps->radius = 0.15f;
     ps->sizeOverLifetime = engine::Curve{{0, 1, 0, 0}, {1, 0.2f, 0, 0}};
@@ -223,14 +251,14 @@ ParticleSystem* MakeDestroyBurst(engine::Transform* parent) {
 ParticleSystem* MakeExplosion(engine::Transform* parent) {
     ParticleSystem* ps = NewSystem(parent, "ExplosionBurst");
     ps->duration = 0.6f;
-    ps->burstCount = 40;
-    ps->maxParticles = 48;
-    ps->startLifetimeMin = 0.4f;
-    ps->startLifetimeMax = 0.8f;
-    ps->startSpeedMin = 2.0f;
-    ps->startSpeedMax = 5.5f;
-    ps->startSizeMin = 0.25f;
-    ps->startSizeMax = 0.6f;
+    ps->burstCount = 56;
+    ps->maxParticles = 64;
+    ps->startLifetimeMin = 0.45f;
+    ps->startLifetimeMax = 0.9f;
+    ps->startSpeedMin = 1.5f;
+    ps->startSpeedMax = 6.0f;
+    ps->startSizeMin = 0.35f;
+    ps->startSizeMax = 0.9f;
     ps->drag = 3.0f;
     ps->radius = 0.3f;
     // Alpha-blended, not additive: the blast must read on the snow theme's white ground too.
@@ -288,14 +316,14 @@ ParticleSystem* MakeFireTrail(GameObject* host) {
     ps->sortingOrder = 4;
     ps->looping = true;
     ps->burstCount = 0;
-    ps->rateOverTime = 70.0f;
-    ps->maxParticles = 64;
-    ps->startLifetimeMin = 0.25f;
-    ps->startLifetimeMax = 0.5f;
+    ps->rateOverTime = 120.0f;
+    ps->maxParticles = 96;
+    ps->startLifetimeMin = 0.3f;
+    ps->startLifetimeMax = 0.6f;
     ps->startSpeedMin = 0.2f;
-    ps->startSpeedMax = 0.8f;
-    ps->startSizeMin = 0.25f;
-    ps->startSizeMax = 0.45f;
+    ps->startSpeedMax = 0.9f;
+    ps->startSizeMin = 0.4f;
+    ps->startSizeMax = 0.75f;
     ps->radius = 0.18f;
     ps->startColor = Color(1.0f, 0.72f, 0.15f, 0.95f);
     ps->endColor = Color(0.85f, 0.12f, 0.05f, 0.0f);

@@ -41,9 +41,15 @@ struct BoardArt {
     std::array<engine::MaterialPtr, 4> roadSideMaterials;
 
     engine::SpritePtr dropShadow, innerShadow, shine;
+    // The rolling layer of each look: the six colours, then the special skins.
+    std::array<engine::SpritePtr, 6> ballBases;
+    engine::SpritePtr butterflyBase, questionBase, chainBase, rainbowBase, fireBase, arrowBase,
+        colorBonusBase;
+    // The base picture for a ball drawn with `material` (its mesh's first material).
+    engine::SpritePtr BaseFor(const engine::Material* material, int color) const;
     engine::SpritePtr rockEntrance, rockExit, rockBridge, snowEntrance, snowExit, snowBridge;
     engine::SpritePtr exitMarker, aimMarker, aimArrow, butterfly, butterflyWingL, butterflyWingR;
-    engine::SpritePtr sliderBar, platformPad, shooterBase, bow, dot, spark, clock, needle;
+    engine::SpritePtr badge, sliderBar, platformPad, shooterBase, bow, dot, spark, clock, needle;
     engine::SpritePtr tnt, paint, bombModel;
     engine::SpritePtr starFull, starEmpty, topBar, bottomBar, popup, buttonGreen;
     std::array<engine::SpritePtr, 3> bonusItems;

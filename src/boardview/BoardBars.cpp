@@ -241,9 +241,9 @@ void BoardView::BuildBonusButtons(RectTransform* bottom) {
             if (i == 1) bm->UseCleanColorBonus();
             if (i == 2) bm->UseBombBonus();
         };
-        Image* badge = engine::CreateImage("Badge", button->transform(), nullptr,
-                                           Vector2(kBonusSize * 0.36f, -kBonusSize * 0.34f),
-                                           Vector2(kBadge + 8, kBadge), Color(0.94f, 0.29f, 0.25f));
+        Image* badge = engine::CreateImage("Badge", button->transform(), art.badge,
+                                           Vector2(kBonusSize * 0.38f, -kBonusSize * 0.32f),
+                                           Vector2(kBadge + 4, kBadge + 4));
         bonusCounts[i] = Label(Rect(badge), "Count", 26, TextAlignment::MiddleCenter);
         bonusCounts[i]->SetText("0");
     }

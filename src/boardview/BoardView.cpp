@@ -108,7 +108,9 @@ void BoardView::BeforeBuild(LevelBuilder& b) {
         b.pathMaterials.push_back(art.roadMaterials[theme]);
 
     BallPool* pool = b.ballPool;
-    pool->ballMesh = art.ballMesh;
+    // Balls are drawn as pictures (shadow, rolling base, rim, gloss) on their shadow object; the
+    // mesh renderer stays as the simulation's handle on the ball's material and visibility.
+    pool->ballMesh = nullptr;
     pool->ballMaterials = art.ballMaterials;
     pool->butterflyBallMaterial = art.butterflyMaterial;
     pool->dropShadowSprite = art.dropShadow;
@@ -265,6 +267,14 @@ void BoardView::DressBoard() {
 }
 
 void BoardView::DressBallLayers(Ball& ball) {
+    if (looks_.size() <= static_cast<size_t>(ball.id))
+        looks_.resize(static_cast<size_t>(ball.id) + 1);
+    BallLook& look = looks_[static_cast<size_t>(ball.id)];
+    GameObject* base = GameObject::Create("Base", ball.shadowTrans);
+    // Drawn after the drop shadow and before the rim and gloss layers (made earlier).
+    look.base = base->AddComponent<SpriteRenderer>();
+    look.base->sortingOrder = kBallOrder;
+    look.base->SetEnabled(false);
     for (int i = 0; i < 3; ++i) {
         SpriteRenderer* sr = ball.shadowRenderers[i];
         if (sr == nullptr) continue;
@@ -292,6 +302,7 @@ void BoardView::FollowBalls() {
     if (seen_.size() < n) seen_.resize(std::max(n, seen_.capacity() + 32));
     for (; dressedBalls_ < n; ++dressedBalls_)
         DressBallLayers(*pool->poolBalls[dressedBalls_]);
+    if (looks_.size() < n) looks_.resize(n);
     ParticleManager* pm = gm->particleManager;
     for (size_t i = 0; i < n; ++i) {
         Ball& ball = *pool->poolBalls[i];
@@ -310,7 +321,10 @@ void BoardView::FollowBalls() {
             }
         }
         was.live = live;
-        if (!live) continue;
+        if (!live) {
+            if (looks_[i].base->enabled()) looks_[i].base->SetEnabled(false);
+            continue;
+        }
         was.color = ball.color;
         was.type = ball.type;
         was.pos = ball.trans->position();
@@ -323,15 +337,19 @@ void BoardView::FollowBalls() {
         if (std::fabs(layer0->localScale().x - layerScale) > 1e-4f) {
             for (SpriteRenderer* sr : ball.shadowRenderers)
                 sr->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
+            looks_[i].base->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
         }
         const int order = was.pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
+        BallLook& look = looks_[i];
         if (ball.meshRenderer != nullptr && ball.meshRenderer->sortingOrder != order) {
             ball.meshRenderer->sortingOrder = order;
+            look.base->sortingOrder = order;
             for (int k = 1; k < 3; ++k) {
                 if (ball.shadowRenderers[k] != nullptr)
                     ball.shadowRenderers[k]->sortingOrder = order + k;
             }
         }
+        UpdateBase(ball, look);
         if (ball.fxPS != nullptr && ball.fxPS->GetComponent<engine::ParticleSystem>() == nullptr) {
             StartFx(ball);
         }
@@ -341,6 +359,30 @@ void BoardView::FollowBalls() {
         if (ball.Object3D != nullptr && ball.Object3D->GetComponent<SpriteRenderer>() == nullptr) {
             DressBooster(*ball.Object3D, ball.type);
         }
+    }
+}
+
+void BoardView::UpdateBase(Ball& ball, BallLook& look) {
+    engine::MeshRenderer* mr = ball.meshRenderer;
+    const bool shown = mr != nullptr && mr->enabled() && ball.isVisible;
+    if (look.base->enabled() != shown) look.base->SetEnabled(shown);
+    if (!shown) return;
+    const engine::Material* m = mr->materials.empty() ? nullptr : mr->materials[0].get();
+    if (m != look.material || !look.base->sprite) {
+        look.material = m;
+        look.base->sprite = BoardArt::Get().BaseFor(m, ball.color);
+    }
+    // The base turns with the distance rolled (one turn per circumference), forwards or back
+    // with the chain; the shine and rim stay put, which reads as rolling.
+    const Vector3 p = ball.trans->position();
+    const Vector3 d = p - look.lastPos;
+    look.lastPos = p;
+    const float moved = std::sqrt(d.x * d.x + d.z * d.z);
+    if (moved > 0.0f && moved < 1.0f) {
+        const float D = gm->_BallPool->ballDiameter;
+        const float sign = ball.onPath && ball.isRecoiling ? -1.0f : 1.0f;
+        look.angle = std::fmod(look.angle + sign * moved * 360.0f / (3.1415927f * D), 360.0f);
+        look.base->transform()->SetLocalRotation(Quaternion::Euler(0.0f, look.angle, 0.0f));
     }
 }
 

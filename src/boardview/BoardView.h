@@ -21,6 +21,7 @@ class Image;
 class ParticleSystem;
 class RectTransform;
 class ShadowText;
+class SpriteRenderer;
 class Text;
 class Transform;
 }  // namespace pellix::engine
@@ -87,6 +88,8 @@ private:
     void FollowScore();
     void FollowTimer();
     void StartFx(Ball& ball);
+    struct BallLook;
+    void UpdateBase(Ball& ball, BallLook& look);
     engine::Routine FlyStar(int star, engine::Vector3 from);
 
     struct BallSeen {
@@ -96,6 +99,14 @@ private:
         engine::Vector3 pos;
     };
     std::vector<BallSeen> seen_;
+    // Per ball (by id): the rolling base layer, its roll angle and the distance it was last at.
+    struct BallLook {  // NOLINT
+        engine::SpriteRenderer* base = nullptr;
+        const engine::Material* material = nullptr;
+        float angle = 0.0f;
+        engine::Vector3 lastPos;
+    };
+    std::vector<BallLook> looks_;
     size_t dressedBalls_ = 0;
     int lastScore_ = 0;
     int lastComboRequests_ = 0;

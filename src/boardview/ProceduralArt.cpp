@@ -222,6 +222,26 @@ engine::TexturePtr QuestionSkin() {
     });
 }
 
+engine::SpritePtr WedgeBallBase(const std::vector<Color>& wedges, float pixelsPerUnit) {
+    Painter p(64, 64);
+    const int n = static_cast<int>(wedges.size());
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x + 0.5f - 32, dy = y + 0.5f - 32;
+            const float r = std::hypot(dx, dy);
+            const float cover = std::clamp(28.5f - r, 0.0f, 1.0f);
+            if (cover <= 0) continue;
+            float a = std::atan2(dy, dx) / (2 * kPi) + 0.5f;
+            const int i = std::min(n - 1, static_cast<int>(a * n));
+            // Lighter towards the upper left, like the packaged bases.
+            const float light = std::clamp(1.0f - std::hypot(dx + 9, dy + 10) / 40.0f, 0.0f, 1.0f);
+            p.Blend(x, y, Mix(wedges[static_cast<size_t>(i)], Color(1, 1, 1, 1), light * 0.45f),
+                    cover);
+        }
+    }
+    return p.ToSprite(pixelsPerUnit);
+}
+
 engine::SpritePtr ShooterBaseSprite() {
     Painter p(128, 128);
     p.Circle(66, 70, 58, Color(0, 0, 0, 0.28f), 8);  // soft shadow
@@ -272,8 +292,8 @@ engine::SpritePtr SliderBarSprite() {
 
 engine::SpritePtr DotSprite() {
     Painter p(32, 32);
-    p.Glow(16, 16, 16, Color(1, 1, 1, 1));
-    p.Circle(16, 16, 6, Color(1, 1, 1, 0.9f), 3);
+    p.Circle(16, 16, 13, Color(1, 1, 1, 0.55f), 5);
+    p.Circle(16, 16, 10, Color(1, 1, 1, 1), 3);
     return p.ToSprite(32.0f);
 }
 
@@ -283,6 +303,15 @@ engine::SpritePtr SparkSprite() {
     p.Capsule(16, 2, 16, 30, 1.5f, Color(1, 1, 1, 1));
     p.Capsule(2, 16, 30, 16, 1.5f, Color(1, 1, 1, 1));
     return p.ToSprite(32.0f);
+}
+
+engine::SpritePtr BadgeSprite() {
+    Painter p(48, 48);
+    p.Circle(24, 26, 21, Color(0, 0, 0, 0.25f), 3);
+    p.Circle(24, 24, 21, Color(1, 1, 1, 1));
+    p.Circle(24, 24, 17.5f, Hex(0xef4b3f));
+    p.Arc(24, 24, 13, 3, 40, 140, Color(1, 1, 1, 0.35f));
+    return p.ToSprite(100.0f);
 }
 
 engine::SpritePtr ClockSprite() {

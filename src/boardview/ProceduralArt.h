@@ -54,6 +54,10 @@ engine::TexturePtr ElectricSkin(engine::Color core);
 engine::TexturePtr PearlSkin();
 engine::TexturePtr QuestionSkin();
 
+// A ball base for the special kinds (64-pixel frame, ball radius 28 like the packaged bases):
+// wedges of the given colours under a soft radial shading.
+engine::SpritePtr WedgeBallBase(const std::vector<engine::Color>& wedges, float pixelsPerUnit);
+
 // Sprites (pixels per unit chosen so that the sizes below are world units at scale 1).
 engine::SpritePtr ShooterBaseSprite();  // 1.1 units: the stone the bow stands on
 engine::SpritePtr BowSprite();          // 1.1 units: the bow, string across, arrow slot up
@@ -61,6 +65,7 @@ engine::SpritePtr PlatformPadSprite();  // 1.0 units: the pad of a fixed platfor
 engine::SpritePtr SliderBarSprite();    // 4 × 0.5 units: the rail of the slider
 engine::SpritePtr DotSprite();          // soft round particle
 engine::SpritePtr SparkSprite();        // four-pointed star particle
+engine::SpritePtr BadgeSprite();        // the red count badge of a bonus button
 engine::SpritePtr ClockSprite();        // the timer's clock face, 128 px
 engine::SpritePtr NeedleSprite();       // the clock's needle, pointing up from the centre
 

@@ -52,12 +52,12 @@ int main(int argc, char** argv) {
         {"crossings.png", 24, 900, 2},
         {"two-tracks.png", 20, 900, 4},
         {"slider.png", 13, 800, 1},
-        {"two-platforms.png", 11, 800, 5},
+        {"two-platforms.png", 11, 480, 5},
         {"butterfly.png", 17, 700, 2},
         {"timer-popup.png", 14, 60, 1},
         {"snow.png", 27, 900, 6},
         {"fireball.png", 12, 400, 1, BallType::MegaFireball},
-        {"bomb.png", 28, 400, 2, BallType::Bomb},
+        {"bomb.png", 36, 400, 2, BallType::Bomb},
     };
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
