@@ -1,5 +1,7 @@
 #include "levelgen/Generator.h"
 
+#include <algorithm>
+
 #include "levelgen/Checks.h"
 
 namespace pellix::levelgen {
@@ -9,13 +11,21 @@ constexpr int kAttemptsPerFamily = 400;
 }
 
 std::vector<GeneratedLevel> GenerateLevels(int count, uint64_t seed, int tutorial,
-                                           std::ostream* log) {
+                                           std::ostream* log, const Tuning* tuning) {
     std::vector<GeneratedLevel> out;
     Family previous = Family::Count;
     for (int n = 1; n <= count; ++n) {
         Rng rng(Rng::Mix(seed, static_cast<uint64_t>(n)));
         GeneratedLevel g;
         g.plan = PlanLevel(n, tutorial, previous, rng);
+        if (tuning != nullptr) {
+            auto it = tuning->find(n);
+            if (it != tuning->end()) {
+                g.plan.tuning = it->second.rules;
+                const int size = std::clamp(static_cast<int>(g.plan.size) + it->second.size, 0, 2);
+                g.plan.size = static_cast<TrackSize>(size);
+            }
+        }
         bool found = false;
         // A family that keeps failing (it should not) gives way to the plain spiral.
         for (Family family : {g.plan.family, Family::SpiralIn}) {

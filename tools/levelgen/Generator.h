@@ -6,6 +6,7 @@
 
 #include "data/LevelData.h"
 #include "levelgen/Plan.h"
+#include "levelgen/Tuning.h"
 
 namespace pellix::levelgen {
 
@@ -15,8 +16,10 @@ struct GeneratedLevel {
     int attempts = 0;  // shapes drawn before one passed every check
 };
 
-// Levels 1..count. `log` (optional) receives a line per shape that failed its checks.
+// Levels 1..count. `tuning` corrects the rules of the levels it lists (the shapes do not change
+// with it); `log` (optional) receives a line per shape that failed its checks.
 std::vector<GeneratedLevel> GenerateLevels(int count, uint64_t seed, int butterflyTutorialLevel,
-                                           std::ostream* log = nullptr);
+                                           std::ostream* log = nullptr,
+                                           const Tuning* tuning = nullptr);
 
 }  // namespace pellix::levelgen

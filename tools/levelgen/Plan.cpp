@@ -67,7 +67,7 @@ TargetBand TargetWinRate(int n) {
     const double mid = 0.95 - 0.25 * std::min(1.0, (n - 11) / 89.0);
     if (n % 10 == 0) return {mid - 0.45, mid - 0.15};  // boss
     if (n % 10 == 1) return {mid - 0.05, 1.0};         // breather
-    return {mid - 0.2, std::min(1.0, mid + 0.05)};
+    return {mid - 0.2, std::min(1.0, mid + 0.1)};
 }
 
 std::string ModeName(int gameMode) {
@@ -130,16 +130,20 @@ LevelPlan PlanLevel(int n, int tutorial, Family previous, Rng& rng) {
 
 void ApplyRules(const LevelPlan& p, LevelData& l, Rng& rng) {
     const int n = p.number;
-    const double d = Difficulty(p);
+    // Corrections may push a level past the planned top: faster zones and shorter runs.
+    const double d = std::clamp(Difficulty(p) + p.tuning, 0.0, 1.6);
     const bool twoTracks = l.pathCount == 2;
 
-    int balls = static_cast<int>(std::lround(30 + 70 * std::pow(d, 0.8)));
-    if (twoTracks) balls = static_cast<int>(balls * 1.15);
+    int balls = static_cast<int>(std::lround(30 + 70 * std::pow(std::min(d, 1.3), 0.8)));
+    // Two short tracks fill twice as fast as one long one.
+    if (twoTracks) balls = static_cast<int>(balls * 0.85);
     if (p.gameMode == 2) balls += 20;  // the clock ends the level, not the supply
     l.ballsCount = std::clamp(balls, 30, 120);
 
     int colors = n <= 10 ? 3 : n <= 35 ? 4 : n <= 90 ? 5 : 6;
     if (p.boss && n > 20) colors += 1;
+    if (n > 10 && p.tuning <= -0.35) colors -= 1;
+    if (n > 10 && p.tuning >= 0.35) colors += 1;
     if (p.breather && n > 20) colors -= 1;
     if (p.butterflyTutorial) colors = std::min(colors, 3);
     l.colorCount = std::clamp(colors, 3, 6);
@@ -149,10 +153,10 @@ void ApplyRules(const LevelPlan& p, LevelData& l, Rng& rng) {
     else if (n <= 60 || p.breather)
         l.minConsecutive = 1, l.maxConsecutive = 3;
     else
-        l.minConsecutive = 1, l.maxConsecutive = (p.boss || n % 2 == 0) ? 2 : 3;
+        l.minConsecutive = 1, l.maxConsecutive = (p.boss || n % 2 == 0 || d > 1.1) ? 2 : 3;
 
     l.fastSpeedPercent = Round2(0.12 + 0.18 * d);
-    l.normalSpeedPercent = Round2(0.55 + 0.3 * d);
+    l.normalSpeedPercent = Round2(std::min(0.95, 0.55 + 0.3 * d));
 
     // Bonus balls: none while the first levels teach aiming; then each kind appears alone on its
     // introduction level and joins the mix after it.

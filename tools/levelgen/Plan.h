@@ -23,6 +23,9 @@ struct LevelPlan {
     bool boss = false;         // a harder level closing a chapter of ten
     bool breather = false;     // the easier level right after a boss
     int introducedBonus = -1;  // index in the weight table of a bonus shown first here
+    // Measured correction from the balancing runs (data/balancing/tuning.csv): added to the
+    // level's planned difficulty; below -0.35 or above 0.35 it also takes off or adds a colour.
+    double tuning = 0.0;
 };
 
 // `previous` is the family of the level before, so two neighbours never share a shape.

@@ -317,7 +317,7 @@ Layout FigureEightLayout(TrackSize size, Rng& rng) {
 Layout TwinSerpentineLayout(TrackSize size, Rng& rng) {
     Layout l;
     l.family = Family::TwinSerpentine;
-    const int rows = size == TrackSize::Long ? 3 : 2;
+    const int rows = size == TrackSize::Short ? 2 : 3;
     const double r = rng.Uniform(0.85, 1.0);
     const double w = rng.Uniform(5.0, 6.0);
     Turtle t = DrawRows(rows, w, r, rng.Uniform(0.0, 0.4), rng.Uniform(0.55, 0.85));
@@ -381,7 +381,7 @@ Layout TwinSpiralsLayout(TrackSize size, Rng& rng) {
         r = rng.Uniform(0.85, 1.6);
     s.shrink = rng.Uniform(0.5, 1.0);
     s.lead = rng.Uniform(0.0, s.r[3]);
-    s.sides = size == TrackSize::Short ? 4 : 5;
+    s.sides = size == TrackSize::Short ? 4 : size == TrackSize::Medium ? 5 : 6;
     s.lastFrac = rng.Uniform(0.6, 1.0);
     const double cz = s.b + 0.6;
     Turtle t(s.Start(), kPi);

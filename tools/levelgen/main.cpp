@@ -1,11 +1,11 @@
 // levelgen: writes the level table data/levels/NNN.json from a seed.
 //
 //   levelgen [--out data/levels] [--count 150] [--seed N] [--settings data/game_settings.json]
-//            [--preview DIR] [--verbose]
+//            [--tuning data/balancing/tuning.csv] [--preview DIR] [--verbose]
 //
-// The same seed always gives the same files. --verbose prints every crossing found and every
-// shape that was drawn again because it failed a check; --preview writes an SVG picture of
-// each level as a phone frames it.
+// The same seed and tuning file always give the same files. --verbose prints every crossing found
+// and every shape that was drawn again because it failed a check; --preview writes an SVG picture
+// of each level as a phone frames it.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "levelgen/Generator.h"
 #include "levelgen/LevelFile.h"
 #include "levelgen/Preview.h"
+#include "levelgen/Tuning.h"
 #include "settings/GameSettings.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ constexpr uint64_t kDefaultSeed = 1223;
 
 int Usage() {
     std::cerr << "usage: levelgen [--out DIR] [--count N] [--seed N] [--settings FILE] "
-                 "[--preview DIR] [--verbose]\n";
+                 "[--tuning FILE] [--preview DIR] [--verbose]\n";
     return 2;
 }
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     fs::path out = "data/levels";
     fs::path settingsFile;
     fs::path previewDir;
+    fs::path tuningFile;
     int count = 150;
     uint64_t seed = kDefaultSeed;
     bool verbose = false;
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
             if (!ParseNumber(argv[++i], seed)) return Usage();
         } else if (a == "--settings" && hasValue)
             settingsFile = argv[++i];
+        else if (a == "--tuning" && hasValue)
+            tuningFile = argv[++i];
         else if (a == "--preview" && hasValue)
             previewDir = argv[++i];
         else if (a == "--verbose")
@@ -93,7 +97,18 @@ int main(int argc, char** argv) {
                   << tutorial << '\n';
     }
 
-    auto levels = GenerateLevels(count, seed, tutorial, verbose ? &std::cerr : nullptr);
+    // The balancing corrections live beside the report; without the file every level plays as
+    // planned.
+    const bool tuningGiven = !tuningFile.empty();
+    if (!tuningGiven) tuningFile = out.parent_path() / "balancing" / "tuning.csv";
+    std::optional<Tuning> tuning = ReadTuning(tuningFile);
+    if (!tuning && tuningGiven) {
+        std::cerr << "levelgen: cannot read " << tuningFile.string() << '\n';
+        return 2;
+    }
+
+    auto levels = GenerateLevels(count, seed, tutorial, verbose ? &std::cerr : nullptr,
+                                 tuning ? &*tuning : nullptr);
 
     std::error_code ec;
     fs::create_directories(out, ec);

@@ -1,8 +1,11 @@
 // pellix-sim: the balancing tool. The bot plays a range of levels with many seeds, one worker
 // process per core, and the tool writes one CSV row per level and a plot of win rate and game
-// time against the level number with the target band of each level.
+// time against the level number with the target band of each level. With --tune it also moves
+// each level's correction in the tuning file one step towards its band; run levelgen and this
+// again until the levels sit in their bands.
 //
-//   pellix-sim [--from 1] [--to 150] [--seeds 40] [--jobs N] [--max-seconds 900]
+//   pellix-sim [--from 1] [--to 150] [--seeds 40] [--jobs N] [--max-seconds 400]
+//              [--random-shots 0.4] [--tune data/balancing/tuning.csv]
 //              [--csv FILE] [--svg FILE] [--png FILE]
 //
 // Every run is level n with seed s (s = 1 .. seeds), so a report is reproducible; the worker
@@ -25,11 +28,12 @@
 
 #include "balls/Ball.h"
 #include "board/GameManager.h"
-#include "data/SaveManager.h"
 #include "board/HeadlessPlay.h"
+#include "data/SaveManager.h"
 #include "engine/io/Files.h"
 #include "levelgen/Plan.h"
 #include "levelgen/Shapes.h"
+#include "levelgen/Tuning.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -42,10 +46,14 @@ using namespace pellix;
 
 struct Options {
     int from = 1, to = 150, seeds = 40, jobs = 0;
-    float maxSeconds = 900.0f;
+    float maxSeconds = 400.0f;  // game seconds before a run counts as not won
+    // Share of the bot's shots fired at random: 0 is the bot at its best, which wins almost
+    // everything; the default stands for an average player.
+    float randomShots = 0.4f;
     std::string csv = "data/balancing/report.csv";
     std::string svg = "data/balancing/report.svg";
     std::string png = "data/balancing/report.png";
+    std::string tune;  // tuning file to move one step towards the target bands
 };
 
 struct Run {
@@ -79,6 +87,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             ok = Parse(v, o.jobs);
         else if (a == "--max-seconds")
             ok = Parse(v, o.maxSeconds);
+        else if (a == "--tune")
+            o.tune = v;
+        else if (a == "--random-shots")
+            ok = Parse(v, o.randomShots);
         else if (a == "--csv")
             o.csv = v;
         else if (a == "--svg")
@@ -92,7 +104,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     return o.from >= 1 && o.to >= o.from && o.seeds >= 1;
 }
 
-Run PlayOne(int level, int seed, float maxSeconds) {
+Run PlayOne(int level, int seed, float maxSeconds, float randomShots) {
     Run r;
     r.level = level;
     r.seed = seed;
@@ -100,6 +112,7 @@ Run PlayOne(int level, int seed, float maxSeconds) {
     play.level = level;
     play.seed = static_cast<uint64_t>(seed);
     play.maxSeconds = maxSeconds;
+    play.randomShotChance = randomShots;
     play.afterFrame = [&r](GameManager& gm) {
         for (size_t t = 0; t < gm.ballsOnPath.size() && t < gm._Paths.size(); ++t) {
             const auto& chain = gm.ballsOnPath[t];
@@ -122,10 +135,10 @@ Run PlayOne(int level, int seed, float maxSeconds) {
 
 // Runs jobs w, w + workers, ... and writes one line per run to `fd`.
 void Worker(int w, int workers, const std::vector<std::pair<int, int>>& jobs, float maxSeconds,
-            int fd) {
+            float randomShots, int fd) {
     FILE* out = fdopen(fd, "w");
     for (size_t j = static_cast<size_t>(w); j < jobs.size(); j += static_cast<size_t>(workers)) {
-        const Run r = PlayOne(jobs[j].first, jobs[j].second, maxSeconds);
+        const Run r = PlayOne(jobs[j].first, jobs[j].second, maxSeconds, randomShots);
         std::fprintf(out, "%d %d %d %d %d %d %.4f %.5f\n", r.level, r.seed, r.won ? 1 : 0,
                      r.lost ? 1 : 0, r.stars, r.shots, r.seconds, r.remaining);
         std::fflush(out);
@@ -152,7 +165,7 @@ std::vector<Run> PlayAll(const Options& o) {
             close(p[0]);
             for (int fd : fds)
                 close(fd);
-            Worker(w, workers, jobs, o.maxSeconds, p[1]);
+            Worker(w, workers, jobs, o.maxSeconds, o.randomShots, p[1]);
             _exit(0);
         }
         close(p[1]);
@@ -262,14 +275,23 @@ std::string Plot(const std::vector<Row>& rows) {
     auto line = [&](auto value, const char* colour) {
         o << "<polyline fill='none' stroke='" << colour << "' stroke-width='2' points='";
         for (const Row& r : rows)
-            o << X(r.level) << ',' << value(r) << ' ';
+            if (r.mode != "timer") o << X(r.level) << ',' << value(r) << ' ';
         o << "'/>\n";
     };
     line([&](const Row& r) { return Ys(r.seconds); }, "#e8893a");
     line([&](const Row& r) { return Yw(r.WinRate()); }, "#2a6fdb");
-    for (const Row& r : rows)
+    // Timer levels stand apart in grey, off the lines: the board has no clock yet, so they only
+    // end when the balls run out.
+    for (const Row& r : rows) {
+        const bool timer = r.mode == "timer";
         o << "<circle cx='" << X(r.level) << "' cy='" << Yw(r.WinRate()) << "' r='3' fill='"
-          << (r.Fits() ? "#2a6fdb" : "#d22") << "'/>\n";
+          << (timer      ? "#aaa"
+              : r.Fits() ? "#2a6fdb"
+                         : "#d22")
+          << "'/>\n";
+    }
+    o << "<text x='" << L << "' y='" << H - 15 << "' fill='#d22'>red: outside its band</text>"
+      << "<text x='" << L + 180 << "' y='" << H - 15 << "' fill='#888'>grey: timer level</text>\n";
     o << "</svg>\n";
     return o.str();
 }
@@ -296,7 +318,8 @@ int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: pellix-sim [--from N] [--to N] [--seeds N] [--jobs N] "
-                     "[--max-seconds T] [--csv FILE] [--svg FILE] [--png FILE]\n");
+                     "[--max-seconds T] [--random-shots P] [--csv FILE] [--svg FILE] [--png FILE] "
+                     "[--tune FILE]\n");
         return 2;
     }
     static GameSettings settings;
@@ -337,14 +360,17 @@ int main(int argc, char** argv) {
     std::string csv =
         "level,record,mode,tracks,runs,win_rate,mean_shots,mean_seconds,mean_remaining_track,"
         "mean_stars,target_lo,target_hi,in_band\n";
-    int fits = 0;
+    int fits = 0, judged = 0;
     for (const Row& r : rows) {
         char line[256];
         std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d,%.3f,%.1f,%.1f,%.3f,%.2f,%.2f,%.2f,%d\n",
                       r.level, r.record, r.mode.c_str(), r.tracks, r.runs, r.WinRate(), r.shots,
                       r.seconds, r.remaining, r.stars, r.band.lo, r.band.hi, r.Fits() ? 1 : 0);
         csv += line;
-        fits += r.Fits() ? 1 : 0;
+        if (r.mode != "timer") {
+            ++judged;
+            fits += r.Fits() ? 1 : 0;
+        }
     }
     for (const std::string* f : {&o.csv, &o.svg, &o.png}) {
         const auto parent = std::filesystem::path(*f).parent_path();
@@ -358,7 +384,26 @@ int main(int argc, char** argv) {
     if (!RenderPng(o.svg, o.png))
         std::fprintf(stderr, "pellix-sim: no rsvg-convert; the plot is in %s only\n",
                      o.svg.c_str());
-    std::printf("%zu levels x %d seeds: %d of %zu levels inside their target band; report in %s\n",
-                rows.size(), o.seeds, fits, rows.size(), o.csv.c_str());
+    if (!o.tune.empty()) {
+        levelgen::Tuning tuning = levelgen::ReadTuning(o.tune).value_or(levelgen::Tuning{});
+        int moved = 0;
+        for (const Row& r : rows) {
+            // The board has no clock yet, so timer levels only end when their balls run out;
+            // their win rate says nothing about their rules until it has.
+            if (r.mode == "timer" || r.level != r.record) continue;
+            const levelgen::LevelTuning before = tuning[r.level];
+            tuning[r.level] = levelgen::NextTuning(before, r.WinRate(), r.band.lo, r.band.hi);
+            moved += tuning[r.level] == before ? 0 : 1;
+        }
+        if (!levelgen::WriteTuning(o.tune, tuning)) {
+            std::fprintf(stderr, "pellix-sim: cannot write %s\n", o.tune.c_str());
+            return 1;
+        }
+        std::printf("moved the tuning of %d levels in %s\n", moved, o.tune.c_str());
+    }
+    std::printf(
+        "%zu levels x %d seeds: %d of %d levels (timer levels aside) inside their target "
+        "band; report in %s\n",
+        rows.size(), o.seeds, fits, judged, o.csv.c_str());
     return 0;
 }
