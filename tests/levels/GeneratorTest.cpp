@@ -1,12 +1,17 @@
 // The level generator's framing and shape checks, and its determinism.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "editor/TrackPath.h"
 #include "levelgen/Checks.h"
 #include "levelgen/Generator.h"
 #include "levelgen/Geometry.h"
+#include "levelgen/Tuning.h"
 
 namespace {
 
@@ -135,6 +140,80 @@ TEST(Generator, SameSeedSameLevelsAndEveryLevelPassesItsChecks) {
     }
     EXPECT_TRUE(differs);
     EXPECT_EQ(a[8].data.gameModeId, 1);  // the tutorial level asked for
+}
+
+}  // namespace
+
+namespace {
+
+using pellix::levelgen::LevelTuning;
+
+TEST(Tuning, StepsTowardsTheBandThenChangesTheTrack) {
+    struct Case {
+        const char* what;
+        LevelTuning before;
+        double winRate;
+        LevelTuning after;  // rules compared with a tolerance
+    };
+    const Case cases[] = {
+        {"inside the band", {0.2, 0}, 0.7, {0.2, 0}},
+        {"won too often", {0.0, 0}, 1.0, {0.6 * 0.2 + 0.06, 0}},
+        {"lost too often", {0.0, 0}, 0.3, {-(0.6 * 0.3 + 0.06), 0}},
+        {"rules at the top: shorter track", {0.9, 0}, 1.0, {0.0, -1}},
+        {"rules at the bottom: longer track", {-0.9, 0}, 0.0, {0.0, 1}},
+        {"already the shortest", {0.9, -1}, 1.0, {0.9, -1}},
+        {"capped", {0.85, -1}, 1.0, {0.9, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LevelTuning got = pellix::levelgen::NextTuning(c.before, c.winRate, 0.6, 0.8);
+        EXPECT_NEAR(got.rules, c.after.rules, 1e-9);
+        EXPECT_EQ(got.size, c.after.size);
+    }
+}
+
+TEST(Tuning, FileRoundTripSkipsBadLines) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pellix_tuning_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "tuning.csv";
+    EXPECT_FALSE(pellix::levelgen::ReadTuning(file).has_value());
+
+    pellix::levelgen::Tuning t{{3, {0.25, 0}}, {40, {-0.5, 1}}, {7, {}}};
+    ASSERT_TRUE(pellix::levelgen::WriteTuning(file, t));
+    auto back = pellix::levelgen::ReadTuning(file);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->size(), 2u);  // the untouched level is not written
+    EXPECT_NEAR((*back)[3].rules, 0.25, 1e-9);
+    EXPECT_EQ((*back)[40].size, 1);
+
+    std::ofstream(file) << "level,tuning,size\nnonsense\n5,7.0,9\n-2,0.1,0\n6,0.1\n";
+    back = pellix::levelgen::ReadTuning(file);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->size(), 2u);
+    EXPECT_NEAR((*back)[5].rules, 0.9, 1e-9);  // clamped
+    EXPECT_EQ((*back)[5].size, 1);
+    EXPECT_NEAR((*back)[6].rules, 0.1, 1e-9);  // size column optional
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Tuning, RulesMoveWithoutReshapingAndSizeReshapes) {
+    using namespace pellix::levelgen;
+    const auto plain = GenerateLevels(40, 5, 9);
+    Tuning t{{30, {0.5, 0}}, {33, {-0.5, 0}}, {36, {0.0, 1}}};
+    const auto tuned = GenerateLevels(40, 5, 9, nullptr, &t);
+    EXPECT_EQ(tuned[29].data.path1, plain[29].data.path1);
+    EXPECT_GT(tuned[29].data.ballsCount, plain[29].data.ballsCount);
+    EXPECT_GT(tuned[29].data.normalSpeedPercent, plain[29].data.normalSpeedPercent);
+    EXPECT_EQ(tuned[32].data.path1, plain[32].data.path1);
+    EXPECT_LT(tuned[32].data.ballsCount, plain[32].data.ballsCount);
+    EXPECT_LT(tuned[32].data.colorCount, plain[32].data.colorCount);
+    if (plain[35].plan.size != TrackSize::Long) {
+        EXPECT_NE(tuned[35].data.path1, plain[35].data.path1);
+    }
+    // Levels the file does not name are untouched.
+    for (size_t i : {0u, 10u, 28u, 39u})
+        EXPECT_EQ(tuned[i].data, plain[i].data) << i + 1;
 }
 
 }  // namespace
