@@ -54,6 +54,7 @@ constexpr int kBallOrder = 0;
 constexpr int kRaisedBallOrder = 5;
 constexpr float kRaisedHeight = 1.0f;
 constexpr int kBridgeOrder = 4;
+constexpr float kKickSeconds = 0.2f;
 constexpr float kMarkerScale = 0.5f;
 
 std::string Term(std::string_view term) {
@@ -290,6 +291,7 @@ void BoardView::DressBallLayers(Ball& ball) {
 void BoardView::LateUpdate() {
     if (gm == nullptr || !gm->boardBuilt) return;
     FollowBalls();
+    FollowShooter();
     FollowBonuses();
     FollowScore();
     FollowTimer();
@@ -384,6 +386,23 @@ void BoardView::UpdateBase(Ball& ball, BallLook& look) {
         look.angle = std::fmod(look.angle + sign * moved * 360.0f / (3.1415927f * D), 360.0f);
         look.base->transform()->SetLocalRotation(Quaternion::Euler(0.0f, look.angle, 0.0f));
     }
+}
+
+void BoardView::FollowShooter() {
+    Shooter* s = gm->_Shooter;
+    if (s == nullptr || s->bowObject == nullptr) return;
+    // The kick: the bow's string snaps back and the bow springs out again over a fifth of a
+    // second after every shot.
+    if (gm->_GameData.ballShot != lastShots_) {
+        lastShots_ = gm->_GameData.ballShot;
+        kickT_ = 0.0f;
+    }
+    kickT_ += engine::Time::deltaTime();
+    const float t = kickT_;
+    const float k =
+        t < kKickSeconds ? 1.0f - 0.22f * std::sin(t / kKickSeconds * 3.1415927f) : 1.0f;
+    engine::Transform* bow = s->bowObject->transform();
+    if (std::fabs(bow->localScale().z - k) > 1e-4f) bow->SetLocalScale(Vector3(1.0f, 1.0f, k));
 }
 
 void BoardView::StartFx(Ball& ball) {

@@ -84,6 +84,7 @@ private:
     void DressBoard();
     void DressBallLayers(Ball& ball);
     void FollowBalls();
+    void FollowShooter();
     void FollowBonuses();
     void FollowScore();
     void FollowTimer();
@@ -115,6 +116,8 @@ private:
     std::string lastAnnouncement_;
     std::string lastTime_;
     bool starsPlaced_ = false;
+    int lastShots_ = 0;
+    float kickT_ = 1.0f;  // seconds since the last shot left the bow
     bool clockShown_ = false;
     bool warningShown_ = false;
     ClockPopup* clockPopup_ = nullptr;
