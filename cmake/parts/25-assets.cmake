@@ -1,9 +1,10 @@
 # Resources, localisation and audio, and the build-time art and sound.
-pkg_check_modules(PELLIX_SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Sound plays through our own mixer on SDL's audio device.
+pkg_check_modules(PELLIX_SDL2_AUDIO REQUIRED IMPORTED_TARGET sdl2)
 
 pellix_module(engine_resources DIRS src/engine/resources DEPS engine_core)
 pellix_module(engine_loc DIRS src/engine/loc DEPS engine_io engine_resources)
-pellix_module(engine_audio DIRS src/engine/audio DEPS engine_resources PkgConfig::PELLIX_SDL2_MIXER)
+pellix_module(engine_audio DIRS src/engine/audio DEPS engine_resources PkgConfig::PELLIX_SDL2_AUDIO)
 # AudioManager lives in game_data (src/settings) and plays through the engine's audio layer.
 target_link_libraries(game_data PUBLIC engine_audio engine_loc engine_scene)
 list(APPEND PELLIX_APP_LIBS engine_audio engine_loc engine_resources)

@@ -1,13 +1,14 @@
 # Rendering, the UI canvas and the SDL platform layer.
 pkg_check_modules(PELLIX_SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(PELLIX_SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+# Pictures are PNG only, read and written with libpng directly.
+pkg_check_modules(PELLIX_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PELLIX_SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
 
 # engine_render: world renderers, camera, textures, fonts and the UI canvas. It draws through SDL's
 # renderer but needs no display (offscreen drawing uses SDL's software renderer on a surface).
 pellix_module(engine_render DIRS src/engine/render src/engine/ui
     DEPS engine_scene engine_input engine_resources PkgConfig::PELLIX_SDL2_TTF
-    PkgConfig::PELLIX_SDL2_IMAGE PkgConfig::PELLIX_SDL2)
+    PkgConfig::PELLIX_PNG PkgConfig::PELLIX_SDL2)
 # engine_sdl: the window, the SDL input backend and the frame runner.
 pellix_module(engine_sdl DIRS src/engine/platform DEPS engine_render PkgConfig::PELLIX_SDL2)
 list(APPEND PELLIX_APP_LIBS engine_sdl engine_render)

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's sound output: independent channels, each playing one clip at a time at its own
 // volume. The game's AudioManager decides what plays where; a backend only plays it. Two backends:
-// SdlAudioBackend (SDL2_mixer, the device) and RecordingAudioBackend (silent; logs every call and
-// keeps fake clip lengths, for tests and for machines without an audio device).
+// SdlAudioBackend (our mixer on the SDL device) and RecordingAudioBackend (silent; logs every call
+// and keeps fake clip lengths, for tests and for machines without an audio device).
 #include <string_view>
 
 namespace pellix::engine {

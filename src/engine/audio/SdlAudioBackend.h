@@ -1,13 +1,17 @@
 #pragma once
-// The device backend on SDL2_mixer: each channel is a mixer channel, clips are decoded fully into
-// memory when loaded (the game's clips are short; music tracks are a few megabytes).
+// The device backend: a small mixer of our own on one SDL audio device. Clips are read from WAV
+// files and converted once, when loaded, to the device's rate and channel layout in 16-bit samples;
+// the device's callback then only adds the playing channels together. Channels are the
+// AudioManager's effect ring, its roll channel and its music channel alike: any channel plays any
+// clip, long or short. The game's clips are short and its music tracks a few megabytes, so every
+// clip stays in memory.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
-
-struct Mix_Chunk;
+#include "engine/audio/Mixer.h"
 
 namespace pellix::engine {
 
@@ -23,22 +27,32 @@ public:
     AudioClip LoadClip(std::string_view name) override;
     float ClipLength(AudioClip clip) const override;
     int AddChannels(int count) override;
-    int ChannelCount() const override { return channelCount_; }
+    int ChannelCount() const override;
     void Play(int channel, AudioClip clip, float volume) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
 
+    // The device's format as opened (for tests and diagnostics).
+    int Frequency() const { return frequency_; }
+    int OutputChannels() const { return outputChannels_; }
+
 private:
-    SdlAudioBackend(int frequency, int bytesPerFrame);
+    SdlAudioBackend() = default;
+    static void Callback(void* self, uint8_t* stream, int bytes);
 
     struct Clip {
         std::string name;
-        Mix_Chunk* chunk;
+        std::vector<int16_t> samples;  // interleaved, in the device's rate and channel layout
     };
-    std::vector<Clip> clips_;
-    int channelCount_ = 0;
-    int frequency_;
-    int bytesPerFrame_;
+
+    uint32_t device_ = 0;  // the SDL device id; 0 until opened
+    int frequency_ = 0;
+    int outputChannels_ = 0;
+    // Held by pointer: a playing channel points into a clip's samples, which must stay put while
+    // more clips are loaded.
+    std::vector<std::unique_ptr<Clip>> clips_;
+    // Shared with the callback: used only with the device locked (the callback runs locked).
+    Mixer mixer_;
 };
 
 // The device when there is one, else the silent backend: what the game plays through.

@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/PngIO.h"
 #include "engine/render/Resample.h"
 
 namespace pellix::engine {
@@ -407,8 +407,7 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height,
                                                         32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) std::fprintf(stderr, "png: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    const bool ok = engine::SavePng(s, path);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <thread>
-
-#include <SDL_image.h>
 #include <map>
+#include <thread>
 
 #include "engine/resources/ResourceLocator.h"
 
@@ -67,7 +65,6 @@ void Resources::Preload(const std::vector<std::string>& names) {
         jobs.push_back({n, ResourceLocator::Picture(n, c.density), nullptr});
     }
     if (jobs.empty()) return;
-    IMG_Init(IMG_INIT_PNG);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {

@@ -1,7 +1,6 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "engine/render/DeviceRegistry.h"
+#include "engine/render/PngIO.h"
 
 namespace pellix::engine {
 
@@ -20,13 +20,8 @@ Texture::Texture() {
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     if (path.empty()) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        std::fprintf(stderr, "texture: cannot read %s: %s\n", path.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // Already RGBA32; LoadPng says on the console why a file could not be read.
+    SDL_Surface* rgba = LoadPng(path);
     if (!rgba) return nullptr;
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = rgba->w;

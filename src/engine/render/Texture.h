@@ -10,7 +10,7 @@ namespace pellix::engine {
 
 class Texture {
 public:
-    // Reads a PNG (or any format SDL_image knows). Empty on a missing or unreadable file.
+    // Reads a PNG file. Empty on a missing or unreadable file.
     static std::shared_ptr<Texture> Load(const std::string& path);
     // `rgba` holds width × height pixels, 4 bytes each in R, G, B, A order, straight alpha.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -63,6 +70,127 @@ TEST(SdlAudioBackendTest, PlaysAGeneratedClipOnTheDummyDevice) {
     EXPECT_FALSE(b->IsPlaying(11));
     b->Play(12, shoot, 1.f);  // out of range: ignored
     EXPECT_FALSE(b->IsPlaying(12));
+}
+
+// A RIFF/WAVE file: `frames` frames of a quiet square wave in PCM of the given layout.
+std::vector<uint8_t> Wave(int rate, int channels, int bits, int frames) {
+    std::vector<uint8_t> data;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            const bool high = (f / 20) % 2 == 0;
+            if (bits == 8) {
+                data.push_back(high ? 160 : 96);
+            } else {
+                const int16_t v = high ? 4000 : -4000;
+                data.push_back(uint8_t(v & 0xFF));
+                data.push_back(uint8_t((v >> 8) & 0xFF));
+            }
+        }
+    std::vector<uint8_t> w;
+    auto u32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            w.push_back(uint8_t(v >> (8 * k)));
+    };
+    auto u16 = [&](uint16_t v) {
+        w.push_back(uint8_t(v));
+        w.push_back(uint8_t(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int k = 0; k < 4; ++k)
+            w.push_back(uint8_t(t[k]));
+    };
+    tag("RIFF");
+    u32(uint32_t(36 + data.size()));
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(uint16_t(channels));
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * channels * bits / 8));
+    u16(uint16_t(channels * bits / 8));
+    u16(uint16_t(bits));
+    tag("data");
+    u32(uint32_t(data.size()));
+    w.insert(w.end(), data.begin(), data.end());
+    return w;
+}
+
+class SdlAudioFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        root = std::filesystem::path(::testing::TempDir()) / "pellix_audio_files";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "sound");
+        ResourceLocator::OverrideRoots(root.string(), root.string());
+    }
+    void TearDown() override {
+        ResourceLocator::OverrideRoots("", "");
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(root / "sound" / (name + ".wav"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::filesystem::path root;
+};
+
+// Clips in other rates and layouts are converted once on load and keep their length; broken
+// files are refused without harm to the clips already loaded.
+TEST_F(SdlAudioFilesTest, ConvertsClipsAndRefusesBrokenFiles) {
+    Write("Mono22k", Wave(22050, 1, 16, 11025));    // 0.5 s
+    Write("Stereo48k", Wave(48000, 2, 16, 12000));  // 0.25 s
+    Write("Mono8bit", Wave(11025, 1, 8, 2205));     // 0.2 s
+    Write("Blip", Wave(44100, 2, 16, 2205));        // 0.05 s
+    Write("Text", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'});
+    Write("Empty", {});
+    auto cut = Wave(44100, 2, 16, 44100);
+    cut.resize(30);  // inside the format chunk
+    Write("CutHeader", cut);
+    std::string error;
+    auto b = SdlAudioBackend::Open(&error);
+    if (!b) GTEST_SKIP() << "no SDL audio: " << error;
+    b->AddChannels(2);
+
+    struct Case {
+        const char* name;
+        float seconds;
+    };
+    for (const Case& c :
+         {Case{"Mono22k", 0.5f}, Case{"Stereo48k", 0.25f}, Case{"Mono8bit", 0.2f}}) {
+        SCOPED_TRACE(c.name);
+        AudioClip clip = b->LoadClip(c.name);
+        ASSERT_NE(clip, kNoClip);
+        EXPECT_NEAR(b->ClipLength(clip), c.seconds, 0.01f);
+    }
+    AudioClip blip = b->LoadClip("Blip");
+    ASSERT_NE(blip, kNoClip);
+    for (const char* bad : {"Text", "Empty", "CutHeader"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(b->LoadClip(bad), kNoClip);
+    }
+    EXPECT_EQ(b->LoadClip("Blip"), blip);
+
+    // The device's callback plays the clip out and the channel falls silent by itself.
+    b->Play(1, blip, 1.0f);
+    EXPECT_TRUE(b->IsPlaying(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (b->IsPlaying(1) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(b->IsPlaying(1));
+}
+
+// With no usable device the game still gets a backend, a silent one.
+TEST(OpenAudioOrSilentTest, FallsBackToSilenceWithoutADevice) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string error;
+    auto b = OpenAudioOrSilent(&error);
+    ASSERT_TRUE(b);
+    EXPECT_NE(dynamic_cast<RecordingAudioBackend*>(b.get()), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(b->AddChannels(3), 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

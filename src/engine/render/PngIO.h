@@ -1,0 +1,21 @@
+#pragma once
+// PNG files in and out, on libpng. Our pictures are all PNG (rasterised from the SVG sources), so
+// the game needs no general image library, and the few dozen libraries one would pull in at start.
+#include <string>
+
+struct SDL_Surface;
+
+namespace pellix::engine {
+
+// Reads a PNG file into a new surface in SDL_PIXELFORMAT_RGBA32 (the caller frees it). Any bit
+// depth, palette, grey or interlaced file is expanded to 8-bit RGBA with straight alpha. Null, with
+// the reason on the console (and in `error` when given), for a missing, truncated, corrupt or
+// non-PNG file.
+SDL_Surface* LoadPng(const std::string& path, std::string* error = nullptr);
+
+// Writes the surface (any pixel format) as an 8-bit RGBA PNG. The file appears whole or not at
+// all: it is written next to `path` under a temporary name and renamed over it, so a failed write
+// never leaves a half file where a good one was. False, with a console message, on failure.
+bool SavePng(SDL_Surface* surface, const std::string& path);
+
+}  // namespace pellix::engine

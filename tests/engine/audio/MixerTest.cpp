@@ -1,0 +1,105 @@
+// The mixer's sums, sample for sample: volumes, clipping, clips ending mid-buffer, cut-offs, and
+// requests longer than one mixing piece.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+namespace pellix::engine {
+namespace {
+
+std::vector<int16_t> Constant(size_t n, int16_t v) {
+    return std::vector<int16_t>(n, v);
+}
+
+std::vector<int16_t> MixOut(Mixer& m, size_t n) {
+    std::vector<int16_t> out(n, 12345);  // garbage the mixer must overwrite
+    m.Mix(out.data(), out.size());
+    return out;
+}
+
+TEST(MixerTest, ChannelsAddAtTheirVolumesAndClip) {
+    struct Case {
+        const char* name;
+        int16_t a, b;
+        float va, vb;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one at full", 1000, 0, 1.0f, 0.0f, 1000},
+        {"halves add", 1000, -3000, 0.5f, 0.5f, -1000},
+        {"quarter", 8000, 0, 0.25f, 1.0f, 2000},
+        {"loud clips high", 30000, 30000, 1.0f, 1.0f, 32767},
+        {"loud clips low", -30000, -30000, 1.0f, 1.0f, -32768},
+        {"volume above one is one", 1000, 0, 4.0f, 0.0f, 1000},
+        {"negative volume is silence", 1000, 0, -1.0f, 0.0f, 0},
+        {"no volume is silence", 1000, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mixer m;
+        EXPECT_EQ(m.AddChannels(2), 0);
+        auto a = Constant(64, c.a), b = Constant(64, c.b);
+        m.Play(0, a.data(), a.size(), c.va);
+        m.Play(1, b.data(), b.size(), c.vb);
+        auto out = MixOut(m, 16);
+        for (int16_t s : out)
+            ASSERT_EQ(s, c.expected);
+    }
+}
+
+TEST(MixerTest, ClipsEndMidBufferAndReplayCutsOff) {
+    Mixer m;
+    m.AddChannels(3);
+    std::vector<int16_t> ramp(5000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = int16_t(i % 30000);
+    auto shortClip = Constant(10, 500);
+
+    EXPECT_TRUE(MixOut(m, 8) == Constant(8, 0));  // nothing playing: silence
+    m.Play(0, ramp.data(), ramp.size(), 1.0f);
+    m.Play(1, shortClip.data(), shortClip.size(), 1.0f);
+    EXPECT_TRUE(m.IsPlaying(0));
+    EXPECT_TRUE(m.IsPlaying(1));
+    EXPECT_FALSE(m.IsPlaying(2));
+
+    // One request far longer than a mixing piece: the ramp runs on without a seam, the short clip
+    // ends after its tenth sample and the rest is the ramp alone.
+    auto out = MixOut(m, 4990);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], int(ramp[i]) + (i < 10 ? 500 : 0)) << "sample " << i;
+    EXPECT_FALSE(m.IsPlaying(1));
+    EXPECT_TRUE(m.IsPlaying(0));
+    out = MixOut(m, 20);  // the ramp ends after ten more samples; silence follows
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], i < 10 ? ramp[4990 + i] : 0) << "sample " << i;
+    EXPECT_FALSE(m.IsPlaying(0));
+
+    // Playing again starts over from the first sample, cutting the channel's clip off; Stop
+    // silences at once.
+    m.Play(0, ramp.data(), ramp.size(), 1.0f);
+    MixOut(m, 100);
+    m.Play(0, shortClip.data(), shortClip.size(), 0.5f);
+    EXPECT_EQ(MixOut(m, 1)[0], 250);
+    m.Stop(0);
+    EXPECT_FALSE(m.IsPlaying(0));
+    EXPECT_EQ(MixOut(m, 1)[0], 0);
+
+    // Unknown channels and empty clips play nothing.
+    m.Play(3, ramp.data(), ramp.size(), 1.0f);
+    m.Play(-1, ramp.data(), ramp.size(), 1.0f);
+    m.Play(2, ramp.data(), 0, 1.0f);
+    m.Stop(7);
+    EXPECT_FALSE(m.IsPlaying(2));
+    EXPECT_FALSE(m.IsPlaying(3));
+    EXPECT_EQ(MixOut(m, 1)[0], 0);
+    EXPECT_EQ(m.AddChannels(2), 3);
+    EXPECT_EQ(m.ChannelCount(), 5);
+}
+
+}  // namespace
+}  // namespace pellix::engine

@@ -1,0 +1,247 @@
+// PNG reading and writing on libpng: every colour layout arrives as RGBA, broken files give null
+// (and, under ASan, leak nothing), and a save replaces its file whole or leaves it alone.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/render/PngIO.h"
+
+namespace pellix::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// RGBA of pixel (x, y) of an RGBA32 surface.
+std::array<int, 4> At(const SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class PngIOTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("pellix_png_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A 3 × 2 picture with transparent, half-transparent and opaque pixels, as straight RGBA.
+    static std::vector<uint8_t> Reference() {
+        return {255, 0,  0,  255, 0,   255, 0,   128, 0,   0,   255, 0,
+                10,  20, 30, 255, 200, 150, 100, 64,  255, 255, 255, 255};
+    }
+    // Writes the reference as a good PNG through libpng's own writer (not ours).
+    fs::path WriteReference(const std::string& name) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 3;
+        image.height = 2;
+        image.format = PNG_FORMAT_RGBA;
+        const fs::path p = dir / name;
+        auto px = Reference();
+        EXPECT_TRUE(png_image_write_to_file(&image, p.c_str(), 0, px.data(), 0, nullptr));
+        return p;
+    }
+
+    fs::path dir;
+};
+
+// Files in each layout a PNG writer may choose; all read back as the same straight RGBA.
+TEST_F(PngIOTest, ReadsEveryColourLayoutAsRgba) {
+    struct Case {
+        const char* name;
+        png_uint_32 format;
+        std::vector<uint8_t> data;  // 2 × 1 pixels in `format`
+        std::vector<uint8_t> colormap;
+        std::array<std::array<int, 4>, 2> expected;
+    };
+    const Case cases[] = {
+        {"grey", PNG_FORMAT_GRAY, {0, 200}, {}, {{{0, 0, 0, 255}, {200, 200, 200, 255}}}},
+        {"grey+alpha",
+         PNG_FORMAT_GA,
+         {90, 0, 255, 128},
+         {},
+         {{{90, 90, 90, 0}, {255, 255, 255, 128}}}},
+        {"rgb",
+         PNG_FORMAT_RGB,
+         {1, 2, 3, 250, 251, 252},
+         {},
+         {{{1, 2, 3, 255}, {250, 251, 252, 255}}}},
+        {"palette with transparency",
+         PNG_FORMAT_RGBA_COLORMAP,
+         {1, 0},
+         {10, 20, 30, 255, 40, 50, 60, 100},
+         {{{40, 50, 60, 100}, {10, 20, 30, 255}}}},
+        {"palette, opaque",
+         PNG_FORMAT_RGB_COLORMAP,
+         {0, 1},
+         {7, 8, 9, 70, 80, 90},
+         {{{7, 8, 9, 255}, {70, 80, 90, 255}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 2;
+        image.height = 1;
+        image.format = c.format;
+        image.colormap_entries =
+            png_uint_32(c.colormap.size() / PNG_IMAGE_SAMPLE_CHANNELS(c.format));
+        const fs::path p = dir / "layout.png";
+        ASSERT_TRUE(png_image_write_to_file(&image, p.c_str(), 0, c.data.data(), 0,
+                                            c.colormap.empty() ? nullptr : c.colormap.data()))
+            << image.message;
+        SDL_Surface* s = LoadPng(p.string());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
+        EXPECT_EQ(s->w, 2);
+        EXPECT_EQ(s->h, 1);
+        EXPECT_EQ(At(s, 0, 0), c.expected[0]);
+        EXPECT_EQ(At(s, 1, 0), c.expected[1]);
+        SDL_FreeSurface(s);
+    }
+
+    // 16 bits a channel (libpng writes linear data that way) comes down to 8.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 1;
+    image.height = 1;
+    image.format = PNG_FORMAT_LINEAR_RGB_ALPHA;
+    const uint16_t deep[4] = {257 * 10, 65535, 0, 65535};
+    const fs::path p = dir / "deep.png";
+    ASSERT_TRUE(png_image_write_to_file(&image, p.c_str(), 0, deep, 0, nullptr));
+    SDL_Surface* s = LoadPng(p.string());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(At(s, 0, 0)[1], 255);
+    EXPECT_EQ(At(s, 0, 0)[2], 0);
+    EXPECT_EQ(At(s, 0, 0)[3], 255);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(PngIOTest, BadFilesGiveNullWithAReason) {
+    const std::vector<uint8_t> good = ReadBytes(WriteReference("good.png"));
+    ASSERT_GT(good.size(), 60u);
+    SDL_Surface* ok = LoadPng((dir / "good.png").string());
+    ASSERT_TRUE(ok);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(At(ok, i % 3, i / 3),
+                  (std::array<int, 4>{Reference()[i * 4], Reference()[i * 4 + 1],
+                                      Reference()[i * 4 + 2], Reference()[i * 4 + 3]}));
+    SDL_FreeSurface(ok);
+
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    auto flipped = [&](size_t at) {
+        auto b = good;
+        b[at] ^= 0x5A;
+        return b;
+    };
+    // IHDR sits at bytes 8..32 (length, type, 13 bytes of data, CRC): a header claiming a
+    // 100000-pixel-wide picture, with a correct CRC so only the size limit can refuse it.
+    auto huge = good;
+    huge[16] = 0x00;
+    huge[17] = 0x01;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    const uint32_t crc = Crc32(&huge[12], 17);
+    for (int k = 0; k < 4; ++k)
+        huge[29 + k] = uint8_t(crc >> (24 - 8 * k));
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
+        {"signature only", cut(8)},
+        {"cut inside the header", cut(20)},
+        {"cut inside the pixels", cut(good.size() / 2 + 10)},
+        {"no end chunk", cut(good.size() - 12)},
+        {"damaged pixel data", flipped(good.size() - 20)},
+        {"damaged header", flipped(18)},
+        {"too big", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path p = dir / "bad.png";
+        WriteBytes(p, c.bytes);
+        std::string error;
+        EXPECT_EQ(LoadPng(p.string(), &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_EQ(LoadPng((dir / "missing.png").string(), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(LoadPng(dir.string(), &error), nullptr);  // a folder
+}
+
+TEST_F(PngIOTest, SaveReplacesTheFileWholeOrNotAtAll) {
+    const fs::path p = dir / "shot.png";
+    const fs::path old = WriteReference("shot.png");
+    const auto before = ReadBytes(old);
+
+    // A surface in another pixel layout is converted on the way out.
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(argb);
+    SDL_FillRect(argb, nullptr, SDL_MapRGBA(argb->format, 12, 34, 56, 78));
+    ASSERT_TRUE(SavePng(argb, p.string()));
+    SDL_Surface* back = LoadPng(p.string());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->w, 4);
+    EXPECT_EQ(back->h, 3);
+    EXPECT_EQ(At(back, 3, 2), (std::array<int, 4>{12, 34, 56, 78}));
+    SDL_FreeSurface(back);
+
+    // Failures: no folder to write into, a folder in the way, nothing to write. The good file
+    // stays, and no temporary is left behind.
+    WriteReference("keep.png");
+    const auto kept = ReadBytes(dir / "keep.png");
+    EXPECT_FALSE(SavePng(argb, (dir / "no" / "such" / "folder.png").string()));
+    fs::create_directory(dir / "folder.png");
+    EXPECT_FALSE(SavePng(argb, (dir / "folder.png").string()));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+    EXPECT_FALSE(SavePng(nullptr, (dir / "keep.png").string()));
+    EXPECT_EQ(ReadBytes(dir / "keep.png"), kept);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.png", "keep.png", "shot.png"}));
+    EXPECT_NE(ReadBytes(p), before);
+    SDL_FreeSurface(argb);
+}
+
+}  // namespace
+}  // namespace pellix::engine
