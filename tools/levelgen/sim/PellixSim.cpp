@@ -225,6 +225,7 @@ std::vector<Run> PlayAll(const Options& o) {
 
 struct Row {
     int level = 0, record = 0, runs = 0, wins = 0;
+    int undecided = 0;  // runs that reached --max-seconds with neither a win nor a loss
     double shots = 0, seconds = 0, remaining = 0, stars = 0;
     levelgen::TargetBand band;
     std::string mode;
@@ -336,6 +337,7 @@ int main(int argc, char** argv) {
         row.level = r.level;
         ++row.runs;
         row.wins += r.won ? 1 : 0;
+        row.undecided += !r.won && !r.lost ? 1 : 0;
         row.shots += r.shots;
         row.seconds += r.seconds;
         row.remaining += r.remaining;
@@ -359,13 +361,15 @@ int main(int argc, char** argv) {
 
     std::string csv =
         "level,record,mode,tracks,runs,win_rate,mean_shots,mean_seconds,mean_remaining_track,"
-        "mean_stars,target_lo,target_hi,in_band\n";
+        "mean_stars,target_lo,target_hi,in_band,undecided\n";
     int fits = 0, judged = 0;
     for (const Row& r : rows) {
         char line[256];
-        std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d,%.3f,%.1f,%.1f,%.3f,%.2f,%.2f,%.2f,%d\n",
-                      r.level, r.record, r.mode.c_str(), r.tracks, r.runs, r.WinRate(), r.shots,
-                      r.seconds, r.remaining, r.stars, r.band.lo, r.band.hi, r.Fits() ? 1 : 0);
+        std::snprintf(line, sizeof line,
+                      "%d,%d,%s,%d,%d,%.3f,%.1f,%.1f,%.3f,%.2f,%.2f,%.2f,%d,%.3f\n", r.level,
+                      r.record, r.mode.c_str(), r.tracks, r.runs, r.WinRate(), r.shots, r.seconds,
+                      r.remaining, r.stars, r.band.lo, r.band.hi, r.Fits() ? 1 : 0,
+                      static_cast<double>(r.undecided) / r.runs);
         csv += line;
         if (r.mode != "timer") {
             ++judged;
