@@ -194,6 +194,10 @@ void BoardScene::Build(engine::Scene& /*scene*/) {
     builder->targetModeContainer = target;
     builder->butterflyTargetImgRect = butterflyImg;
     builder->butterflyTargetTextRect = butterflyText;
+    gm->topUIRect = top;
+    gm->bottomUIRect = bottom;
+    gm->butterflyTargetImgRect = butterflyImg;
+    gm->scenePivot = root;
 
     if (beforeBuild) beforeBuild(*builder);
     gm->boardBuilt = builder->Build();

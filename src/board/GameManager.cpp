@@ -7,6 +7,7 @@
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
 #include "board/BoardSounds.h"
+#include "board/PauseManager.h"
 #include "board/ParticleManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -76,6 +77,7 @@ void GameManager::SceneStart() {
         SaveManager::SavePlayerData();
     }
     lastChanceCount = 0;
+    Track();
 }
 
 std::string GameManager::RemoteConfig(const std::string& key) {
@@ -150,6 +152,7 @@ void GameManager::LevelStart() {
             gameIntro = false;
         });
     }
+    StartModesAndPrompts();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,6 +239,7 @@ void GameManager::PauseGame() {
     if (isShooterTuto) return;
     gamePaused = true;
     pausePopupOpen = true;
+    if (PauseManager::instance == nullptr) PauseManager::Create(this);
 }
 
 void GameManager::DisplayTime() {
@@ -246,6 +250,11 @@ void GameManager::DisplayTime() {
 }
 
 void GameManager::ResumeGame() {
+    // The back key resumes through the popup, which waits for its pop-in to finish.
+    if (PauseManager::instance != nullptr) {
+        PauseManager::instance->Continue();
+        return;
+    }
     pausePopupOpen = false;
     gamePaused = false;
 }
@@ -787,14 +796,7 @@ void GameManager::OnApplicationFocus(bool focused) {
 // MoveShots, Shoot, CheckMatchFrom and ProcessBooster live with the shot, matching and bonus
 // code (GameManagerShots.cpp, GameManagerMatching.cpp, GameManagerBonus.cpp).
 
-void GameManager::AnimateButterfly(int /*p*/) {
-    butterflyReached += 1;
-}
-
-void GameManager::Lose() {
-    // Freezes the board: the frame step stops at its first check from the next frame on.
-    ++loseCalls;
-    gameLost = true;
-}
+// AnimateButterfly and Lose live with the modes and the outcome (GameManagerModes.cpp,
+// GameManagerOutcome.cpp).
 
 }  // namespace pellix

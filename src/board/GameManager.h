@@ -16,10 +16,12 @@
 #include "engine/core/Vector3.h"
 #include "engine/path/VertexPath.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/Curve.h"
 
 namespace pellix::engine {
 class Camera;
 class GameObject;
+class RectTransform;
 class Transform;
 }  // namespace pellix::engine
 
@@ -315,6 +317,55 @@ public:
     engine::Routine ReverseTimer(int p);
     engine::Routine SlowTimer();
     engine::Routine FreezeTimer();
+
+    // --- Level outcome, the extra modes and the board prompts (GameManagerOutcome.cpp,
+    // GameManagerModes.cpp) ---
+    engine::Transform* scenePivot = nullptr;     // the victory effects and the dimming live here
+    engine::RectTransform* topUIRect = nullptr;  // slid away after a win
+    engine::RectTransform* bottomUIRect = nullptr;
+    // Used in pairs (top, bottom) by the final-point labels.
+    std::vector<engine::Color> finalPointColors;
+    std::string victoryLoc = "victory";
+    engine::RectTransform* butterflyTargetImgRect = nullptr;  // the top bar's counter icon
+    // The pop-in of the board's small popups (the quit confirmation).
+    engine::Curve bloopPopupAC = engine::Curve::PopIn();
+    // The points of every final-point label shown so far, in order.
+    std::vector<int> finalPointsShown;
+    // Draws one final-point label at a board point (the board's presentation sets it; headless
+    // boards only keep finalPointsShown).
+    static inline std::function<void(engine::Vector3 world, int points, float fontSize,
+                                      engine::Color top, engine::Color bottom)>
+        showFinalPoint;
+    // The victory sequence reached the win popup.
+    bool victoryDanceDone = false;
+    // The board prompts' hand (level 1, butterfly tutorial, two platforms) while one is shown.
+    engine::GameObject* tutorialHand = nullptr;
+    bool clockRunning = false;
+    int clockTicks = 0;  // seconds counted down so far
+
+    void Track();
+    void TrackWin();
+    void TrackLose();
+    void UnLose();
+    engine::Routine UnLosing();
+    engine::Routine VictoryDance(float lastBallDistance, int pathId);
+    engine::Routine HideUIRect();
+    // Level start of the modes and prompts: the shooter tutorial, the butterfly opening, the
+    // clock, the hands.
+    void StartModesAndPrompts();
+    void StartTimerGame();
+    engine::Routine ClockRoutine();
+    engine::Routine AnimateButterflyRoutine(int p);
+    engine::Routine WaitLastButterfly();
+    engine::Routine DestroyAllBallsOnPath(int p);
+    engine::Routine ButterflyStartAnimation();
+    engine::Routine ShowFirstHandClick();
+    engine::Routine ShowFirstHandClickButterfly();
+    engine::Routine ShowDoublePlatformTuto();
+    // Index of the level-1 prompt's target ball on track 0, or -1.
+    int FindFirstHandTarget() const;
+    // Canvas point (canvas units of a 1000-high canvas) of a board point.
+    engine::Vector2 UIPointOf(engine::Vector3 world) const;
 
 private:
     void PlaceSpawnedKind(Ball* ball, int p, int n);

@@ -302,12 +302,6 @@ bool GameManager::HasWon() const {
     return true;
 }
 
-// Win: GameManagerOutcome.cpp.
-
-void GameManager::WinButterfly() {
-    if (gameWon) return;
-    gameWon = true;
-    DiscardShotsInFlight();
-}
+// Win: GameManagerOutcome.cpp; WinButterfly: GameManagerModes.cpp.
 
 }  // namespace pellix

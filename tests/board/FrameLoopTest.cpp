@@ -70,8 +70,9 @@ TEST(FrameStep, BackKeyPausesResumesAndIsIgnoredWhenItMustBe) {
         h.input().BackKey(3);
         h.Step(3);
         EXPECT_TRUE(h.gm().gamePaused);
-        h.input().BackKey(6);
-        h.Step(3);
+        // The pause popup resumes once its 1/3-second pop-in is over.
+        h.input().BackKey(26);
+        h.Step(23);
         EXPECT_FALSE(h.gm().gamePaused);
     }
     {

@@ -279,7 +279,10 @@ TEST(Rules, ModesFallBackToClassicWhenTheyCannotBePlayed) {
         LevelData level = StraightLevel();
         level.gameModeId = 2;
         level.secondsTimer = 65;
-        BoardHarness h(level);
+        // Read before the level starts: the clock counts its first second down at once.
+        HarnessOptions o;
+        o.skipIntro = false;
+        BoardHarness h(level, o);
         EXPECT_EQ(h.gm().gameMode, GameMode::Timer);
         EXPECT_EQ(h.gm().timeText, "1:05");
     }

@@ -397,7 +397,9 @@ TEST(Exit, AButterflyAtTheExitFliesHomeInsteadOfLosing) {
     EXPECT_FALSE(gm.gameLost);
     EXPECT_TRUE(fly->inPool);
     EXPECT_EQ(gm.ballsOnPathCount[0], 0);
-    EXPECT_EQ(gm.butterflyReached, 1);
+    // It reaches the counter at the end of its flight across the screen.
+    EXPECT_EQ(gm.butterflyReached, 0);
+    EXPECT_TRUE(h.StepUntil([&] { return gm.butterflyReached == 1; }, 600));
 }
 
 TEST(Exit, AReleasedButterflyAcceleratesToTheExitAndDisappears) {

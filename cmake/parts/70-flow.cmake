@@ -1,0 +1,21 @@
+# The level outcome and the board's flow (win, loss, continue, popups, pause, the modes, the
+# tutorial) live in the board module; the board's popups open the life popup. The "Menu" scene
+# is a module of its own.
+file(GLOB flow_tutorial_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tutorial/*.cpp)
+target_sources(game_board PRIVATE ${flow_tutorial_srcs})
+target_link_libraries(game_board PUBLIC game_life engine_loc)
+
+pellix_module(game_menu DIRS src/menu
+    DEPS game_board game_life game_screen services_ui engine_render engine_sdl engine_loc game_data)
+list(APPEND PELLIX_APP_LIBS game_menu)
+
+if(PELLIX_TESTS AND TARGET board_test_harness)
+    file(GLOB flow_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/flow/*.cpp)
+    if(flow_test_srcs)
+        add_executable(test_flow ${flow_test_srcs})
+        target_include_directories(test_flow PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+        target_link_libraries(test_flow PRIVATE board_test_harness GTest::gtest GTest::gmock
+            GTest::gtest_main)
+        gtest_discover_tests(test_flow DISCOVERY_TIMEOUT 60)
+    endif()
+endif()

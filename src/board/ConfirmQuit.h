@@ -1,0 +1,47 @@
+#pragma once
+// The quit confirmation inside the pause popup: warns that a life will be lost (or only asks
+// while unlimited lives run) and lists the local-event progress the player would throw away;
+// confirming ends the level as a loss through the lose popup.
+#include <string>
+#include <vector>
+
+#include "board/LastChanceManager.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/Curve.h"
+
+namespace pellix::engine {
+class GameObject;
+class Image;
+class RectTransform;
+class ShadowText;
+}  // namespace pellix::engine
+
+namespace pellix {
+
+class PauseManager;
+
+class ConfirmQuit : public engine::Behaviour {
+public:
+    engine::Image* bgConfirmQuitImg = nullptr;
+    engine::RectTransform* popupConfirmQuitRect = nullptr;
+    engine::ShadowText* descrTxt = nullptr;
+    engine::GameObject* loseLifeGO = nullptr;
+    engine::GameObject* achievementsGO = nullptr;
+    engine::RectTransform* rowTemplate = nullptr;
+    engine::Curve bloopPopupAC = engine::Curve::PopIn();
+    std::string sureLoc = "sure";
+    std::string loseLifeLoc = "loseLife";
+    PauseManager* pauseManager = nullptr;
+    std::string description;
+    std::vector<AchievementRow> rowsShown;
+
+    // Makes the confirmation inside the pause popup and pops it in.
+    static ConfirmQuit* ShowConfirmQuit(PauseManager* pauseManager);
+    void Close();
+    void Quit();
+
+private:
+    engine::Routine PopIn();
+};
+
+}  // namespace pellix

@@ -1,0 +1,358 @@
+// The level outcome: the win test's consequences, the loss and its continue, the victory
+// sequence with the final-point trail, the bars sliding away, and the board's analytics.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "board/BoardSounds.h"
+#include "board/FinalPointUI.h"
+#include "board/FlowUI.h"
+#include "board/GameManager.h"
+#include "board/LastChanceManager.h"
+#include "board/ParticleManager.h"
+#include "board/ScoreManager.h"
+#include "board/Shooter.h"
+#include "board/WinManager.h"
+#include "data/SaveManager.h"
+#include "difficulty/RatePerformance.h"
+#include "engine/core/Time.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "services/NimbrelManager.h"
+#include "settings/StaticData.h"
+
+namespace pellix {
+
+using engine::Time;
+using engine::Vector3;
+using Nimbrel::NimbrelManager;
+
+namespace {
+
+constexpr float kTrailHeight = 4.0f;
+constexpr float kTrailStep = 1.5f;    // track units per final-point label
+constexpr float kTrailSpeed = 15.0f;  // track units per second
+constexpr int kFirstFinalPoints = 100;
+constexpr int kFinalPointsStep = 10;
+constexpr float kMaxFinalFont = 44.0f;
+constexpr float kPushBackSpeed = 5.0f;
+constexpr float kPushBackSeconds = 2.0f;
+constexpr const char* kGaLevelKey = "galevel";
+
+int PlayerLevel() {
+    return SaveManager::playerData ? SaveManager::playerData->level : 1;
+}
+
+void Design(const std::string& name, float value) {
+    NimbrelManager::GameAnalyticsDesign(name, value);
+}
+
+std::string Padded(int n, size_t width) {
+    std::string s = std::to_string(n);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Analytics
+
+void GameManager::Track() {
+    const int n = PlayerLevel();
+    const std::string plain = std::to_string(n);
+    if (firstLevels) Design("Onboarding:v1:" + plain + ":" + plain + "_01_level" + plain, 1.0f);
+    NimbrelManager::GA("Level " + plain, "", "", 0);
+    levelStr = Padded(n, 4);
+    rangeStr.clear();
+    // The per-level names have room for two range digits only.
+    if (n >= 10000) return;
+    rangeStr = Padded(n / 100, 2);
+    const std::string rl = rangeStr + ":" + levelStr;
+    Design("level_start:" + rl, 1.0f);
+    engine::PreferenceStore& prefs = engine::Preferences::Get();
+    if (!prefs.HasKey(kGaLevelKey) || prefs.GetInt(kGaLevelKey) != n) {
+        Design("level_start_unique:" + rl, 1.0f);
+        prefs.SetInt(kGaLevelKey, n);
+    }
+    if (StaticData::usingBooster1) Design("level_booster_selected:" + rl + ":booster1", 1.0f);
+    if (StaticData::usingBooster2) Design("level_booster_selected:" + rl + ":booster2", 1.0f);
+}
+
+namespace {
+
+void TrackBoostersAndBonuses(const GameManager& gm, const std::string& rl) {
+    Design("level_booster_unlocked:" + rl, static_cast<float>(gm.boostersUnlocked));
+    static const char* const kBonusNames[3] = {":bonusfire", ":bonuscolor", ":bonusbomb"};
+    for (size_t i = 0; i < 3 && i < gm.bonusUsed.size(); ++i) {
+        if (gm.bonusUsed[i] > 0) {
+            Design("level_bonus_used:" + rl + kBonusNames[i], static_cast<float>(gm.bonusUsed[i]));
+        }
+    }
+}
+
+}  // namespace
+
+void GameManager::TrackWin() {
+    if (rangeStr.empty()) return;
+    const std::string rl = rangeStr + ":" + levelStr;
+    Design("level_complete:" + rl, 1.0f);
+    Design("level_complete_bubbles_shot:" + rl, static_cast<float>(totalShot));
+    TrackBoostersAndBonuses(*this, rl);
+    if (hasUnLost) Design("level_continue:" + rl + ":win", 1.0f);
+}
+
+void GameManager::TrackLose() {
+    if (rangeStr.empty()) return;
+    const std::string rl = rangeStr + ":" + levelStr;
+    Design("level_lost:" + rl, 1.0f);
+    Design("level_lost_bubbles_remaining:" + rl, static_cast<float>(_ballsLeft));
+    TrackBoostersAndBonuses(*this, rl);
+    if (hasUnLost) Design("level_continue:" + rl + ":lose", 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Win and loss
+
+void GameManager::Win(float lastBallDistance, int pathId) {
+    if (gameWon) return;
+    gameWon = true;
+    winLastBallDistance = lastBallDistance;
+    winPathId = pathId;
+    DiscardShotsInFlight();
+    if (scoreManager != nullptr) {
+        scoreManager->praiseLabel = victoryLoc;
+        scoreManager->praiseRequests += 1;
+    }
+    StartRoutine(VictoryDance(lastBallDistance, pathId));
+    StartRoutine(HideUIRect());
+    if (ratePerformance != nullptr && !_Paths.empty()) {
+        ratePerformance->Grade(_Paths[0].Length(), lastChanceCount > 0, true);
+    }
+    TrackWin();
+}
+
+void GameManager::Lose() {
+    ++loseCalls;
+    // A chain still at its exit calls again every frame until the offer is answered.
+    if (gameLost) return;
+    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    gameLost = true;
+    // Shots already turning into a chain stay there; only the ones in flight go.
+    DiscardShotsInFlight();
+    lastChanceCount += 1;
+    LastChanceManager* offer = LastChanceManager::Create();
+    offer->Initialize(_ballsLeft, this, lastChanceCount);
+}
+
+void GameManager::UnLose() {
+    const float D = _BallPool != nullptr ? _BallPool->ballDiameter : 0.5f;
+    for (auto& chain : ballsOnPath) {
+        const int n = static_cast<int>(chain.size());
+        for (int i = 0; i < n; ++i) {
+            Ball* b = chain[i];
+            if (b->isRecoiling || b->isRollingBack) {
+                b->isStill = true;
+                b->isRecoiling = false;
+                b->isRollingBack = false;
+                b->isFirstRollingBack = false;
+                b->isFirstRecoilingBack = false;
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            Ball* b = chain[i];
+            if (!b->isShot) continue;
+            // The ball it turned around is behind it (index - 1); otherwise it slides in
+            // against the ball ahead.
+            if (b->hasTouchedPreviousBall && i > 0) {
+                b->isStill = chain[i - 1]->isStill;
+                b->distanceTravelled = chain[i - 1]->distanceTravelled + D;
+            } else if (i + 1 < n) {
+                b->isStill = chain[i + 1]->isStill;
+                b->distanceTravelled = chain[i + 1]->distanceTravelled - D;
+            } else if (i > 0) {
+                b->isStill = chain[i - 1]->isStill;
+                b->distanceTravelled = chain[i - 1]->distanceTravelled + D;
+            }
+            b->isShot = false;
+            ForgetInsertingShot(b);
+            AddColorCount(b);
+        }
+    }
+    StartRoutine(UnLosing());
+    hasUnLost = true;
+}
+
+engine::Routine GameManager::UnLosing() {
+    for (float t = 0.0f; t < kPushBackSeconds; t += Time::deltaTime()) {
+        const float step = kPushBackSpeed * Time::deltaTime();
+        for (auto& chain : ballsOnPath) {
+            for (Ball* b : chain) {
+                b->distanceTravelled -= step;
+                b->Move();
+            }
+        }
+        co_await engine::NextFrame();
+    }
+    gameLost = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Victory sequence
+
+engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
+    PlayBoardSound(AudioManager::Sounds::Flow_Win, 0.6f);
+    if (gameMode != GameMode::Classic) {
+        co_await engine::WaitSeconds(1.5f);
+    } else if (pathId >= 0 && pathId < static_cast<int>(_Paths.size())) {
+        // Final points: a trail runs from the last ball to the exit and every 1.5 units of the
+        // track left becomes a label worth 10 more than the one before.
+        const float L = _Paths[pathId].Length();
+        engine::ParticleSystem* trail = nullptr;
+        engine::GameObject* trailObject = nullptr;
+        engine::Transform* parent = scenePivot != nullptr ? scenePivot : transform();
+        if (particleManager != nullptr && particleManager->trailTemplate) {
+            trail = particleManager->trailTemplate(parent);
+            if (trail != nullptr) trailObject = trail->gameObject();
+        }
+        if (trailObject == nullptr) trailObject = engine::GameObject::Create("FinalTrail", parent);
+        auto place = [this, pathId, trailObject](float d) {
+            Vector3 at = PathPoint(pathId, d);
+            at.y = kTrailHeight;
+            trailObject->transform()->SetPosition(at);
+        };
+        place(lastBallDistance);
+        if (trail != nullptr) trail->Play();
+        float last = lastBallDistance;
+        float font = kMaxFinalFont - 2.0f * std::floor((L - lastBallDistance) / kTrailStep);
+        if (font < 21.0f) font = 20.0f;
+        size_t c = 0;
+        int points = kFirstFinalPoints;
+        while (true) {
+            lastBallDistance += kTrailSpeed * Time::deltaTime();
+            if (lastBallDistance > L) break;
+            place(lastBallDistance);
+            if (lastBallDistance > last + kTrailStep) {
+                const int k = static_cast<int>(std::floor((lastBallDistance - last) / kTrailStep));
+                for (int j = 0; j < k; ++j) {
+                    last += kTrailStep;
+                    engine::Color top = engine::Color::white();
+                    engine::Color bottom = engine::Color::white();
+                    if (c + 1 < finalPointColors.size()) {
+                        top = finalPointColors[c];
+                        bottom = finalPointColors[c + 1];
+                    }
+                    finalPointsShown.push_back(points);
+                    const Vector3 at = PathPoint(pathId, last);
+                    if (showFinalPoint) {
+                        showFinalPoint(at, points, font, top, bottom);
+                    } else if (mainCamera != nullptr) {
+                        FinalPointUI::Show(flowui::GameCanvas()->transform(), UIPointOf(at), points,
+                                           font, top, bottom);
+                    }
+                    if (scoreManager != nullptr) scoreManager->AddFinalPoints(points);
+                    font = std::min(font + 2.0f, kMaxFinalFont);
+                    c += 2;
+                    if (c >= finalPointColors.size()) c = 0;
+                    points += kFinalPointsStep;
+                }
+            }
+            co_await engine::NextFrame();
+        }
+        if (trail != nullptr) trail->Stop();
+        hasGatheredFinalPoints = true;
+        co_await engine::WaitSeconds(0.5f);
+        engine::Destroy(trailObject);
+    } else {
+        hasGatheredFinalPoints = true;
+    }
+
+    // Progress.
+    const int score = scoreManager != nullptr ? scoreManager->score : 0;
+    const int level = PlayerLevel();
+    const int stars = scoreManager != nullptr ? scoreManager->StarsWon() : 1;
+    if (SaveManager::playerData) {
+        PlayerData& pd = *SaveManager::playerData;
+        pd.leftDuringLastLevel = false;
+        pd.level += 1;
+        pd.tries = 0;
+        pd.starChests += stars;
+        if (level == 1) pd.lastSeenStarChests = pd.starChests;
+        SaveManager::SavePlayerData();
+    }
+    if (!rangeStr.empty()) {
+        Design("level_score:" + rangeStr + ":" + levelStr, static_cast<float>(score));
+        Design("level_star:" + rangeStr + ":" + levelStr, static_cast<float>(stars));
+    }
+
+    // Dim the board under the celebration.
+    engine::GameObject* dim =
+        engine::GameObject::Create("Dim", scenePivot != nullptr ? scenePivot : transform());
+    auto* dimSprite = dim->AddComponent<engine::SpriteRenderer>();
+    dimSprite->sortingOrder = 7;
+    dimSprite->color = engine::Color(0, 0, 0, 0);
+    {
+        Vector3 centre = mainCamera != nullptr ? mainCamera->position() : Vector3::zero();
+        centre.y = 2.0f;
+        dim->transform()->SetPosition(centre);
+        // Wide enough for any screen the board is framed for.
+        dim->transform()->SetLocalScale(Vector3(200.0f, 1.0f, 200.0f));
+    }
+    PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
+    while (dimSprite->color.a < 0.5f) {
+        dimSprite->color.a = std::min(dimSprite->color.a + Time::deltaTime(), 0.5f);
+        co_await engine::NextFrame();
+    }
+
+    Vector3 centre = mainCamera != nullptr ? mainCamera->position() : Vector3::zero();
+    if (particleManager != nullptr) {
+        particleManager->PlayFireworks(Vector3(centre.x, 2.5f, centre.z));
+    }
+    PlayBoardSound(AudioManager::Sounds::Flow_Win2, 0.6f);
+    co_await engine::WaitSeconds(0.5f);
+
+    WinManager* popup = WinManager::Create();
+    popup->Initialize(level, score, stars, this);
+    if (firstLevels) {
+        Design("Onboarding:v1:" + levelStr + ":" + levelStr + "_09_victory", 1.0f);
+    }
+    victoryDanceDone = true;
+}
+
+engine::Routine GameManager::HideUIRect() {
+    engine::RectTransform* bottom = bottomUIRect;
+    if (bottom != nullptr) {
+        const float h = bottom->sizeDelta.y;
+        const float y0 = bottom->anchoredPosition.y;
+        for (float t = 0.0f; t < 1.0f; t += 3.0f * Time::deltaTime()) {
+            bottom->anchoredPosition.y = y0 - h * t;
+            co_await engine::NextFrame();
+        }
+        bottom->anchoredPosition.y = y0 - h;
+    }
+    if (gameMode == GameMode::Classic) {
+        // The score stays in sight while the trail adds the final points.
+        while (!hasGatheredFinalPoints)
+            co_await engine::NextFrame();
+    }
+    engine::RectTransform* top = topUIRect;
+    if (top != nullptr) {
+        const float h = top->sizeDelta.y;
+        const float y0 = top->anchoredPosition.y;
+        for (float t = 0.0f; t < 1.0f; t += 2.0f * Time::deltaTime()) {
+            top->anchoredPosition.y = y0 + h * t;
+            co_await engine::NextFrame();
+        }
+        top->anchoredPosition.y = y0 + h;
+    }
+}
+
+}  // namespace pellix

@@ -1,0 +1,246 @@
+#include "board/LastChanceManager.h"
+
+#include "board/BoardSounds.h"
+#include "board/FlowUI.h"
+#include "board/GameManager.h"
+#include "board/LoseManager.h"
+#include "data/SaveManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShadowText.h"
+#include "engine/ui/UIFactory.h"
+#include "services/NimbrelManager.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+namespace pellix {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Layout, canvas units.
+constexpr float kPanelW = 500, kPanelH = 600;
+constexpr float kTitleY = 235, kTitleSize = 54;
+constexpr float kCoinsY = 160, kCoinsSize = 36;
+constexpr float kHeartY = 55, kHeartSize = 130;
+constexpr float kDescriptionY = -45, kDescriptionSize = 34;
+constexpr float kBuyY = -140, kBuyW = 320, kBuyH = 100;
+constexpr float kSkipY = -235, kSkipW = 220, kSkipH = 70;
+constexpr float kRowH = 70;
+
+}  // namespace
+
+std::vector<AchievementRow> AchievementRows(const GameData& d,
+                                            const std::function<bool(std::string_view)>& running) {
+    const std::pair<const char*, int> table[] = {
+        {"Arrow", d.arrowTriggered},
+        {"Bomb", d.bombTriggered},
+        {"Chains", d.chainedBroken},
+        {"ChainX8", d.chainX8},
+        {"ComboX5", d.comboX5},
+        {"Fireball", d.fireballTriggered},
+        {"Freeze", d.freezeTriggered},
+        {"Questions", d.questionRevealed},
+        {"Rainbow", d.rainbowTriggered},
+        {"Reverse", d.reverseTriggered},
+        {"Slow", d.slowTriggered},
+        {"Blue", d.colorDestroyed[0]},
+        {"Red", d.colorDestroyed[1]},
+        {"Purple", d.colorDestroyed[2]},
+        {"Orange", d.colorDestroyed[3]},
+        {"Green", d.colorDestroyed[4]},
+        {"Yellow", d.colorDestroyed[5]},
+        {"FinishXLevels", 1},
+        {"VictoryInARow", 1},
+        {"ThreeStarsInARow", 1},
+        {"ThreeStars", 1},
+        {"FirstTry", 1},
+    };
+    std::vector<AchievementRow> rows;
+    if (!running) return rows;
+    for (const auto& [type, count] : table) {
+        if (count > 0 && running(type)) rows.push_back({type, count});
+    }
+    return rows;
+}
+
+LastChanceManager* LastChanceManager::Create() {
+    flowui::PopupFrame f = flowui::MakePopup("LastChancePopup", {kPanelW, kPanelH});
+    auto* m = f.root->AddComponent<LastChanceManager>();
+    m->bgImg = f.backdrop;
+    m->popupRect = f.panel;
+    m->rewindRect = engine::CreateRect("Rewind", f.panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    m->achievementsRect =
+        engine::CreateRect("Achievements", f.panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    engine::Transform* r = m->rewindRect;
+
+    engine::ShadowText* title =
+        flowui::MakeLabel("Title", r, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    title->SetText(flowui::Loc("lastChance"));
+    title->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+
+    // The player's coins, top right of the card.
+    engine::Image* coinPlate = engine::CreateImage("CoinPlate", r, nullptr, {110, kCoinsY},
+                                                   {170, 56}, Color(0.25f, 0.12f, 0.35f, 0.35f));
+    flowui::MakeIcon("Coin", coinPlate->transform(), "Icons/Coin", {-58, 0}, {52, 52});
+    m->topCoinsTxt = flowui::MakeLabel("Coins", coinPlate->transform(), kCoinsSize, {22, 0},
+                                       {110, 56}, Color(1.0f, 0.93f, 0.6f));
+
+    flowui::MakeIcon("Heart", r, "Icons/Heart", {0, kHeartY}, {kHeartSize, kHeartSize});
+    m->descriptionTxt = flowui::MakeLabel("Description", r, kDescriptionSize, {0, kDescriptionY},
+                                          {kPanelW - 60, 90}, Color(0.42f, 0.22f, 0.12f));
+
+    engine::Button* buy = flowui::MakeButton("Buy", r, "Buttons/Green", flowui::Loc("continue"),
+                                             {0, kBuyY + 12}, {kBuyW, kBuyH}, 40);
+    engine::Image* priceCoin =
+        flowui::MakeIcon("PriceCoin", buy->transform(), "Icons/Coin", {-40, -58}, {40, 40});
+    (void)priceCoin;
+    m->priceTxt = flowui::MakeLabel("Price", buy->transform(), 34, {20, -58}, {120, 44},
+                                    Color(1.0f, 0.93f, 0.6f));
+    // The caption sits a little higher to leave room for the price under it.
+    if (auto* cap = buy->transform()->Find("Caption")) {
+        static_cast<engine::RectTransform*>(cap)->anchoredPosition = {0, 6};
+    }
+    buy->onClick = [m] { m->BuyAndContinue(); };
+
+    engine::Button* skip = flowui::MakeButton("Skip", r, "Buttons/Red", flowui::Loc("giveUp"),
+                                              {0, kSkipY}, {kSkipW, kSkipH}, 32);
+    skip->onClick = [m] { m->SkipContinue(); };
+
+    engine::ShadowText* achTitle =
+        flowui::MakeLabel("Title", m->achievementsRect, 40, {0, kTitleY}, {kPanelW - 40, 70});
+    achTitle->SetText(flowui::Loc("sure"));
+    achTitle->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+    m->rowTemplate = engine::CreateRect("Row", m->achievementsRect, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0, 120}, {320, kRowH});
+    engine::Button* skip2 =
+        flowui::MakeButton("Skip", m->achievementsRect, "Buttons/Red", flowui::Loc("giveUp"),
+                           {0, kSkipY}, {kSkipW, kSkipH}, 32);
+    skip2->onClick = [m] { m->SkipContinue(); };
+    engine::Button* back =
+        flowui::MakeButton("Continue", m->achievementsRect, "Buttons/Green",
+                           flowui::Loc("continue"), {0, kBuyY + 12}, {kBuyW, kBuyH - 10}, 40);
+    back->onClick = [m] { m->BuyAndContinue(); };
+    return m;
+}
+
+void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
+    instance = this;
+    gameManager = gm;
+    lastChanceCount = count;
+    const GameMode mode = gm != nullptr ? gm->gameMode : GameMode::Classic;
+    if (mode == GameMode::Butterfly) {
+        description = flowui::Loc(loseButterflyLoc);
+    } else if (mode == GameMode::Timer) {
+        description = flowui::Loc(loseTimerLoc);
+    } else {
+        description = flowui::LocWith(loseClassicLoc, "{X}", std::to_string(ballsLeft));
+    }
+    const int perContinue =
+        StaticData::gameSettings != nullptr ? StaticData::gameSettings->priceToContinueIfLose : 100;
+    price = perContinue * lastChanceCount;
+    if (descriptionTxt != nullptr) descriptionTxt->SetText(description);
+    if (topCoinsTxt != nullptr) {
+        topCoinsTxt->SetText(
+            std::to_string(SaveManager::playerData ? SaveManager::playerData->coins : 0));
+    }
+    if (priceTxt != nullptr) priceTxt->SetText(std::to_string(price));
+    const float w = popupRect != nullptr ? popupRect->sizeDelta.x : kPanelW;
+    if (rewindRect != nullptr) rewindRect->anchoredPosition = {0, 0};
+    if (achievementsRect != nullptr) achievementsRect->anchoredPosition = {w, 0};
+    if (achievementsRect != nullptr) achievementsRect->gameObject()->SetActive(false);
+    StartRoutine(PopIn(true));
+}
+
+bool LastChanceManager::BuyAndContinue() {
+    const int coins = SaveManager::playerData ? SaveManager::playerData->coins : 0;
+    if (coins < price) {
+        coinShopRequests += 1;
+        if (openCoinShop) openCoinShop();
+        return false;
+    }
+    PlayBoardSound(AudioManager::Sounds::UI_Purchase, 0.7f);
+    SaveManager::playerData->coins -= price;
+    SaveManager::SavePlayerData();
+    SuccessPayOrWatch();
+    Nimbrel::NimbrelManager::GameAnalyticsUpdateCurrency(
+        "Coin", -price, "Rewind", "Chance" + std::to_string(lastChanceCount));
+    return true;
+}
+
+void LastChanceManager::SuccessPayOrWatch() {
+    if (gameManager != nullptr) gameManager->UnLose();
+    engine::Destroy(gameObject());
+    if (instance == this) instance = nullptr;
+}
+
+void LastChanceManager::SkipContinue() {
+    if (closedOnce || !BuildAchievementRows()) {
+        LoseManager* lose = LoseManager::Create();
+        lose->Initialize(false);
+        engine::Destroy(gameObject());
+        if (instance == this) instance = nullptr;
+        return;
+    }
+    closedOnce = true;
+    StartRoutine(PopIn(false));
+    StartRoutine(Slide());
+}
+
+bool LastChanceManager::BuildAchievementRows() {
+    rowsShown = gameManager != nullptr ? AchievementRows(gameManager->_GameData, isEventRunning)
+                                       : std::vector<AchievementRow>{};
+    if (rowTemplate != nullptr) {
+        engine::Transform* parent = rowTemplate->parent();
+        const Vector2 at = rowTemplate->anchoredPosition;
+        for (size_t i = 0; i < rowsShown.size(); ++i) {
+            engine::RectTransform* row =
+                engine::CreateRect("Row", parent, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                   {at.x, at.y - kRowH * static_cast<float>(i)}, {320, kRowH});
+            engine::ShadowText* label = flowui::MakeLabel("Count", row, 36, {40, 0}, {200, kRowH},
+                                                          Color(0.42f, 0.22f, 0.12f));
+            label->SetText("+" + std::to_string(rowsShown[i].count));
+        }
+        engine::Destroy(rowTemplate->gameObject());
+        rowTemplate = nullptr;
+    }
+    return !rowsShown.empty();
+}
+
+engine::Routine LastChanceManager::PopIn(bool withBackground) {
+    for (float t = 0.0f; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
+        if (withBackground && bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        const float s = bumpUIAC.Evaluate(t);
+        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
+        co_await engine::NextFrame();
+    }
+    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
+}
+
+engine::Routine LastChanceManager::Slide() {
+    if (rewindRect == nullptr || achievementsRect == nullptr) co_return;
+    achievementsRect->gameObject()->SetActive(true);
+    const float w = popupRect->sizeDelta.x;
+    for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
+        const float s = smoothOutAC.Evaluate(t);
+        rewindRect->anchoredPosition = {-w * s, 0};
+        achievementsRect->anchoredPosition = {(1.0f - s) * w, 0};
+        co_await engine::NextFrame();
+    }
+    rewindRect->anchoredPosition = {-w, 0};
+    achievementsRect->anchoredPosition = {0, 0};
+    rewindRect->gameObject()->SetActive(false);
+}
+
+void LastChanceManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+}  // namespace pellix

@@ -1,0 +1,139 @@
+#include "board/PauseManager.h"
+
+#include "board/BoardSounds.h"
+#include "board/ConfirmQuit.h"
+#include "board/FlowUI.h"
+#include "board/GameManager.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShadowText.h"
+#include "engine/ui/UIFactory.h"
+#include "settings/StaticData.h"
+
+namespace pellix {
+
+using engine::Color;
+
+namespace {
+
+constexpr float kPanelW = 480, kPanelH = 540;
+constexpr float kTitleY = 200, kTitleSize = 60;
+constexpr float kSwitchY = 60, kSwitchGap = 150, kSwitchSize = 110;
+constexpr float kResumeY = -80, kResumeW = 300, kResumeH = 100;
+constexpr float kQuitY = -185, kQuitW = 220, kQuitH = 70;
+
+}  // namespace
+
+PauseManager* PauseManager::Create(GameManager* gm) {
+    flowui::PopupFrame f = flowui::MakePopup("PausePopup", {kPanelW, kPanelH});
+    auto* m = f.root->AddComponent<PauseManager>();
+    instance = m;
+    m->gm = gm;
+    m->bgImg = f.backdrop;
+    m->popupRect = f.panel;
+    engine::Transform* p = f.panel;
+
+    engine::ShadowText* title =
+        flowui::MakeLabel("Title", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    title->SetText(flowui::Loc("pause"));
+    title->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+
+    m->soundSprite = flowui::Sprite("Flow/Sound");
+    m->noSoundSprite = flowui::Sprite("Flow/NoSound");
+    m->musicSprite = flowui::Sprite("Flow/Music");
+    m->noMusicSprite = flowui::Sprite("Flow/NoMusic");
+    const char* captions[2] = {"sound", "music"};
+    for (int i = 0; i < 2; ++i) {
+        const float x = (i == 0 ? -0.5f : 0.5f) * kSwitchGap;
+        engine::Button* b = flowui::MakeButton(i == 0 ? "Sound" : "Music", p, "Buttons/Blue", "",
+                                               {x, kSwitchY}, {kSwitchSize, kSwitchSize});
+        engine::Image* icon =
+            engine::CreateImage("Icon", b->transform(), nullptr, {0, 4}, {72, 72});
+        icon->raycastTarget = false;
+        engine::ShadowText* cap = flowui::MakeLabel("Name", p, 26, {x, kSwitchY - 80}, {150, 40},
+                                                    Color(0.42f, 0.22f, 0.12f));
+        cap->SetText(flowui::Loc(captions[i]));
+        if (i == 0) {
+            m->soundIcon = icon;
+            b->onClick = [m] { m->ToggleSound(); };
+        } else {
+            m->musicIcon = icon;
+            b->onClick = [m] { m->ToggleMusic(); };
+        }
+    }
+    engine::Button* resume = flowui::MakeButton("Resume", p, "Buttons/Green", flowui::Loc("resume"),
+                                                {0, kResumeY}, {kResumeW, kResumeH}, 44);
+    resume->onClick = [m] { m->Continue(); };
+    engine::Button* quit = flowui::MakeButton("Quit", p, "Buttons/Red", flowui::Loc("quit"),
+                                              {0, kQuitY}, {kQuitW, kQuitH}, 32);
+    quit->onClick = [m] { m->Quit(); };
+
+    m->SetIcons();
+    PlayBoardSound(AudioManager::Sounds::UI_Popup, 0.7f);
+    m->StartRoutine(m->PopIn());
+    return m;
+}
+
+void PauseManager::SetIcons() {
+    if (soundIcon != nullptr)
+        soundIcon->sprite = StaticData::hasSound ? soundSprite : noSoundSprite;
+    if (musicIcon != nullptr)
+        musicIcon->sprite = StaticData::hasMusic ? musicSprite : noMusicSprite;
+}
+
+engine::Routine PauseManager::PopIn() {
+    for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
+        if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        const float s = bumpUIAC.Evaluate(t);
+        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
+        co_await engine::NextFrame();
+    }
+    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
+    canClose = true;
+}
+
+void PauseManager::Continue() {
+    if (!canClose) return;
+    if (gm != nullptr) {
+        gm->gamePaused = false;
+        gm->pausePopupOpen = false;
+    }
+    PlayBoardSound(AudioManager::Sounds::UI_Close, 0.7f);
+    engine::Destroy(gameObject());
+    if (instance == this) instance = nullptr;
+}
+
+void PauseManager::Quit() {
+    PlayBoardSound(AudioManager::Sounds::UI_TapBtn, 0.7f);
+    if (confirmQuit == nullptr) confirmQuit = ConfirmQuit::ShowConfirmQuit(this);
+}
+
+void PauseManager::ToggleSound() {
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->ToggleSound();
+    } else {
+        StaticData::hasSound = !StaticData::hasSound;
+    }
+    SetIcons();
+    PlayBoardSound(AudioManager::Sounds::UI_TapBtn, 0.7f);
+}
+
+void PauseManager::ToggleMusic() {
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->ToggleMusic();
+    } else {
+        StaticData::hasMusic = !StaticData::hasMusic;
+    }
+    SetIcons();
+    PlayBoardSound(AudioManager::Sounds::UI_TapBtn, 0.7f);
+}
+
+void PauseManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+}  // namespace pellix
