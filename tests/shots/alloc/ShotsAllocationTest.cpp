@@ -9,6 +9,7 @@
 
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
+#include "board/Shooter.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/Transform.h"
 
@@ -93,6 +94,33 @@ TEST(ShotsSteadyState, TheCounterSeesAllocations) {
     counting = false;
     delete p;
     EXPECT_EQ(allocations.load(), 2);
+}
+
+// The shooter's own firing: launch, flight, expiry, reload and its animation. (The touch that leads
+// to it goes through the UI layer's hit test first, which is measured with the UI.)
+TEST(ShotsSteadyState, ShooterFiringAllocatesNothing) {
+    BoardHarness h(StraightLevel(80.0f, 200));
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    EXPECT_TRUE(h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 60; }, 5000));
+    auto fire = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            // Away from the track: the chain keeps its length (a chain longer than ever before
+            // makes its track container grow, which is the spawn's business, not the shot's).
+            const float x = 30.0f + 2.0f * static_cast<float>(k % 12);
+            h.shooter().Shoot(Vector3(x, 0.0f, -20.0f));
+            h.Step(20);
+        }
+    };
+    // The chain stands, so no ball enters while the shots are measured.
+    gm.pathsFrozen = true;
+    fire(12);
+    allocations = 0;
+    counting = true;
+    fire(24);
+    counting = false;
+    EXPECT_GT(gm._GameData.ballShot, 30);
+    EXPECT_EQ(allocations.load(), 0);
 }
 
 }  // namespace
