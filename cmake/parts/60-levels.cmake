@@ -20,3 +20,8 @@ if(TARGET game_board)
     add_executable(pellix-sim ${CMAKE_SOURCE_DIR}/tools/levelgen/sim/PellixSim.cpp)
     target_link_libraries(pellix-sim PRIVATE levelgen_core game_board)
 endif()
+
+if(PELLIX_TESTS)
+    add_test(NAME levelgen_cli COMMAND ${CMAKE_COMMAND} -DLEVELGEN=$<TARGET_FILE:levelgen>
+        -DWORK=${CMAKE_BINARY_DIR}/levelgen_cli -P ${CMAKE_SOURCE_DIR}/tests/levels/levelgen_cli.cmake)
+endif()
