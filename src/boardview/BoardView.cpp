@@ -20,10 +20,13 @@
 #include "boardview/ClockPopup.h"
 #include "data/SaveManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -186,6 +189,7 @@ void BoardView::DressBoard() {
         mr->materials.assign(3, art.roadSideMaterials[theme]);
         mr->materials[0] = material;
         mr->sortingOrder = -10;
+        ground_.push_back(mr);
     }
 
     // Gates: the entrance stands over the chain's start, the exit pit lies under its end.
@@ -195,6 +199,7 @@ void BoardView::DressBoard() {
         sr->transform()->SetLocalScale(Vector3(0.9f, 1.0f, 0.9f));
     }
     for (SpriteRenderer* sr : b.exitSR) {
+        ground_.push_back(sr);
         sr->sortingOrder = -8;
         sr->transform()->SetLocalScale(Vector3(0.95f, 1.0f, 0.95f));
     }
@@ -214,6 +219,7 @@ void BoardView::DressBoard() {
     for (engine::Transform* marker : b.groundMarkers) {
         auto* sr = marker->gameObject()->AddComponent<SpriteRenderer>();
         sr->sprite = art.exitMarker;
+        ground_.push_back(sr);
         sr->flipY = true;
         sr->sortingOrder = -9;
         sr->color = Color(1, 1, 1, 0.9f);
@@ -222,13 +228,17 @@ void BoardView::DressBoard() {
 
     // Platforms and the slider bar.
     for (ShooterPlatform* p : gm->shooterPlatforms) {
-        if (p->lineSR != nullptr) p->lineSR->sortingOrder = -7;
+        if (p->lineSR != nullptr) {
+            p->lineSR->sortingOrder = -7;
+            ground_.push_back(p->lineSR);
+        }
         if (p->aimSR != nullptr) {
             GameObject* pad = GameObject::Create("Pad", p->trans);
             pad->transform()->SetLocalPosition(Vector3(0.0f, -0.05f, 0.0f));
             auto* padSR = pad->AddComponent<SpriteRenderer>();
             padSR->sprite = art.platformPad;
             padSR->sortingOrder = -7;
+            ground_.push_back(padSR);
             p->aimSR->sprite = art.aimMarker;
             p->aimSR->sortingOrder = -6;
             p->aimSR->transform()->SetLocalScale(Vector3(2.0f, 1.0f, 2.0f));
@@ -264,7 +274,57 @@ void BoardView::DressBoard() {
         const float k = std::max(2.0f * hh * 1.05f / size.y, 2.0f * hw * 1.05f / size.x);
         b.bgImage->transform()->SetLocalScale(Vector3(k, 1.0f, k));
         b.bgImage->sortingOrder = -100;
+        ground_.push_back(b.bgImage);
     }
+}
+
+void BoardView::BakeGround() {
+    bakedWidth_ = engine::Screen::width();
+    bakedHeight_ = engine::Screen::height();
+    engine::Camera* cam = gm->mainCamera;
+    if (cam == nullptr || bakedWidth_ <= 0 || bakedHeight_ <= 0 || ground_.empty()) return;
+    auto target = engine::Renderer::CreateOffscreen(bakedWidth_, bakedHeight_);
+    if (!target) return;
+    // Draw only the ground: everything else is switched off for the one frame, canvases too.
+    std::vector<engine::Component*> off;
+    off.reserve(engine::Renderable::All().size());
+    for (engine::Renderable* r : engine::Renderable::All()) {
+        auto* c = const_cast<engine::Component*>(r->RenderComponent());
+        const bool ground = std::find(ground_.begin(), ground_.end(), c) != ground_.end();
+        if (ground) {
+            c->SetEnabled(true);
+        } else if (c->enabled()) {
+            c->SetEnabled(false);
+            off.push_back(c);
+        }
+    }
+    std::vector<engine::Canvas*> canvases;
+    for (engine::Canvas* cv : engine::Canvas::All()) {
+        if (cv->enabled()) {
+            cv->SetEnabled(false);
+            canvases.push_back(cv);
+        }
+    }
+    engine::SceneRenderer::RenderFrame(*target);
+    for (engine::Component* c : off)
+        c->SetEnabled(true);
+    for (engine::Canvas* cv : canvases)
+        cv->SetEnabled(true);
+    for (engine::Component* c : ground_)
+        c->SetEnabled(false);
+
+    const std::vector<uint8_t> pixels = target->ReadPixels();
+    auto texture = engine::Texture::FromPixels(bakedWidth_, bakedHeight_, pixels.data());
+    const float viewHeight = 2.0f * cam->orthographicSize;
+    auto sprite = engine::Sprite::Create(texture, static_cast<float>(bakedHeight_) / viewHeight);
+    if (baked_ == nullptr) {
+        GameObject* go = GameObject::Create("BakedGround");
+        baked_ = go->AddComponent<SpriteRenderer>();
+        baked_->sortingOrder = -200;
+    }
+    baked_->sprite = sprite;
+    const Vector3 c = cam->position();
+    baked_->transform()->SetPosition(Vector3(c.x, -20.0f, c.z));
 }
 
 void BoardView::DressBallLayers(Ball& ball) {
@@ -290,6 +350,9 @@ void BoardView::DressBallLayers(Ball& ball) {
 
 void BoardView::LateUpdate() {
     if (gm == nullptr || !gm->boardBuilt) return;
+    if (engine::Screen::width() != bakedWidth_ || engine::Screen::height() != bakedHeight_) {
+        BakeGround();
+    }
     FollowBalls();
     FollowShooter();
     FollowBonuses();

@@ -17,6 +17,7 @@
 
 namespace pellix::engine {
 class Canvas;
+class Component;
 class Image;
 class ParticleSystem;
 class RectTransform;
@@ -85,6 +86,9 @@ private:
     void DressBallLayers(Ball& ball);
     void FollowBalls();
     void FollowShooter();
+    // The ground under the balls (background, roads, exits, markers, pads) never changes during
+    // a level: it is drawn once into a screen-sized picture, re-made when the screen changes.
+    void BakeGround();
     void FollowBonuses();
     void FollowScore();
     void FollowTimer();
@@ -117,6 +121,9 @@ private:
     std::string lastTime_;
     bool starsPlaced_ = false;
     int lastShots_ = 0;
+    std::vector<engine::Component*> ground_;  // the renderers the baked picture stands for
+    engine::SpriteRenderer* baked_ = nullptr;
+    int bakedWidth_ = 0, bakedHeight_ = 0;
     float kickT_ = 1.0f;  // seconds since the last shot left the bow
     bool clockShown_ = false;
     bool warningShown_ = false;
