@@ -343,7 +343,22 @@ Layout TwinHooksLayout(TrackSize size, Rng& rng) {
     const double top = rng.Uniform(5.8, 6.5);
     const double down = size == TrackSize::Short ? rng.Uniform(8.0, 9.5) : rng.Uniform(10.0, 12.0);
     Turtle t(P2{-a, top}, -kPi / 2);
-    t.Line(down);
+    if (rng.Chance(0.6)) {
+        // The outer leg snakes gently down the side: arcs turning one way then the other, each
+        // wave 2R sin(theta) long.
+        const int middle = rng.Int(2, 4);
+        const double theta = rng.Uniform(0.35, 0.5);
+        const double R = down / (2.0 * std::sin(theta) * (middle + 1));
+        double turn = theta;
+        t.Arc(R, turn);
+        for (int i = 0; i < middle; ++i) {
+            turn = (i % 2 == 0 ? -2.0 : 2.0) * theta;
+            t.Arc(R, turn);
+        }
+        t.Arc(R, turn > 0 ? -theta : theta);
+    } else {
+        t.Line(down);
+    }
     t.Arc(r, kPi);
     t.Line(down * rng.Uniform(0.45, 0.7));
     Polygon left = Transformed(t.Points(), false, false, P2{0.0, 0.0});

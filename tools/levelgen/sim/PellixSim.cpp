@@ -62,6 +62,9 @@ struct Run {
     int stars = 0, shots = 0;
     double seconds = 0.0;
     double remaining = 1.0;  // least fraction of track left ahead of a chain's lead ball
+    // The bot's random shot landed on the pause button: the board waits for a player who is not
+    // there, so the run says nothing about the level and is left out of the figures.
+    bool voided = false;
 };
 
 template <typename T>
@@ -114,6 +117,10 @@ Run PlayOne(int level, int seed, float maxSeconds, float randomShots) {
     play.maxSeconds = maxSeconds;
     play.randomShotChance = randomShots;
     play.afterFrame = [&r](GameManager& gm) {
+        if (gm.pausePopupOpen) {
+            r.voided = true;
+            return false;
+        }
         for (size_t t = 0; t < gm.ballsOnPath.size() && t < gm._Paths.size(); ++t) {
             const auto& chain = gm.ballsOnPath[t];
             const float length = gm._Paths[t].Length();
@@ -139,8 +146,8 @@ void Worker(int w, int workers, const std::vector<std::pair<int, int>>& jobs, fl
     FILE* out = fdopen(fd, "w");
     for (size_t j = static_cast<size_t>(w); j < jobs.size(); j += static_cast<size_t>(workers)) {
         const Run r = PlayOne(jobs[j].first, jobs[j].second, maxSeconds, randomShots);
-        std::fprintf(out, "%d %d %d %d %d %d %.4f %.5f\n", r.level, r.seed, r.won ? 1 : 0,
-                     r.lost ? 1 : 0, r.stars, r.shots, r.seconds, r.remaining);
+        std::fprintf(out, "%d %d %d %d %d %d %.4f %.5f %d\n", r.level, r.seed, r.won ? 1 : 0,
+                     r.lost ? 1 : 0, r.stars, r.shots, r.seconds, r.remaining, r.voided ? 1 : 0);
         std::fflush(out);
     }
     std::fclose(out);
@@ -200,11 +207,12 @@ std::vector<Run> PlayAll(const Options& o) {
                 std::istringstream line(pending[i].substr(0, nl));
                 pending[i].erase(0, nl + 1);
                 Run r;
-                int won = 0, lost = 0;
+                int won = 0, lost = 0, voided = 0;
                 if (line >> r.level >> r.seed >> won >> lost >> r.stars >> r.shots >> r.seconds >>
-                    r.remaining) {
+                    r.remaining >> voided) {
                     r.won = won != 0;
                     r.lost = lost != 0;
+                    r.voided = voided != 0;
                     runs.push_back(r);
                 }
             }
@@ -226,6 +234,7 @@ std::vector<Run> PlayAll(const Options& o) {
 struct Row {
     int level = 0, record = 0, runs = 0, wins = 0;
     int undecided = 0;  // runs that reached --max-seconds with neither a win nor a loss
+    int voided = 0;     // runs left out (see Run::voided)
     double shots = 0, seconds = 0, remaining = 0, stars = 0;
     levelgen::TargetBand band;
     std::string mode;
@@ -335,6 +344,10 @@ int main(int argc, char** argv) {
     for (const Run& r : runs) {
         Row& row = byLevel[r.level];
         row.level = r.level;
+        if (r.voided) {
+            ++row.voided;
+            continue;
+        }
         ++row.runs;
         row.wins += r.won ? 1 : 0;
         row.undecided += !r.won && !r.lost ? 1 : 0;
@@ -346,6 +359,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     const int L = static_cast<int>(settings.levels.size());
     for (auto& [n, row] : byLevel) {
+        if (row.runs == 0) continue;
         row.shots /= row.runs;
         row.seconds /= row.runs;
         row.remaining /= row.runs;
@@ -361,15 +375,15 @@ int main(int argc, char** argv) {
 
     std::string csv =
         "level,record,mode,tracks,runs,win_rate,mean_shots,mean_seconds,mean_remaining_track,"
-        "mean_stars,target_lo,target_hi,in_band,undecided\n";
+        "mean_stars,target_lo,target_hi,in_band,undecided,voided\n";
     int fits = 0, judged = 0;
     for (const Row& r : rows) {
         char line[256];
         std::snprintf(line, sizeof line,
-                      "%d,%d,%s,%d,%d,%.3f,%.1f,%.1f,%.3f,%.2f,%.2f,%.2f,%d,%.3f\n", r.level,
+                      "%d,%d,%s,%d,%d,%.3f,%.1f,%.1f,%.3f,%.2f,%.2f,%.2f,%d,%.3f,%d\n", r.level,
                       r.record, r.mode.c_str(), r.tracks, r.runs, r.WinRate(), r.shots, r.seconds,
                       r.remaining, r.stars, r.band.lo, r.band.hi, r.Fits() ? 1 : 0,
-                      static_cast<double>(r.undecided) / r.runs);
+                      static_cast<double>(r.undecided) / r.runs, r.voided);
         csv += line;
         if (r.mode != "timer") {
             ++judged;
