@@ -13,7 +13,24 @@ target_link_libraries(levelgen_core PUBLIC game_editor game_data)
 add_executable(levelgen ${CMAKE_SOURCE_DIR}/tools/levelgen/main.cpp)
 target_link_libraries(levelgen PRIVATE levelgen_core)
 
-pellix_tests(test_levels DIRS tests/levels DEPS levelgen_core game_editor game_data)
+if(PELLIX_TESTS)
+    # tests/levels/*.cpp need only the data and the generator; tests/levels/board/ builds each
+    # shipped level with the board itself, so it comes with the board's test harness.
+    file(GLOB levels_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/levels/*.cpp)
+    add_executable(test_levels ${levels_test_srcs})
+    target_include_directories(test_levels PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(test_levels PRIVATE levelgen_core game_editor game_data GTest::gtest
+        GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(test_levels DISCOVERY_TIMEOUT 60)
+    file(GLOB levels_board_test_srcs CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/tests/levels/board/*.cpp)
+    if(TARGET board_test_harness AND levels_board_test_srcs)
+        add_executable(test_levels_board ${levels_board_test_srcs})
+        target_link_libraries(test_levels_board PRIVATE board_test_harness levelgen_core
+            GTest::gtest GTest::gtest_main)
+        gtest_discover_tests(test_levels_board DISCOVERY_TIMEOUT 60)
+    endif()
+endif()
 
 # The balancing tool plays levels through the board's bot, so it exists only with the board.
 if(TARGET game_board)
