@@ -313,6 +313,13 @@ public:
     void ForgetInsertingShot(const Ball* shot);
     // Board point (y = 0) of track p at distance d, held to the track's two ends.
     engine::Vector3 PathPoint(int p, float d) const;
+    // Localisation terms of the names shown when a bonus ball goes off.
+    std::string reverseLoc = "Reverse", slowLoc = "Slow", freezeLoc = "Freeze";
+    std::string multicolorLoc = "Multicolor", fireballLoc = "Fireball", sniperLoc = "Sniper";
+    // The latest bonus name the board's texts are asked to show, where, and how many so far.
+    const std::string* bonusText = nullptr;
+    engine::Vector3 bonusTextPosition;
+    int bonusTextRequests = 0;
     engine::Routine BlastBombNextFrame(engine::Vector3 position);
     engine::Routine ReverseTimer(int p);
     engine::Routine SlowTimer();

@@ -202,6 +202,11 @@ bool GameManager::DestroyBall(Ball* Z) {
 
     Z->isDestroyed = true;
     const int p = Z->pathId;
+    auto showBonus = [&](const std::string& term) {
+        bonusText = &term;
+        bonusTextPosition = Z->trans != nullptr ? Z->trans->position() : Z->position;
+        bonusTextRequests += 1;
+    };
     if (Z->type != BallType::Normal) {
         boostersUnlocked += 1;
         // A bonus bought from stock stays loaded: a bonus ball does not replace it.
@@ -209,10 +214,12 @@ bool GameManager::DestroyBall(Ball* Z) {
             _Shooter != nullptr && (_BonusManager == nullptr || !_BonusManager->usingBonus);
         switch (Z->type) {
             case BallType::Fireball:
+                showBonus(fireballLoc);
                 if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Fireball);
                 _GameData.fireballTriggered += 1;
                 break;
             case BallType::Arrow:
+                showBonus(sniperLoc);
                 if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Arrow);
                 _GameData.arrowTriggered += 1;
                 break;
@@ -222,21 +229,25 @@ bool GameManager::DestroyBall(Ball* Z) {
                 break;
             case BallType::Rainbow:
                 if (Z->bonus != nullptr) {
+                    showBonus(multicolorLoc);
                     if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Rainbow);
                     _GameData.rainbowTriggered += 1;
                 }
                 break;
             case BallType::Reverse:
+                showBonus(reverseLoc);
                 ReversePath(p);
                 PlayBoardSound(Sounds::Booster_Reverse, 0.6f);
                 _GameData.reverseTriggered += 1;
                 break;
             case BallType::Freeze:
+                showBonus(freezeLoc);
                 PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
                 FreezePaths();
                 _GameData.freezeTriggered += 1;
                 break;
             case BallType::Slow:
+                showBonus(slowLoc);
                 SlowPaths();
                 PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
                 _GameData.slowTriggered += 1;

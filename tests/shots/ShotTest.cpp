@@ -393,6 +393,32 @@ TEST_F(StillChain, DestroyedBombBallBlastsOneFrameLater) {
     EXPECT_EQ(CheckShotInvariants(*h_), "");
 }
 
+TEST_F(StillChain, DestroyedBonusBallsNameTheirEffect) {
+    struct Case {
+        BallType kind;
+        const std::string GameManager::*term;
+    };
+    const Case cases[] = {{BallType::Freeze, &GameManager::freezeLoc},
+                          {BallType::Slow, &GameManager::slowLoc},
+                          {BallType::Reverse, &GameManager::reverseLoc},
+                          {BallType::Fireball, &GameManager::fireballLoc}};
+    int requests = gm().bonusTextRequests;
+    for (const Case& c : cases) {
+        Ball* b = chain()[6];
+        if (b->type != BallType::Normal) gm()._BonusManager->RemoveBonusFromBall(b);
+        gm()._BonusManager->AttachBonusToBall(b, c.kind);
+        ASSERT_TRUE(gm().DestroyBall(b));
+        gm().CheckBallAboveDestroy(0, 6);
+        EXPECT_EQ(gm().bonusText, &(gm().*c.term));
+        EXPECT_EQ(gm().bonusTextRequests, ++requests);
+    }
+    EXPECT_TRUE(gm().pathsSlowed);
+    EXPECT_TRUE(gm().pathReversing[0]);
+    EXPECT_EQ(h_->shooter().primaryBall->type, BallType::Fireball);
+    EXPECT_EQ(gm().boostersUnlocked, 4);
+    EXPECT_EQ(Step(10), "");
+}
+
 TEST_F(StillChain, GroupRevealsItsQuestionNeighboursAndStopsAtAChain) {
     int i = 0;
     Ball* T = Middle(i);
