@@ -81,6 +81,7 @@ void BoardView::BuildBars() {
     auto* root = static_cast<RectTransform*>(canvas->transform());
     // The labels over the board sit under the bars.
     RectTransform* labels = engine::CreateStretched("Labels", root);
+    labelsRect = labels;
     RectTransform* top = b.topUIcontainer;
     RectTransform* bottom = b.bottomUIcontainer;
     top->SetParent(root, false);

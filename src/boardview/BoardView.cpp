@@ -18,6 +18,7 @@
 #include "board/ShooterPlatform.h"
 #include "boardview/BoardArt.h"
 #include "boardview/ClockPopup.h"
+#include "boardview/FinalPointUI.h"
 #include "data/SaveManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -154,11 +155,20 @@ BoardView* BoardView::Attach(LevelBuilder& b) {
     instance = view;
     view->DressBoard();
     view->BuildBars();
+    GameManager::showFinalPoint = [view](Vector3 world, int points, float fontSize, Color top,
+                                         Color bottom) {
+        if (view->labelsRect == nullptr) return;
+        FinalPointUI::Show(view->labelsRect, points, fontSize, view->CanvasPointOf(world), top,
+                           bottom);
+    };
     return view;
 }
 
 void BoardView::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        GameManager::showFinalPoint = nullptr;
+    }
 }
 
 Vector2 BoardView::CanvasPointOf(Vector3 world) const {
@@ -544,7 +554,10 @@ void BoardView::FollowScore() {
             AppendInt(s, sm->score);
             scoreText->SetText(s);
         }
-        if (gained > 0 && texts != nullptr) texts->ShowPoints(sm->lastPointsPosition, gained);
+        // The victory's remaining-track points have labels of their own (FinalPointUI).
+        if (gained > 0 && texts != nullptr && !gm->gameWon) {
+            texts->ShowPoints(sm->lastPointsPosition, gained);
+        }
     }
     if (sm->comboLabelRequests != lastComboRequests_) {
         lastComboRequests_ = sm->comboLabelRequests;

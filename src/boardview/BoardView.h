@@ -55,6 +55,7 @@ public:
     LevelBuilder* builder = nullptr;
     InGameTextManager* texts = nullptr;
     engine::Canvas* canvas = nullptr;
+    engine::RectTransform* labelsRect = nullptr;  // floating labels, drawn under the bars
 
     // --- The top bar ---
     engine::ShadowText* scoreText = nullptr;

@@ -22,6 +22,10 @@ FinalPointUI* FinalPointUI::Show(engine::RectTransform* parent, int amount, floa
     auto* rect = static_cast<engine::RectTransform*>(go->transform());
     rect->anchorMin = rect->anchorMax = engine::Vector2(0, 0);
     rect->sizeDelta = engine::Vector2(300, fontSize * 1.6f);
+    // Kept clear of the screen's sides (the trail runs along tracks near the edges).
+    const float margin = fontSize * 1.7f;
+    const float width = parent->rect().width;
+    if (width > 2 * margin) position.x = std::clamp(position.x, margin, width - margin);
     rect->anchoredPosition = position;
     auto* label = go->AddComponent<FinalPointUI>();
     label->rect = rect;

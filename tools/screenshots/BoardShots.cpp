@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         {"snow.png", 27, 900, 6},
         {"fireball.png", 12, 400, 1, BallType::MegaFireball},
         {"bomb.png", 36, 400, 2, BallType::Bomb},
+        {"win.png", 3, 800, 1},
     };
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
