@@ -46,18 +46,23 @@ Hit RaycastHit(Vector2 screen) {
             !canvas->enabled()) {
             continue;
         }
-        Hit top;
-        const Vector2 p = canvas->ScreenToCanvas(screen);
+        // The visitor captures one pointer so that it fits std::function's inline storage: a
+        // touch must not allocate.
+        struct Search {
+            Canvas* canvas;
+            Vector2 p;
+            Hit top;
+        } search{canvas, canvas->ScreenToCanvas(screen), {}};
         // Later graphics draw on top: the last hit wins.
         canvas->Visit(
-            [&](Graphic& g, const Affine2D& m, float alpha, bool interactable) {
+            [s = &search](Graphic& g, const Affine2D& m, float alpha, bool interactable) {
                 (void)alpha;
                 if (!g.raycastTarget) return;
-                if (canvas->clipping() && !canvas->clipRect().Contains(p)) return;
-                if (g.Raycast(m.Inverse().Apply(p))) top = {&g, interactable};
+                if (s->canvas->clipping() && !s->canvas->clipRect().Contains(s->p)) return;
+                if (g.Raycast(m.Inverse().Apply(s->p))) s->top = {&g, interactable};
             },
             true);
-        if (top.graphic) return top;
+        if (search.top.graphic) return search.top;
     }
     return {};
 }
