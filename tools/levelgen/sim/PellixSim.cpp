@@ -6,6 +6,7 @@
 //
 //   pellix-sim [--from 1] [--to 150] [--seeds 40] [--jobs N] [--max-seconds 400]
 //              [--random-shots 0.4] [--tune data/balancing/tuning.csv]
+//   pellix-sim --replot data/balancing/report.csv   (draws the plot of a report again)
 //              [--csv FILE] [--svg FILE] [--png FILE]
 //
 // Every run is level n with seed s (s = 1 .. seeds), so a report is reproducible; the worker
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -53,7 +55,8 @@ struct Options {
     std::string csv = "data/balancing/report.csv";
     std::string svg = "data/balancing/report.svg";
     std::string png = "data/balancing/report.png";
-    std::string tune;  // tuning file to move one step towards the target bands
+    std::string tune;    // tuning file to move one step towards the target bands
+    std::string replot;  // a report CSV to draw again without playing
 };
 
 struct Run {
@@ -90,6 +93,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             ok = Parse(v, o.jobs);
         else if (a == "--max-seconds")
             ok = Parse(v, o.maxSeconds);
+        else if (a == "--replot")
+            o.replot = v;
         else if (a == "--tune")
             o.tune = v;
         else if (a == "--random-shots")
@@ -321,6 +326,31 @@ bool RenderPng(const std::string& svg, const std::string& png) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The rows of a report written by this tool, for --replot.
+std::vector<Row> ReadReport(const std::string& file) {
+    std::vector<Row> rows;
+    auto text = engine::Files::ReadText(file);
+    if (!text) return rows;
+    std::istringstream in(*text);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        Row r;
+        char mode[16] = {};
+        double win = 0;
+        int inBand = 0;
+        if (std::sscanf(line.c_str(), "%d,%d,%15[a-z],%d,%d,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%d",
+                        &r.level, &r.record, mode, &r.tracks, &r.runs, &win, &r.shots, &r.seconds,
+                        &r.remaining, &r.stars, &r.band.lo, &r.band.hi, &inBand) != 13 ||
+            r.runs <= 0)
+            continue;
+        r.mode = mode;
+        r.wins = static_cast<int>(std::lround(win * r.runs));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,8 +359,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pellix-sim [--from N] [--to N] [--seeds N] [--jobs N] "
                      "[--max-seconds T] [--random-shots P] [--csv FILE] [--svg FILE] [--png FILE] "
-                     "[--tune FILE]\n");
+                     "[--tune FILE] [--replot CSV]\n");
         return 2;
+    }
+    if (!o.replot.empty()) {
+        const std::vector<Row> rows = ReadReport(o.replot);
+        if (rows.empty()) {
+            std::fprintf(stderr, "pellix-sim: no report rows in %s\n", o.replot.c_str());
+            return 1;
+        }
+        if (!engine::Files::WriteAllAtomic(o.svg, Plot(rows)) || !RenderPng(o.svg, o.png)) {
+            std::fprintf(stderr, "pellix-sim: cannot draw %s\n", o.png.c_str());
+            return 1;
+        }
+        return 0;
     }
     static GameSettings settings;
     const DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
