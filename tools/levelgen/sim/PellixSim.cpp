@@ -257,7 +257,7 @@ std::string Plot(const std::vector<Row>& rows) {
     const int first = rows.front().level, last = rows.back().level;
     double maxSec = 60;
     for (const Row& r : rows)
-        maxSec = std::max(maxSec, r.seconds);
+        if (r.mode != "timer") maxSec = std::max(maxSec, r.seconds);
     maxSec = std::ceil(maxSec / 60.0) * 60.0;
     auto X = [&](double n) {
         return L + (last == first ? 0.5 : (n - first) / (last - first)) * pw;
