@@ -74,6 +74,12 @@ public:
     // --- The bottom bar ---
     std::array<engine::ShadowText*, 3> bonusCounts{};
 
+    // The Timer mode's start popup while it is open (null otherwise).
+    ClockPopup* clockPopup() const { return clockPopup_; }
+    void ForgetClockPopup(const ClockPopup* p) {
+        if (clockPopup_ == p) clockPopup_ = nullptr;
+    }
+
     void LateUpdate() override;
     void OnDestroy() override;
 

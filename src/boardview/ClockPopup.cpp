@@ -128,8 +128,13 @@ engine::Routine ClockPopup::Show() {
         clockRect->SetLocalScale(Vector3(startScale.x * s, startScale.y * s, 1.0f));
         co_await engine::NextFrame();
     }
-    if (view != nullptr && view->gm != nullptr) view->gm->gamePaused = false;
+    if (view != nullptr && view->gm != nullptr) {
+        view->gm->gamePaused = false;
+        // The clock starts now (a no-op when the board started it already).
+        view->gm->StartTimerGame();
+    }
     engine::Destroy(clockRect->gameObject());
+    if (view != nullptr) view->ForgetClockPopup(this);
     engine::Destroy(backdrop->gameObject());
 }
 

@@ -3,6 +3,7 @@
 // two platforms, butterflies, the Timer mode's clock popup, the snow theme, a fireball and a
 // bomb in flight and going off.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "balls/Ball.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
+#include "boardview/BoardView.h"
 #include "boardview/BoardWindow.h"
+#include "boardview/ClockPopup.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
@@ -29,6 +32,7 @@ struct Shot {
     int frames;
     uint64_t seed;
     BallType forced = BallType::Normal;  // loaded into the shooter after two seconds
+    bool timerWarning = false;           // start the clock, shoot when the warning shows
 };
 
 bool ShotInFlight(GameManager& gm, BallType type) {
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
         {"fireball.png", 12, 400, 1, BallType::MegaFireball},
         {"bomb.png", 36, 400, 2, BallType::Bomb},
         {"win.png", 3, 800, 1},
+        {"timer-warning.png", 14, 5000, 1, BallType::Normal, true},
     };
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
@@ -82,6 +87,22 @@ int main(int argc, char** argv) {
         bool loaded = false;
         bool fired = false;
         int firedAt = 0;
+        if (s.timerWarning) {
+            // A careless player, so the tracks are not cleared before the last seconds.
+            run.randomShotChance = 0.75f;
+            run.afterFrame = [](GameManager&, int frame) {
+                auto* view = boardview::BoardView::instance;
+                if (frame == 90 && view != nullptr && view->clockPopup() != nullptr) {
+                    view->clockPopup()->Close();
+                }
+            };
+            run.captureNow = [](GameManager& gm, int frame) {
+                if (std::getenv("PELLIX_SHOTS_TRACE") && frame % 300 == 0)
+                    std::fprintf(stderr, "frame %d clock %d left %.1f paused %d won %d\n", frame,
+                                 gm.clockRunning, gm.secondsLeft, gm.gamePaused, gm.gameWon);
+                return gm.clockRunning && gm.secondsLeft > 0.0f && gm.secondsLeft <= 7.0f;
+            };
+        }
         if (forced != BallType::Normal) {
             run.afterFrame = [&](GameManager& gm, int frame) {
                 if (!loaded && frame >= 240 && gm._Shooter != nullptr) {
