@@ -19,3 +19,10 @@ if(PELLIX_TESTS AND TARGET board_test_harness)
         gtest_discover_tests(test_flow DISCOVERY_TIMEOUT 60)
     endif()
 endif()
+
+# Renders the flow's popups for docs/screenshots (a tool, not part of the game).
+add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
+target_link_libraries(pellix-flow-shots PRIVATE game_menu)
+if(TARGET art)
+    add_dependencies(pellix-flow-shots art)
+endif()

@@ -10,6 +10,7 @@
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "menu/GameWindow.h"
 
 namespace pellix::app {
 
@@ -49,7 +50,7 @@ bool HasDisplay() {
 int RunBoard(const AppOptions& options) {
     boardview::BoardRunOptions run;
     if (!ParseSize(options.window, run.width, run.height)) return 2;
-    StartGame(options, std::cerr);
+    const std::filesystem::path dataFolder = StartGame(options, std::cerr);
     if (options.level && *options.level < 1) {
         std::fprintf(stderr, "pellix: --level wants a level from 1\n");
         return 2;
@@ -65,6 +66,16 @@ int RunBoard(const AppOptions& options) {
         return boardview::RunBoardWindow(run);
     }
     if (options.level) PlayOnCopy(*options.level);
+    if (!options.autoplay && !options.frames) {
+        // The game: the home screen first, or straight on the board of the level asked for.
+        GameWindowOptions game;
+        game.width = run.width;
+        game.height = run.height;
+        game.firstScene = options.level ? "Board" : "Menu";
+        game.dataFolder = dataFolder.string();
+        game.seed = run.seed;
+        return RunGameWindow(game);
+    }
     if (options.frames) run.frames = *options.frames;
     // After a level the next board loads: the outcome has moved the player's level on a win.
     run.afterLevel = [](bool) { return true; };

@@ -20,7 +20,7 @@ using engine::Color;
 
 namespace {
 
-constexpr float kPanelW = 460, kPanelH = 480;
+constexpr float kPanelW = 420, kPanelH = 480;
 constexpr float kTitleY = 165, kTitleSize = 50;
 constexpr float kBodyY = 40;
 constexpr float kQuitY = -90, kQuitW = 280, kQuitH = 90;
@@ -85,12 +85,12 @@ ConfirmQuit* ConfirmQuit::ShowConfirmQuit(PauseManager* pause) {
 
 engine::Routine ConfirmQuit::PopIn() {
     for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
-        if (bgConfirmQuitImg != nullptr) bgConfirmQuitImg->color = Color(0, 0, 0, t * 0.5f);
+        if (bgConfirmQuitImg != nullptr) bgConfirmQuitImg->color = flowui::Shade(t * 0.5f);
         const float s = bloopPopupAC.Evaluate(t);
         if (popupConfirmQuitRect != nullptr) popupConfirmQuitRect->SetLocalScale({s, s, 1});
         co_await engine::NextFrame();
     }
-    if (bgConfirmQuitImg != nullptr) bgConfirmQuitImg->color = Color(0, 0, 0, 0.5f);
+    if (bgConfirmQuitImg != nullptr) bgConfirmQuitImg->color = flowui::Shade(0.5f);
     if (popupConfirmQuitRect != nullptr) popupConfirmQuitRect->SetLocalScale({1, 1, 1});
 }
 

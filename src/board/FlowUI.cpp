@@ -28,7 +28,7 @@ PopupFrame MakePopup(const char* name, Vector2 size, engine::Transform* parent) 
     // The backdrop takes every touch, so nothing under the popup can be played.
     RectTransform* back = engine::CreateStretched("Backdrop", f.root->transform());
     f.backdrop = back->gameObject()->AddComponent<engine::Image>();
-    f.backdrop->color = Color(0, 0, 0, 0);
+    f.backdrop->color = Shade(0);
     f.panel = MakeCard("Panel", f.root->transform(), {0, 0}, size)->rectTransform();
     f.panel->SetLocalScale({0, 0, 1});
     return f;
@@ -96,6 +96,10 @@ std::string Loc(std::string_view term) {
 
 std::string LocWith(std::string_view term, std::string_view key, const std::string& value) {
     return engine::ReplaceAll(Loc(term), key, value);
+}
+
+Color Shade(float alpha) {
+    return Color(0.06f, 0.04f, 0.16f, alpha);
 }
 
 Color TitleTop() {

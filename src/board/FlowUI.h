@@ -59,6 +59,8 @@ std::string Loc(std::string_view term);
 // `term`'s text with `key` replaced by `value`.
 std::string LocWith(std::string_view term, std::string_view key, const std::string& value);
 
+// The backdrop's colour at opacity `alpha`: a deep night blue rather than pure black.
+engine::Color Shade(float alpha);
 // The title colours of every board popup.
 engine::Color TitleTop();
 engine::Color TitleBottom();

@@ -128,11 +128,13 @@ void GameManager::StartModesAndPrompts() {
     // The pause button, bottom left, clear of the bonus buttons.
     engine::Canvas* canvas = GameCanvas();
     engine::Button* pause = flowui::MakeButton("PauseButton", canvas->transform(), "Buttons/Blue",
-                                               "II", {0, 0}, {kPauseSize, kPauseSize}, 40);
+                                               "", {0, 0}, {kPauseSize, kPauseSize}, 40);
     auto* r = static_cast<engine::RectTransform*>(pause->transform());
     r->anchorMin = r->anchorMax = Vector2(0, 0);
     r->pivot = Vector2(0, 0);
     r->anchoredPosition = Vector2(14, 14);
+    engine::Image* icon = flowui::MakeIcon("Icon", r, "Flow/Pause", {0, 2}, {56, 56});
+    icon->raycastTarget = false;
     pause->onPressed = [this] { uiBtnPressed = true; };
     pause->onClick = [this] {
         if (!gameWon && !gameLost && !gamePaused && !gameIntro) PauseGame();

@@ -298,7 +298,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         engine::GameObject::Create("Dim", scenePivot != nullptr ? scenePivot : transform());
     auto* dimSprite = dim->AddComponent<engine::SpriteRenderer>();
     dimSprite->sortingOrder = 7;
-    dimSprite->color = engine::Color(0, 0, 0, 0);
+    dimSprite->color = flowui::Shade(0);
     {
         Vector3 centre = mainCamera != nullptr ? mainCamera->position() : Vector3::zero();
         centre.y = 2.0f;

@@ -25,7 +25,7 @@ using engine::Vector3;
 namespace {
 
 // Layout, canvas units.
-constexpr float kPanelW = 500, kPanelH = 600;
+constexpr float kPanelW = 430, kPanelH = 600;
 constexpr float kTitleY = 235, kTitleSize = 54;
 constexpr float kCoinsY = 160, kCoinsSize = 36;
 constexpr float kHeartY = 55, kHeartSize = 130;
@@ -86,7 +86,7 @@ LastChanceManager* LastChanceManager::Create() {
     title->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
 
     // The player's coins, top right of the card.
-    engine::Image* coinPlate = engine::CreateImage("CoinPlate", r, nullptr, {110, kCoinsY},
+    engine::Image* coinPlate = engine::CreateImage("CoinPlate", r, nullptr, {100, kCoinsY},
                                                    {170, 56}, Color(0.25f, 0.12f, 0.35f, 0.35f));
     flowui::MakeIcon("Coin", coinPlate->transform(), "Icons/Coin", {-58, 0}, {52, 52});
     m->topCoinsTxt = flowui::MakeLabel("Coins", coinPlate->transform(), kCoinsSize, {22, 0},
@@ -215,12 +215,12 @@ bool LastChanceManager::BuildAchievementRows() {
 
 engine::Routine LastChanceManager::PopIn(bool withBackground) {
     for (float t = 0.0f; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
-        if (withBackground && bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        if (withBackground && bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
         const float s = bumpUIAC.Evaluate(t);
         if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
         co_await engine::NextFrame();
     }
-    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
     if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 

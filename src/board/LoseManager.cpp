@@ -25,7 +25,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kPanelW = 500, kPanelH = 560;
+constexpr float kPanelW = 430, kPanelH = 560;
 constexpr float kTitleY = 205, kTitleSize = 58;
 constexpr float kSubtitleY = 135, kSubtitleSize = 34;
 constexpr float kBoostersY = 25, kBoosterGap = 130;
@@ -55,7 +55,7 @@ LoseManager* LoseManager::Create() {
                                                 {kPanelW - 60, 60}, Color(0.42f, 0.22f, 0.12f));
     sub->SetText(flowui::Loc("youLose"));
 
-    m->lockSprite = flowui::Sprite("Icons/Lock");
+    m->lockSprite = flowui::Sprite("Flow/Lock");
     m->boosterSprites = {flowui::Sprite("Boosters/Tnt"), flowui::Sprite("Boosters/Paint")};
     for (int i = 0; i < 2; ++i) {
         const float x = (i == 0 ? -0.5f : 0.5f) * kBoosterGap;
@@ -75,7 +75,7 @@ LoseManager* LoseManager::Create() {
         m->boosterAmountContainer[i] = badge->gameObject();
         m->boosterTxts[i] = flowui::MakeLabel("Count", badge->transform(), 28, {0, 0}, {44, 38});
         engine::Image* check =
-            flowui::MakeIcon("Check", frame->transform(), "Icons/Star", {-32, 34}, {40, 40});
+            flowui::MakeIcon("Check", frame->transform(), "Flow/Check", {-32, 34}, {40, 40});
         check->raycastTarget = false;
         m->boosterCheck[i] = check->gameObject();
     }
@@ -204,12 +204,12 @@ void LoseManager::BackToMenu() {
 
 engine::Routine LoseManager::PopIn() {
     for (float t = 0.0f; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
         const float s = bumpUIAC.Evaluate(t);
         if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
         co_await engine::NextFrame();
     }
-    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
     if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 

@@ -19,7 +19,7 @@ using engine::Color;
 
 namespace {
 
-constexpr float kPanelW = 480, kPanelH = 540;
+constexpr float kPanelW = 430, kPanelH = 540;
 constexpr float kTitleY = 200, kTitleSize = 60;
 constexpr float kSwitchY = 60, kSwitchGap = 150, kSwitchSize = 110;
 constexpr float kResumeY = -80, kResumeW = 300, kResumeH = 100;
@@ -86,12 +86,12 @@ void PauseManager::SetIcons() {
 
 engine::Routine PauseManager::PopIn() {
     for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
         const float s = bumpUIAC.Evaluate(t);
         if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
         co_await engine::NextFrame();
     }
-    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
     if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
     canClose = true;
 }

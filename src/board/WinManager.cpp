@@ -24,10 +24,10 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float kPanelW = 500, kPanelH = 560;
+constexpr float kPanelW = 430, kPanelH = 560;
 constexpr float kTitleY = 215, kTitleSize = 58;
 constexpr float kSubtitleY = 150, kSubtitleSize = 34;
-constexpr float kStarsY = 40, kStarGap = 140, kStarSize = 120, kMiddleStarRise = 24;
+constexpr float kStarsY = 40, kStarGap = 125, kStarSize = 105, kMiddleStarRise = 24;
 constexpr float kScoreY = -85, kScoreSize = 44;
 constexpr float kContinueY = -190, kContinueW = 300, kContinueH = 100;
 constexpr float kStarWait = 0.25f;
@@ -91,12 +91,12 @@ void WinManager::Initialize(int level, int scoreValue, int stars, GameManager* m
 
 engine::Routine WinManager::PopIn() {
     for (float t = 0.0f; t < 1.0f; t += 2.0f * Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, t * 0.5f);
+        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
         const float s = bumpUIAC.Evaluate(t);
         if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
         co_await engine::NextFrame();
     }
-    if (bgImg != nullptr) bgImg->color = Color(0, 0, 0, 0.5f);
+    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
     if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 

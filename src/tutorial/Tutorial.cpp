@@ -43,7 +43,7 @@ Tutorial* Tutorial::Create() {
         engine::CreateRect("CircleParent", t->canvasTrans, {0, 0}, {0, 0}, {0, 0}, {10, 10});
     engine::Image* spot = engine::CreateImage("Circle", t->circleParentRect,
                                               engine::Resources::LoadSprite("Flow/Spotlight"),
-                                              {0, 0}, {800, 800}, Color(0, 0, 0, 0.5f));
+                                              {0, 0}, {800, 800}, flowui::Shade(0.5f));
     spot->raycastTarget = false;
     t->circleRect = spot->rectTransform();
     t->bg = spot;
@@ -56,7 +56,7 @@ Tutorial* Tutorial::Create() {
         engine::RectTransform* band = engine::CreateRect(
             "Band", t->circleRect, anchors[i][0], anchors[i][1], {0, 0}, sizes[i], pivots[i]);
         auto* img = band->gameObject()->AddComponent<engine::Image>();
-        img->color = Color(0, 0, 0, 0.5f);
+        img->color = flowui::Shade(0.5f);
         img->raycastTarget = false;
     }
     t->msgRect = engine::CreateRect("Message", t->circleParentRect, {0.5f, 0.5f}, {0.5f, 0.5f},

@@ -1,0 +1,31 @@
+#pragma once
+// The game in a window: the home screen first (or straight on a board), the scenes leading into
+// each other through the popups. Offscreen runs draw a fixed number of frames and can write a
+// PNG (screenshots of the flow's popups).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pellix {
+
+struct GameWindowOptions {
+    int width = 540;
+    int height = 1170;
+    std::string firstScene = "Menu";
+    std::string dataFolder;  // the services' folder; empty keeps them in memory
+    bool withAudio = true;
+    bool offscreen = false;
+    int frames = 0;          // offscreen: frames to run
+    std::string screenshot;  // offscreen: the PNG written at the end
+    uint64_t seed = 1;
+    // Offscreen: called after every frame; returning true writes the screenshot now and ends.
+    std::function<bool(int frame)> afterFrame;
+};
+
+// Registers the game's scenes and the board's life rule ("Menu", "Board").
+void RegisterGameScenes();
+
+// 0 on success; 1 when no window or renderer could be made.
+int RunGameWindow(const GameWindowOptions& options);
+
+}  // namespace pellix

@@ -1,0 +1,395 @@
+// The level outcome and the board's flow, driven through the board harness: the loss and its
+// continue, the victory trail and its final points, the scene after a win, the popups' rules,
+// the clock and the lives across a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "board/ConfirmQuit.h"
+#include "board/GameManager.h"
+#include "board/LastChanceManager.h"
+#include "board/LoseManager.h"
+#include "board/PauseManager.h"
+#include "board/ScoreManager.h"
+#include "board/Shooter.h"
+#include "board/WinManager.h"
+#include "board/harness/BoardHarness.h"
+#include "data/SaveManager.h"
+#include "engine/core/Clock.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/loc/Localization.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "life/LifePopup.h"
+#include "settings/StaticData.h"
+#include "tutorial/Tutorial.h"
+
+namespace pellix::testing_board {
+namespace {
+
+constexpr int kSecond = 60;  // frames
+
+// The popups' texts are checked in English.
+class EnglishTexts : public ::testing::Environment {
+public:
+    void SetUp() override { engine::Localization::Get().LoadDefault(); }
+};
+const auto* const kEnglish = ::testing::AddGlobalTestEnvironment(new EnglishTexts);
+
+// A straight 12-unit track fills quickly: the lead ball reaches the exit in a few seconds.
+void PlayUntilLost(BoardHarness& h) {
+    ASSERT_TRUE(h.StepUntil([&] { return h.gm().gameLost; }, 20000));
+}
+
+// Empties the chains as if the last ball had just been destroyed, so the board is won.
+void ClearBoard(BoardHarness& h) {
+    GameManager& gm = h.gm();
+    gm._GameData.ballInitiated = gm._ballTargets;
+    for (auto& chain : gm.ballsOnPath) {
+        for (Ball* b : chain) {
+            b->onPath = false;
+            gm._BallPool->PutBallBackToPool(b);
+        }
+        chain.clear();
+    }
+    std::fill(gm.ballsOnPathCount.begin(), gm.ballsOnPathCount.end(), 0);
+}
+
+TEST(Continue, PaidContinueResumesWithChainsPushedBackAndRollBacksCancelled) {
+    BoardHarness h(StraightLevel(12.0f, 40));
+    GameManager& gm = h.gm();
+    SaveManager::playerData->coins = 450;
+    PlayUntilLost(h);
+    LastChanceManager* offer = LastChanceManager::instance;
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->price, 100);
+    EXPECT_EQ(offer->description, "Only " + std::to_string(gm._ballsLeft) + " balls left!");
+
+    // A knock-back and a roll-back under way when the chain reached the exit.
+    std::vector<Ball*>& chain = gm.ballsOnPath[0];
+    ASSERT_GE(chain.size(), 4u);
+    chain[1]->isRecoiling = true;
+    chain[1]->isFirstRecoilingBack = true;
+    chain[2]->isRollingBack = true;
+    chain[2]->isFirstRollingBack = true;
+    const auto before = h.Distances(0);
+
+    ASSERT_TRUE(offer->BuyAndContinue());
+    EXPECT_EQ(SaveManager::playerData->coins, 350);
+    EXPECT_TRUE(gm.hasUnLost);
+    for (const Ball* b : chain) {
+        EXPECT_FALSE(b->isRecoiling || b->isRollingBack || b->isFirstRollingBack ||
+                     b->isFirstRecoilingBack);
+    }
+    h.Step(kSecond);
+    EXPECT_TRUE(gm.gameLost) << "the push-back lasts two seconds";
+    const auto mid = h.Distances(0);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(before[i] - mid[i], 5.0f, 0.2f);
+    h.Step(kSecond + 2);
+    EXPECT_FALSE(gm.gameLost);
+    const auto after = h.Distances(0);
+    EXPECT_NEAR(before.back() - after.back(), 10.0f, 0.4f);
+
+    // The next loss of the attempt costs twice as much.
+    PlayUntilLost(h);
+    ASSERT_NE(LastChanceManager::instance, nullptr);
+    EXPECT_EQ(LastChanceManager::instance->lastChanceCount, 2);
+    EXPECT_EQ(LastChanceManager::instance->price, 200);
+    EXPECT_TRUE(h.failures().empty()) << h.failures()[0];
+}
+
+TEST(Continue, AnInsertingShotSettlesAgainstTheBallItTurnsAround) {
+    BoardHarness h(StraightLevel(12.0f, 40));
+    GameManager& gm = h.gm();
+    SaveManager::playerData->coins = 100;
+    PlayUntilLost(h);
+    std::vector<Ball*>& chain = gm.ballsOnPath[0];
+    ASSERT_GE(chain.size(), 4u);
+    Ball* shot = chain[2];
+    gm.RemoveColorCount(shot);
+    shot->isShot = true;
+    shot->hasTouchedPreviousBall = true;
+    shot->distanceTravelled = chain[1]->distanceTravelled + 0.1f;
+    ASSERT_TRUE(LastChanceManager::instance->BuyAndContinue());
+    EXPECT_FALSE(shot->isShot);
+    EXPECT_FLOAT_EQ(shot->distanceTravelled, chain[1]->distanceTravelled + 0.5f);
+}
+
+TEST(Continue, TooFewCoinsAskForTheShopAndDecliningOpensTheLosePopup) {
+    BoardHarness h(StraightLevel(12.0f, 40));
+    SaveManager::playerData->coins = 99;
+    SaveManager::playerData->lives = 5;
+    PlayUntilLost(h);
+    LastChanceManager* offer = LastChanceManager::instance;
+    int shopOpened = 0;
+    LastChanceManager::openCoinShop = [&] { ++shopOpened; };
+    EXPECT_FALSE(offer->BuyAndContinue());
+    LastChanceManager::openCoinShop = nullptr;
+    EXPECT_EQ(shopOpened, 1);
+    EXPECT_EQ(SaveManager::playerData->coins, 99);
+    EXPECT_TRUE(h.gm().gameLost);
+
+    // No local event runs: the first decline goes straight to the lose popup, which takes a
+    // life.
+    offer->SkipContinue();
+    ASSERT_NE(LoseManager::instance, nullptr);
+    EXPECT_EQ(SaveManager::playerData->lives, 4);
+    EXPECT_EQ(LoseManager::instance->levelText, "Level 5");
+}
+
+TEST(Continue, ARunningEventShowsItsRowsBeforeTheLosePopup) {
+    BoardHarness h(StraightLevel(12.0f, 40));
+    PlayUntilLost(h);
+    h.gm()._GameData.bombTriggered = 2;
+    LastChanceManager::isEventRunning = [](std::string_view t) {
+        return t == "Bomb" || t == "FirstTry";
+    };
+    LastChanceManager* offer = LastChanceManager::instance;
+    offer->SkipContinue();
+    LastChanceManager::isEventRunning = nullptr;
+    ASSERT_EQ(offer->rowsShown.size(), 2u);
+    EXPECT_EQ(offer->rowsShown[0].eventType, "Bomb");
+    EXPECT_EQ(offer->rowsShown[0].count, 2);
+    EXPECT_EQ(offer->rowsShown[1].eventType, "FirstTry");
+    EXPECT_TRUE(offer->closedOnce);
+    EXPECT_EQ(LoseManager::instance, nullptr);
+    offer->SkipContinue();
+    EXPECT_NE(LoseManager::instance, nullptr);
+}
+
+TEST(Victory, FinalPointLabelsGrowByTenOnePerStepOfTrackLeft) {
+    BoardHarness h(StraightLevel(20.0f, 30));
+    GameManager& gm = h.gm();
+    h.Step(30);
+    ClearBoard(h);
+    const int scoreBefore = gm.scoreManager->score;
+    const int levelBefore = SaveManager::playerData->level;
+    gm.Win(5.0f, 0);
+    ASSERT_TRUE(h.StepUntil([&] { return gm.hasGatheredFinalPoints; }, 600));
+    // 15 units of track left: a label every 1.5 units up to the exit.
+    const std::vector<int>& labels = gm.finalPointsShown;
+    ASSERT_GE(labels.size(), 9u);
+    ASSERT_LE(labels.size(), 10u);
+    int sum = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i], 100 + 10 * static_cast<int>(i));
+        sum += labels[i];
+    }
+    EXPECT_EQ(gm.scoreManager->score, scoreBefore + sum);
+
+    ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 600));
+    EXPECT_EQ(SaveManager::playerData->level, levelBefore + 1);
+    EXPECT_EQ(SaveManager::playerData->tries, 0);
+    EXPECT_FALSE(SaveManager::playerData->leftDuringLastLevel);
+    EXPECT_EQ(SaveManager::playerData->starChests, gm.scoreManager->StarsWon());
+    EXPECT_EQ(WinManager::instance->levelText, "Level " + std::to_string(levelBefore));
+    // The bars slid away.
+    EXPECT_LT(gm.bottomUIRect->anchoredPosition.y, 0.0f);
+    EXPECT_GT(gm.topUIRect->anchoredPosition.y, 0.0f);
+}
+
+TEST(Victory, TheLastBallAtTheExitGivesNoFinalPointsButTheSequenceGoesOn) {
+    BoardHarness h(StraightLevel(20.0f, 30));
+    GameManager& gm = h.gm();
+    h.Step(30);
+    ClearBoard(h);
+    const int scoreBefore = gm.scoreManager->score;
+    gm.Win(gm._Paths[0].Length(), 0);
+    ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 600));
+    EXPECT_TRUE(gm.finalPointsShown.empty());
+    EXPECT_EQ(gm.scoreManager->score, scoreBefore);
+    EXPECT_TRUE(gm.victoryDanceDone);
+}
+
+TEST(Victory, WinPopupLandsStarsOneByOneAndCountsTheScore) {
+    BoardHarness h(StraightLevel(20.0f, 30));
+    WinManager* w = WinManager::Create();
+    w->Initialize(5, 1234, 2, &h.gm());
+    h.Step(14);  // 0.23 s: no star yet, no score
+    EXPECT_EQ(w->starsLanded, 0);
+    EXPECT_FALSE(w->scoreShown);
+    h.Step(40);  // 0.9 s: both stars landed, the count-up under way
+    EXPECT_EQ(w->starsLanded, 2);
+    EXPECT_TRUE(w->scoreShown);
+    EXPECT_NE(w->scoreText, "Score: 1234");
+    h.Step(60);
+    EXPECT_EQ(w->scoreText, "Score: 1234");
+    EXPECT_EQ(w->starsLanded, 2);
+}
+
+struct SceneCase {
+    int playerLevel;  // after the win
+    const char* remote;
+    const char* scene;
+};
+
+TEST(Victory, FirstLevelsChainIntoTheNextBoardUntilTheRemoteLimit) {
+    const SceneCase cases[] = {
+        {2, "", "Board"},  {3, "", "Menu"},     {2, "1", "Menu"},
+        {4, "5", "Board"}, {2, "abc", "Board"}, {3, "abc", "Menu"},
+    };
+    for (const SceneCase& c : cases) {
+        HarnessOptions o;
+        o.remote = {{"first_level_to_menu", c.remote}};
+        BoardHarness h(StraightLevel(), o);
+        EXPECT_STREQ(WinManager::NextScene(c.playerLevel), c.scene)
+            << "level " << c.playerLevel << ", remote '" << c.remote << "'";
+    }
+    // Winning level 1 for real leads on to level 2's board.
+    HarnessOptions o;
+    o.playerLevel = 1;
+    BoardHarness h(StraightLevel(20.0f, 30), o);
+    ClearBoard(h);
+    h.gm().Win(19.0f, 0);
+    ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 900));
+    EXPECT_EQ(SaveManager::playerData->level, 2);
+    // Outside a frame the scene loads at once (the harness has no "Menu" to load).
+    const int loads = engine::SceneManager::loadCount();
+    WinManager::instance->Continue();
+    EXPECT_EQ(engine::SceneManager::loadCount(), loads + 1);
+    ASSERT_NE(GameManager::instance, nullptr);
+    EXPECT_EQ(GameManager::instance->levelStr, "0002");
+}
+
+TEST(LosePopup, BoostersFollowTheSelectionRulesAndRetryUsesThem) {
+    HarnessOptions o;
+    o.playerLevel = 8;
+    BoardHarness h(StraightLevel(), o);
+    SaveManager::playerData->booster1 = 2;
+    SaveManager::playerData->booster2 = 0;
+    SaveManager::playerData->lives = 3;
+    LoseManager* lose = LoseManager::Create();
+    lose->Initialize(false);
+    EXPECT_EQ(lose->boosterCountTexts[0], "2");
+    EXPECT_EQ(lose->boosterCountTexts[1], "+");
+    lose->ToggleBooster(1);  // none of it: the purchase popup instead
+    EXPECT_EQ(lose->boosterPurchaseRequests, 1);
+    EXPECT_FALSE(lose->selectedBooster[1]);
+    SaveManager::playerData->booster2 = 1;  // bought
+    lose->SetBoosters();
+    EXPECT_EQ(lose->boosterCountTexts[1], "1");
+    lose->ToggleBooster(0);
+    lose->ToggleBooster(1);
+    EXPECT_TRUE(lose->selectedBooster[0] && lose->selectedBooster[1]);
+    EXPECT_TRUE(lose->RetryBtn());
+    EXPECT_EQ(SaveManager::playerData->booster1, 1);
+    EXPECT_EQ(SaveManager::playerData->booster2, 0);
+    EXPECT_TRUE(StaticData::usingBooster1 && StaticData::usingBooster2);
+}
+
+TEST(LosePopup, BoostersAreLockedOnEarlyLevelsAndRetryWithoutLivesOpensTheLifePopup) {
+    BoardHarness h(StraightLevel());  // level 5, below the booster level 7
+    SaveManager::playerData->booster1 = 3;
+    SaveManager::playerData->lives = 1;
+    SaveManager::playerData->lifeTimestamp = SaveManager::GetTimestamp();
+    LoseManager* lose = LoseManager::Create();
+    lose->Initialize(false);
+    EXPECT_TRUE(lose->boostersLocked);
+    lose->ToggleBooster(0);
+    EXPECT_FALSE(lose->selectedBooster[0]);
+    EXPECT_EQ(SaveManager::playerData->lives, 0);
+    EXPECT_FALSE(lose->RetryBtn());
+    EXPECT_NE(LifePopup::instance, nullptr);
+    EXPECT_NE(LoseManager::instance, nullptr) << "the lose popup stays open";
+}
+
+TEST(Pause, ResumeWaitsForThePopInAndQuitEndsTheLevelThroughTheLosePopup) {
+    BoardHarness h(StraightLevel());
+    GameManager& gm = h.gm();
+    SaveManager::playerData->lives = 5;
+    gm.PauseGame();
+    PauseManager* pause = PauseManager::instance;
+    ASSERT_NE(pause, nullptr);
+    pause->Continue();
+    EXPECT_TRUE(gm.gamePaused) << "resume during the pop-in does nothing";
+    h.Step(21);
+    pause->Continue();
+    EXPECT_FALSE(gm.gamePaused);
+
+    gm.PauseGame();
+    h.Step(21);
+    PauseManager::instance->Quit();
+    ConfirmQuit* confirm = PauseManager::instance->confirmQuit;
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->description, "You will lose a life!");
+    EXPECT_TRUE(confirm->rowsShown.empty());
+    confirm->Quit();
+    EXPECT_TRUE(gm.gameLost);
+    ASSERT_NE(LoseManager::instance, nullptr);
+    EXPECT_EQ(SaveManager::playerData->lives, 4);
+}
+
+TEST(Timer, TheClockReads104AtStartAndStandsStillWhilePaused) {
+    LevelData level = StraightLevel(40.0f, 30);
+    level.gameModeId = 2;
+    level.secondsTimer = 65;
+    HarnessOptions o;
+    o.skipIntro = false;
+    BoardHarness h(level, o);
+    GameManager& gm = h.gm();
+    h.Step();  // the level starts
+    EXPECT_EQ(gm.timeText, "1:04");
+    h.Step(kSecond + 1);
+    EXPECT_EQ(gm.timeText, "1:03");
+    gm.PauseGame();
+    h.Step(3 * kSecond);
+    EXPECT_EQ(gm.timeText, "1:03");
+}
+
+TEST(Timer, TheClockRunningOutWinsOnce) {
+    LevelData level = StraightLevel(60.0f, 400);
+    level.gameModeId = 2;
+    level.secondsTimer = 3;
+    BoardHarness h(level);
+    GameManager& gm = h.gm();
+    ASSERT_TRUE(h.StepUntil([&] { return gm.gameWon; }, 10 * kSecond));
+    EXPECT_EQ(gm.secondsLeft, 0.0f);
+    ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 10 * kSecond));
+    EXPECT_TRUE(gm.finalPointsShown.empty());
+}
+
+TEST(Tutorial, TheShooterTutorialSwapsOnceAndOnlyWhenTheHandIsShown) {
+    HarnessOptions o;
+    o.playerLevel = 2;
+    BoardHarness h(StraightLevel(), o);
+    Tutorial* t = Tutorial::instance;
+    ASSERT_NE(t, nullptr);
+    t->ClickOnShooter();
+    EXPECT_EQ(t->swaps, 0) << "before the hand is shown";
+    ASSERT_TRUE(h.StepUntil([&] { return t->canPlay; }, 4 * kSecond));
+    const int primary = h.gm()._Shooter->primaryBall->color;
+    t->ClickOnShooter();
+    t->ClickOnShooter();
+    EXPECT_EQ(t->swaps, 1);
+    EXPECT_NE(h.gm()._Shooter->primaryBall->color, primary);
+    EXPECT_TRUE(h.gm().isShooterTuto);
+    ASSERT_TRUE(h.StepUntil([&] { return !h.gm().isShooterTuto; }, 3 * kSecond));
+}
+
+TEST(Lives, ALevelLostOnTheBoardRefillsAcrossARestart) {
+    engine::ManualClock clock{1.8e9};
+    engine::Clock::Install(&clock);
+    {
+        BoardHarness h(StraightLevel(12.0f, 40));
+        SaveManager::playerData->lives = SaveManager::MaxLives();
+        SaveManager::SavePlayerData();
+        PlayUntilLost(h);
+        LastChanceManager::instance->SkipContinue();
+        EXPECT_EQ(SaveManager::playerData->lives, SaveManager::MaxLives() - 1);
+        // The process ends; a new one starts a refill interval later on the same store.
+        engine::Engine::Reset();
+        SaveManager::playerData.reset();
+        clock.Advance(SaveManager::SecondsPerLife() + 1);
+        SaveManager::LoadPlayerData();
+        SaveManager::ApplyLifeRefill();
+        EXPECT_EQ(SaveManager::playerData->lives, SaveManager::MaxLives());
+    }
+    engine::Clock::Install(nullptr);
+}
+
+}  // namespace
+}  // namespace pellix::testing_board

@@ -1,0 +1,119 @@
+// Renders the board flow's popups offscreen for visual review:
+//   pellix-flow-shots OUT_DIR
+// writes win_popup.png (three stars), lose_popup.png, last_chance.png, pause_popup.png,
+// shooter_tutorial.png and menu.png.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "board/GameManager.h"
+#include "board/LastChanceManager.h"
+#include "board/PauseManager.h"
+#include "board/ScoreManager.h"
+#include "board/WinManager.h"
+#include "data/SaveManager.h"
+#include "engine/io/MemoryPreferenceStore.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/loc/Localization.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "menu/GameWindow.h"
+#include "services/gdpr/GDPRConsent.h"
+#include "settings/DesignerData.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+
+using namespace pellix;
+
+namespace {
+
+GameSettings settings;
+
+void FreshPlayer(int level) {
+    engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
+    // The consent was given on an earlier launch.
+    Nimbrel::GDPRConsent::RecordConsent();
+    PlayerData pd;
+    pd.level = level;
+    pd.lives = 5;
+    pd.coins = 350;
+    pd.booster1 = 2;
+    SaveManager::playerData = pd;
+}
+
+int Shot(const std::filesystem::path& out, const char* name, int level, const char* scene,
+         std::function<bool(int)> afterFrame, int frames = 900) {
+    FreshPlayer(level);
+    GameWindowOptions o;
+    o.offscreen = true;
+    o.withAudio = false;
+    o.firstScene = scene;
+    o.frames = frames;
+    o.screenshot = (out / name).string();
+    o.afterFrame = std::move(afterFrame);
+    return RunGameWindow(o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pellix-flow-shots OUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+    StaticData::gameSettings = &settings;
+    engine::Localization::Get().LoadDefault();
+    int rc = 0;
+
+    rc |= Shot(out, "menu.png", 4, "Menu", [](int f) { return f >= 40; });
+
+    // The win popup once its three stars have landed and the score has counted up.
+    int wonAt = -1;
+    rc |= Shot(out, "win_popup.png", 5, "Board", [&wonAt](int f) {
+        GameManager* gm = GameManager::instance;
+        if (gm == nullptr) return false;
+        if (f == 200) {
+            gm->scoreManager->score = gm->scoreManager->starsScore[2] + 500;
+            gm->Win(gm->_Paths[0].Length() * 0.75f, 0);
+        }
+        WinManager* w = WinManager::instance;
+        if (w != nullptr && wonAt < 0) wonAt = f;
+        return wonAt >= 0 && f > wonAt + 110;
+    });
+
+    rc |= Shot(out, "last_chance.png", 5, "Board", [](int f) {
+        GameManager* gm = GameManager::instance;
+        if (gm != nullptr && f == 240) gm->Lose();
+        return f > 280;
+    });
+
+    rc |= Shot(out, "lose_popup.png", 8, "Board", [](int f) {
+        GameManager* gm = GameManager::instance;
+        if (gm != nullptr && f == 240) gm->Lose();
+        if (f == 260 && LastChanceManager::instance != nullptr) {
+            LastChanceManager::instance->SkipContinue();
+        }
+        return f > 300;
+    });
+
+    rc |= Shot(out, "pause_popup.png", 5, "Board", [](int f) {
+        GameManager* gm = GameManager::instance;
+        if (gm != nullptr && f == 240) gm->PauseGame();
+        if (f == 271 && PauseManager::instance != nullptr) {
+            auto* b = PauseManager::instance->bgImg;
+            auto r = b->rectTransform()->rect();
+            std::fprintf(stderr, "bg %f %f a=%f active=%d en=%d\n", r.width, r.height, b->color.a,
+                         b->gameObject()->activeInHierarchy(), b->enabled());
+        }
+        return f > 270;
+    });
+
+    rc |= Shot(out, "shooter_tutorial.png", 2, "Board", [](int f) { return f > 170; });
+    return rc;
+}
