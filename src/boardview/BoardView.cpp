@@ -276,16 +276,24 @@ void BoardView::DressBoard() {
         }
     }
 
-    // The background covers the whole view whatever the picture's density and aspect.
-    if (b.bgImage != nullptr && b.bgImage->sprite && gm->mainCamera != nullptr) {
-        const Vector2 size = b.bgImage->sprite->size();
-        const float hh = gm->mainCamera->orthographicSize;
-        const float hw = hh * gm->mainCamera->aspect();
-        const float k = std::max(2.0f * hh * 1.05f / size.y, 2.0f * hw * 1.05f / size.x);
-        b.bgImage->transform()->SetLocalScale(Vector3(k, 1.0f, k));
+    if (b.bgImage != nullptr) {
         b.bgImage->sortingOrder = -100;
         ground_.push_back(b.bgImage);
     }
+    FitBackground();
+}
+
+void BoardView::FitBackground() {
+    // The background covers the whole view whatever the picture's density and aspect.
+    LevelBuilder& b = *builder;
+    if (b.bgImage == nullptr || !b.bgImage->sprite || gm->mainCamera == nullptr) return;
+    const Vector2 size = b.bgImage->sprite->size();
+    const float hh = gm->mainCamera->orthographicSize;
+    const float hw = hh * gm->mainCamera->aspect();
+    const float k = std::max(2.0f * hh * 1.05f / size.y, 2.0f * hw * 1.05f / size.x);
+    const Vector3 c = gm->mainCamera->position();
+    b.bgImage->transform()->SetLocalScale(Vector3(k, 1.0f, k));
+    b.bgImage->transform()->SetPosition(Vector3(c.x, b.bgImage->transform()->position().y, c.z));
 }
 
 void BoardView::BakeGround() {
@@ -361,6 +369,11 @@ void BoardView::DressBallLayers(Ball& ball) {
 void BoardView::LateUpdate() {
     if (gm == nullptr || !gm->boardBuilt) return;
     if (engine::Screen::width() != bakedWidth_ || engine::Screen::height() != bakedHeight_) {
+        if (bakedWidth_ != 0) {
+            // The window changed size: frame the board again for the new screen.
+            builder->SetCamera();
+            FitBackground();
+        }
         BakeGround();
     }
     FollowBalls();

@@ -96,6 +96,7 @@ private:
     // The ground under the balls (background, roads, exits, markers, pads) never changes during
     // a level: it is drawn once into a screen-sized picture, re-made when the screen changes.
     void BakeGround();
+    void FitBackground();
     void FollowBonuses();
     void FollowScore();
     void FollowTimer();
