@@ -2,12 +2,36 @@
 // requests longer than one mixing piece.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+// AddressSanitizer owns operator new; the count is only taken in plain builds.
+#if !defined(__SANITIZE_ADDRESS__)
+#define PELLIX_COUNT_ALLOCATIONS 1
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#endif
 
 namespace pellix::engine {
 namespace {
@@ -99,6 +123,31 @@ TEST(MixerTest, ClipsEndMidBufferAndReplayCutsOff) {
     EXPECT_EQ(MixOut(m, 1)[0], 0);
     EXPECT_EQ(m.AddChannels(2), 3);
     EXPECT_EQ(m.ChannelCount(), 5);
+}
+
+// Mix runs on the audio thread, where an allocation can stall the sound.
+TEST(MixerTest, MixingAllocatesNothing) {
+#ifndef PELLIX_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting needs the plain allocator";
+#endif
+    Mixer m;
+    m.AddChannels(12);
+    auto clip = Constant(20000, 300);
+    std::vector<int16_t> out(4096);
+    counting = true;
+    for (int c = 0; c < 12; ++c)
+        m.Play(c, clip.data(), clip.size() - size_t(c) * 1000, 0.5f);
+    for (int i = 0; i < 8; ++i)
+        m.Mix(out.data(), out.size());
+    m.Stop(3);
+    m.Mix(out.data(), out.size());
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    // The counter itself sees an allocation.
+    counting = true;
+    ::operator delete(::operator new(16));
+    counting = false;
+    EXPECT_EQ(allocations.load(), 1);
 }
 
 }  // namespace
