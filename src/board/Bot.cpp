@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 
 namespace pellix {
 
@@ -309,14 +310,20 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
 
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     if (randomShotChance > 0.0f && unit(rng_) < randomShotChance) {
-        // A random point around the board, as a careless player would tap.
+        // A random point around the board, as a careless player would tap: careless with the
+        // aim, not with the buttons, so points over the bars (pause, bonuses) are drawn again.
         const Vector3 c = sh->trans->position();
-        const float angle = unit(rng_) * 6.2831853f;
-        const float r = 1.5f + unit(rng_) * 12.0f;
-        Tap(frame, Vector3(c.x + std::cos(angle) * r, 0.0f, c.z + std::sin(angle) * r), gm);
-        randomShots += 1;
-        shotsPlanned += 1;
-        return;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const float angle = unit(rng_) * 6.2831853f;
+            const float r = 1.5f + unit(rng_) * 12.0f;
+            const Vector3 at(c.x + std::cos(angle) * r, 0.0f, c.z + std::sin(angle) * r);
+            const Vector3 px = gm.mainCamera->WorldToScreenPoint(at);
+            if (engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) != nullptr) continue;
+            Tap(frame, at, gm);
+            randomShots += 1;
+            shotsPlanned += 1;
+            return;
+        }
     }
 
     const Plan plan = BestPlan(gm);
