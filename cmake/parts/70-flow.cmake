@@ -26,3 +26,11 @@ target_link_libraries(pellix-flow-shots PRIVATE game_menu)
 if(TARGET art)
     add_dependencies(pellix-flow-shots art)
 endif()
+
+if(PELLIX_TESTS)
+    # The bot plays a run of levels headless and reports each one on its own line.
+    add_test(NAME headless_level_run
+        COMMAND pellix --headless --levels 1-4 --seed 1 --autoplay --json)
+    set_tests_properties(headless_level_run PROPERTIES PASS_REGULAR_EXPRESSION
+        "\"level\":1,.*\n.*\"level\":2,.*\n.*\"level\":3,.*\n.*\"level\":4,")
+endif()

@@ -71,6 +71,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = textValue(options.screenshot);
         else if (arg == "--level")
             ok = intValue(options.level);
+        else if (arg == "--levels")
+            ok = textValue(options.levels);
         else if (arg == "--seed")
             ok = intValue(options.seed);
         else if (arg == "--frames")
@@ -97,6 +99,7 @@ void PrintUsage(std::ostream& out) {
            "  --dump-prefs     print every stored preference, one JSON object per line, and exit\n"
            "  --demo --headless  run without a window\n"
            "  --level N --seed S --autoplay --max-seconds T --json   headless play options\n"
+           "  --levels A-B       headless: the bot plays levels A to B in turn, one report each\n"
            "  --window WxH --screenshot FILE.png --frames F --gallery   display options\n"
            "  --help           this text\n";
 }

@@ -17,6 +17,7 @@ struct AppOptions {
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
     std::optional<int> level;               // --level N
+    std::optional<std::string> levels;      // --levels A-B (headless runs)
     std::optional<int> seed;                // --seed S
     std::optional<int> frames;              // --frames F
     std::optional<float> maxSeconds;        // --max-seconds T

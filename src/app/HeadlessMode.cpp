@@ -1,6 +1,7 @@
 #include "app/HeadlessMode.h"
 
 #include <iostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -12,20 +13,11 @@
 
 namespace pellix::app {
 
-int RunHeadless(const AppOptions& options) {
-    static GameSettings settings;
-    if (StaticData::gameSettings == nullptr) {
-        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
-        if (!loaded.ok) {
-            std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
-                      << " has problems; playing the " << settings.levels.size()
-                      << " levels before the first broken one\n";
-        }
-        StaticData::gameSettings = &settings;
-    }
+namespace {
 
+int PlayOneHeadless(const AppOptions& options, int level) {
     HeadlessOptions play;
-    play.level = options.level.value_or(1);
+    play.level = level;
     play.seed = static_cast<uint64_t>(options.seed.value_or(1));
     if (options.maxSeconds && *options.maxSeconds > 0.0f) play.maxSeconds = *options.maxSeconds;
     const HeadlessResult r = PlayLevelHeadless(play);
@@ -51,6 +43,42 @@ int RunHeadless(const AppOptions& options) {
                   << engine::FormatFloat(static_cast<float>(r.gameSeconds)) << " s\n";
     }
     return r.built ? 0 : 1;
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options) {
+    static GameSettings settings;
+    if (StaticData::gameSettings == nullptr) {
+        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+        if (!loaded.ok) {
+            std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
+                      << " has problems; playing the " << settings.levels.size()
+                      << " levels before the first broken one\n";
+        }
+        StaticData::gameSettings = &settings;
+    }
+
+    // One level, or a run of levels (--levels A-B) played in turn with a report each.
+    int first = options.level.value_or(1);
+    int last = first;
+    if (options.levels) {
+        const std::string& text = *options.levels;
+        const size_t dash = text.find('-');
+        auto a = engine::ParseInt(text.substr(0, dash));
+        auto b = dash == std::string::npos ? a : engine::ParseInt(text.substr(dash + 1));
+        if (!a || !b || *a < 1 || *b < *a || *b - *a >= 1000) {
+            std::cerr << "pellix: --levels wants A-B with 1 <= A <= B (at most 1000 levels)\n";
+            return 2;
+        }
+        first = *a;
+        last = *b;
+    }
+    int rc = 0;
+    for (int level = first; level <= last; ++level) {
+        if (PlayOneHeadless(options, level) != 0) rc = 1;
+    }
+    return rc;
 }
 
 }  // namespace pellix::app

@@ -84,10 +84,9 @@ void MenuManager::Build() {
         engine::CreateImage("Heart", lives, flowui::Sprite("Icons/Heart"), {40, 0}, {76, 76});
     heart->rectTransform()->anchorMin = heart->rectTransform()->anchorMax = {0, 0.5f};
     m->livesTxt = flowui::MakeLabel("Count", heart->transform(), 34, {0, 2}, {70, 50});
-    m->lifeTimerTxt = flowui::MakeLabel("Timer", lives, 30, {40, 0}, {140, 50});
+    // Left-aligned just right of the heart.
+    m->lifeTimerTxt = flowui::MakeLabel("Timer", lives, 30, {50, 0}, {130, 50});
     m->lifeTimerTxt->SetAlignment(engine::TextAlignment::MiddleLeft);
-    static_cast<RectTransform*>(m->lifeTimerTxt->transform()->parent())->anchoredPosition = {150,
-                                                                                             0};
     auto* heartButton = heart->gameObject()->AddComponent<engine::Button>();
     heartButton->onClick = [m] {
         if (m->lifeMenu != nullptr) m->lifeMenu->OpenLifePopup();
