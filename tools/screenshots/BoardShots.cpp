@@ -33,6 +33,7 @@ struct Shot {
     uint64_t seed;
     BallType forced = BallType::Normal;  // loaded into the shooter after two seconds
     bool timerWarning = false;           // start the clock, shoot when the warning shows
+    bool boosters = false;               // the TNT and paint boosters armed before the level
 };
 
 bool ShotInFlight(GameManager& gm, BallType type) {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         {"bomb.png", 36, 400, 2, BallType::Bomb},
         {"win.png", 3, 800, 1},
         {"timer-warning.png", 14, 5000, 1, BallType::Normal, true},
+        {"boosters.png", 16, 600, 2, BallType::Normal, false, true},
     };
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
@@ -77,12 +79,16 @@ int main(int argc, char** argv) {
         player.bonus3 = 1;
         SaveManager::playerData = player;
 
+        StaticData::usingBooster1 = s.boosters;
+        StaticData::usingBooster2 = s.boosters;
         boardview::BoardRunOptions run;
         run.offscreen = true;
         run.autoplay = true;
         run.seed = s.seed;
         run.frames = s.frames;
         run.screenshot = (out / s.file).string();
+        // Careless shots let the chain with the booster balls grow.
+        if (s.boosters) run.randomShotChance = 1.0f;
         const BallType forced = s.forced;
         bool loaded = false;
         bool fired = false;
