@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/StartupMode.h"
+#include "board/GameManager.h"
 #include "boardview/BoardWindow.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
@@ -66,6 +67,8 @@ int RunBoard(const AppOptions& options) {
         return boardview::RunBoardWindow(run);
     }
     if (options.level) PlayOnCopy(*options.level);
+    // Leaving the app mid-level costs the life at the next launch.
+    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
     if (!options.autoplay && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;

@@ -68,7 +68,9 @@ int RunBoardWindow(const BoardRunOptions& options) {
     BoardView::RegisterScene();
     engine::SceneManager::LoadScene(BoardScene::kName);
     if (!po.offscreen && options.withAudio) {
-        AudioManager::Create(engine::OpenAudioOrSilent());
+        // One player for the whole session: the music goes on across board reloads.
+        AudioManager* audio = AudioManager::Create(engine::OpenAudioOrSilent());
+        if (audio != nullptr) engine::DontDestroyOnLoad(audio->gameObject());
     }
     if (GameManager::instance == nullptr || !GameManager::instance->boardBuilt) {
         std::fprintf(stderr, "pellix: this level has no playable record\n");
