@@ -328,6 +328,8 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
 }
 
 engine::Routine GameManager::HideUIRect() {
+    if (engine::GameObject* pause = engine::GameObject::Find("PauseButton"))
+        pause->SetActive(false);
     engine::RectTransform* bottom = bottomUIRect;
     if (bottom != nullptr) {
         const float h = bottom->sizeDelta.y;

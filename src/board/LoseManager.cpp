@@ -56,6 +56,8 @@ LoseManager* LoseManager::Create() {
     sub->SetText(flowui::Loc("youLose"));
 
     m->lockSprite = flowui::Sprite("Flow/Lock");
+    m->selectedBoosterSprite = flowui::Sprite("Buttons/Green");
+    m->unselectedBoosterSprite = flowui::Sprite("Buttons/Blue");
     m->boosterSprites = {flowui::Sprite("Boosters/Tnt"), flowui::Sprite("Boosters/Paint")};
     for (int i = 0; i < 2; ++i) {
         const float x = (i == 0 ? -0.5f : 0.5f) * kBoosterGap;
@@ -147,7 +149,11 @@ void LoseManager::DrawSelection(int i) {
     if (boostersRect[i] != nullptr) boostersRect[i]->sizeDelta = on ? selectedSize : unselectedSize;
     if (boostersBorderImgs[i] != nullptr) {
         if (selectedBoosterSprite || unselectedBoosterSprite) {
-            boostersBorderImgs[i]->sprite = on ? selectedBoosterSprite : unselectedBoosterSprite;
+            engine::Image* border = boostersBorderImgs[i];
+            border->sprite = on ? selectedBoosterSprite : unselectedBoosterSprite;
+            if (border->sprite && border->sprite->border.any()) {
+                border->type = engine::Image::Type::Sliced;
+            }
         } else {
             boostersBorderImgs[i]->color =
                 on ? Color(1.0f, 0.84f, 0.24f, 1.0f) : Color(0.93f, 0.86f, 0.78f, 1.0f);

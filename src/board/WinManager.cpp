@@ -66,8 +66,8 @@ WinManager* WinManager::Create() {
         m->starsRect[i] = slot->rectTransform();
     }
     m->scoreTxt = flowui::MakeLabel("Score", p, kScoreSize, {0, kScoreY}, {kPanelW - 60, 64},
-                                    Color(1.0f, 0.97f, 0.85f));
-    m->scoreTxt->shadow->color = Color(0.45f, 0.2f, 0.05f, 0.6f);
+                                    Color(0.42f, 0.22f, 0.12f));
+    m->scoreTxt->shadow->color = Color(1, 1, 1, 0.7f);
 
     engine::Button* next =
         flowui::MakeButton("Continue", p, "Buttons/Green", flowui::Loc("continue"), {0, kContinueY},

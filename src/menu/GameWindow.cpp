@@ -10,6 +10,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
@@ -45,7 +46,11 @@ int RunGameWindow(const GameWindowOptions& options) {
     MenuManager::dataFolder = options.dataFolder;
     RegisterGameScenes();
     engine::SceneManager::LoadScene(options.firstScene);
-    if (!po.offscreen && options.withAudio) AudioManager::Create(engine::OpenAudioOrSilent());
+    if (!po.offscreen && options.withAudio) {
+        // One player for the whole session: the music goes on across the scenes.
+        AudioManager* audio = AudioManager::Create(engine::OpenAudioOrSilent());
+        if (audio != nullptr) engine::DontDestroyOnLoad(audio->gameObject());
+    }
 
     int rc = 0;
     if (po.offscreen) {

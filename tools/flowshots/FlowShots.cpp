@@ -10,6 +10,7 @@
 
 #include "board/GameManager.h"
 #include "board/LastChanceManager.h"
+#include "board/LoseManager.h"
 #include "board/PauseManager.h"
 #include "board/ScoreManager.h"
 #include "board/WinManager.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "menu/GameWindow.h"
+#include "menu/MenuManager.h"
 #include "services/gdpr/GDPRConsent.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
@@ -115,5 +117,28 @@ int main(int argc, char** argv) {
     });
 
     rc |= Shot(out, "shooter_tutorial.png", 2, "Board", [](int f) { return f > 170; });
+
+    // The whole road: home, play, a lost level declined, home again.
+    int phase = 0;
+    rc |= Shot(out, "road_home_again.png", 6, "Menu", [&phase](int f) {
+        if (phase == 0 && f == 30 && MenuManager::instance != nullptr) {
+            MenuManager::instance->Play();
+            phase = 1;
+        } else if (phase == 1 && GameManager::instance != nullptr && f == 260) {
+            GameManager::instance->Lose();
+            phase = 2;
+        } else if (phase == 2 && f == 300 && LastChanceManager::instance != nullptr) {
+            LastChanceManager::instance->SkipContinue();
+            phase = 3;
+        } else if (phase == 3 && f == 340 && LoseManager::instance != nullptr) {
+            LoseManager::instance->BackToMenu();
+            phase = 4;
+        }
+        return phase == 4 && f > 400 && MenuManager::instance != nullptr;
+    });
+    if (phase != 4) {
+        std::fprintf(stderr, "pellix-flow-shots: the road stopped at step %d\n", phase);
+        rc = 1;
+    }
     return rc;
 }
