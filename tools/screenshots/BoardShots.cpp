@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     StaticData::gameSettings = &settings;
 
     const Shot shots[] = {
-        {"classic.png", 5, 420, 3},
+        {"classic.png", 49, 700, 3},
         {"crossings.png", 24, 900, 2},
         {"two-tracks.png", 20, 900, 4},
         {"slider.png", 13, 800, 1},
