@@ -350,9 +350,17 @@ public:
     bool clockRunning = false;
     int clockTicks = 0;  // seconds counted down so far
 
+    // Where the board's design events go; empty: the services facade. Tests install their own.
+    static inline std::function<void(const std::string& name, float value)> designEventSink;
+    static void DesignEvent(const std::string& name, float value);
     void Track();
     void TrackWin();
     void TrackLose();
+    // The onboarding steps of the first levels: a shot launched (counts totalShot), a match made
+    // by a settling shot, a junction test without a match (after their counters moved).
+    void TrackShotLaunched();
+    void TrackMatch();
+    void TrackNoMatch();
     void UnLose();
     engine::Routine UnLosing();
     engine::Routine VictoryDance(float lastBallDistance, int pathId);

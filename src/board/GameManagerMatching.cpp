@@ -43,6 +43,7 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
             if (scoreManager != nullptr) scoreManager->ResetCombo();
             PlayBoardSound(Sounds::Core_BubInsert, 0.25f);
             totalMatch += 1;
+            TrackMatch();
         }
         const int a = static_cast<int>(ballsToDestroy.size());
         const int rear = ballsToDestroy[a - 1];
@@ -72,6 +73,7 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
     if (!B->isFirstRecoilingBack) ShouldBallRollBack(p, i);
     if (scoreManager != nullptr) scoreManager->NoMatch(justInserted);
     totalNoMatch += 1;
+    TrackNoMatch();
 }
 
 bool GameManager::IsMatchHere(int from, int p, Ball* X, bool justInserted) {

@@ -52,7 +52,7 @@ int PlayerLevel() {
 }
 
 void Design(const std::string& name, float value) {
-    NimbrelManager::GameAnalyticsDesign(name, value);
+    GameManager::DesignEvent(name, value);
 }
 
 std::string Padded(int n, size_t width) {
@@ -65,6 +65,14 @@ std::string Padded(int n, size_t width) {
 
 // ---------------------------------------------------------------------------------------------
 // Analytics
+
+void GameManager::DesignEvent(const std::string& name, float value) {
+    if (designEventSink) {
+        designEventSink(name, value);
+    } else {
+        NimbrelManager::GameAnalyticsDesign(name, value);
+    }
+}
 
 void GameManager::Track() {
     const int n = PlayerLevel();
@@ -85,6 +93,32 @@ void GameManager::Track() {
     }
     if (StaticData::usingBooster1) Design("level_booster_selected:" + rl + ":booster1", 1.0f);
     if (StaticData::usingBooster2) Design("level_booster_selected:" + rl + ":booster2", 1.0f);
+}
+
+void GameManager::TrackShotLaunched() {
+    totalShot += 1;
+    if (!firstLevels) return;
+    const std::string step = "Onboarding:v1:" + levelStr + ":" + levelStr;
+    if (totalShot == 1) {
+        Design(step + "_03_shoot1", 1.0f);
+    } else if (totalShot <= 5) {
+        Design(step + "_99_shoot" + std::to_string(totalShot), 1.0f);
+    }
+}
+
+void GameManager::TrackMatch() {
+    if (!firstLevels || totalMatch > 5) return;
+    const std::string k = std::to_string(totalMatch);
+    Design("Onboarding:v1:" + levelStr + ":" + levelStr + "_0" + std::to_string(totalMatch + 3) +
+               "_match" + k,
+           1.0f);
+}
+
+void GameManager::TrackNoMatch() {
+    if (!firstLevels || totalNoMatch > 3) return;
+    Design(
+        "Onboarding:v1:" + levelStr + ":" + levelStr + "_99_nomatch" + std::to_string(totalNoMatch),
+        1.0f);
 }
 
 namespace {

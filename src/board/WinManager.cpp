@@ -160,8 +160,8 @@ engine::Routine WinManager::CountScore() {
 
 void WinManager::Continue() {
     if (gm != nullptr && gm->firstLevels) {
-        Nimbrel::NimbrelManager::GameAnalyticsDesign(
-            "Onboarding:v1:" + levelStr + ":" + levelStr + "_10_continue", 1.0f);
+        GameManager::DesignEvent("Onboarding:v1:" + levelStr + ":" + levelStr + "_10_continue",
+                                 1.0f);
     }
     const int level = SaveManager::playerData ? SaveManager::playerData->level : 1;
     const char* next = NextScene(level);

@@ -143,7 +143,7 @@ engine::Routine Tutorial::Run() {
 
 void Tutorial::ClickOnShooter() {
     if (!canPlay) return;
-    Nimbrel::NimbrelManager::GameAnalyticsDesign("Onboarding:v1:2:2_02_switch", 1.0f);
+    GameManager::DesignEvent("Onboarding:v1:2:2_02_switch", 1.0f);
     canPlay = false;
     swaps += 1;
     if (gm != nullptr && gm->_Shooter != nullptr) gm->_Shooter->SwitchBall();

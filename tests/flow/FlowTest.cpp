@@ -393,3 +393,81 @@ TEST(Lives, ALevelLostOnTheBoardRefillsAcrossARestart) {
 
 }  // namespace
 }  // namespace pellix::testing_board
+
+namespace pellix::testing_board {
+namespace {
+
+struct DesignLog {
+    std::vector<std::pair<std::string, float>> events;
+    DesignLog() {
+        GameManager::designEventSink = [this](const std::string& n, float v) {
+            events.emplace_back(n, v);
+        };
+    }
+    ~DesignLog() { GameManager::designEventSink = nullptr; }
+    bool Has(const std::string& name, float value) const {
+        for (const auto& [n, v] : events)
+            if (n == name && v == value) return true;
+        return false;
+    }
+    int Count(const std::string& name) const {
+        int c = 0;
+        for (const auto& e : events)
+            c += e.first == name ? 1 : 0;
+        return c;
+    }
+};
+
+TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
+    DesignLog log;
+    {
+        HarnessOptions o;
+        o.playerLevel = 1;
+        o.usingBooster1 = true;
+        BoardHarness h(StraightLevel(20.0f, 30), o);
+        EXPECT_TRUE(log.Has("Onboarding:v1:1:1_01_level1", 1));
+        EXPECT_TRUE(log.Has("level_start:00:0001", 1));
+        EXPECT_TRUE(log.Has("level_start_unique:00:0001", 1));
+        EXPECT_TRUE(log.Has("level_booster_selected:00:0001:booster1", 1));
+        EXPECT_EQ(engine::Preferences::Get().GetInt("galevel"), 1);
+        // A retry of the same level on the same store is not a unique start.
+        log.events.clear();
+        engine::SceneManager::LoadScene("Board");
+        EXPECT_TRUE(log.Has("level_start:00:0001", 1));
+        EXPECT_EQ(log.Count("level_start_unique:00:0001"), 0);
+
+        GameManager& gm = h.gm();
+        gm.TrackShotLaunched();
+        gm.TrackShotLaunched();
+        EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_03_shoot1", 1));
+        EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_99_shoot2", 1));
+        gm.bonusUsed = {2, 0, 1};
+        gm.hasUnLost = true;
+        ClearBoard(h);
+        gm.Win(19.0f, 0);
+        EXPECT_TRUE(log.Has("level_complete:00:0001", 1));
+        EXPECT_TRUE(log.Has("level_complete_bubbles_shot:00:0001", 2));
+        EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusfire", 2));
+        EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusbomb", 1));
+        EXPECT_EQ(log.Count("level_bonus_used:00:0001:bonuscolor"), 0);
+        EXPECT_TRUE(log.Has("level_continue:00:0001:win", 1));
+        ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 900));
+        EXPECT_EQ(log.Count("level_score:00:0001"), 1);
+        EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_09_victory", 1));
+    }
+    log.events.clear();
+    {
+        HarnessOptions o;
+        o.playerLevel = 123;
+        BoardHarness h(StraightLevel(12.0f, 40), o);
+        PlayUntilLost(h);
+        LastChanceManager::instance->SkipContinue();
+        EXPECT_TRUE(log.Has("level_lost:01:0123", 1));
+        EXPECT_TRUE(
+            log.Has("level_lost_bubbles_remaining:01:0123", static_cast<float>(h.gm()._ballsLeft)));
+        EXPECT_EQ(log.Count("level_continue:01:0123:lose"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
