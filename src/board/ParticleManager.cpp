@@ -95,6 +95,8 @@ void ParticleManager::LaunchGameIntro(std::function<void()> callback) {
 }
 
 engine::Routine ParticleManager::GameIntro(std::function<void()> callback) {
+    while (consentShowing && consentShowing())
+        co_await engine::NextFrame();
     const int tracks = static_cast<int>(gm->_Paths.size());
     introRunning = true;
     introTrails.clear();

@@ -37,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
+#include "services/gdpr/ui/GDPRManager.h"
 
 namespace pellix::boardview {
 
@@ -87,6 +88,7 @@ void AppendInt(std::string& out, int v) {
 
 void BoardView::RegisterScene() {
     BoardScene::beforeBuild = [](LevelBuilder& b) { BeforeBuild(b); };
+    ParticleManager::consentShowing = [] { return Nimbrel::GDPRManager::showingGDPR; };
     engine::SceneManager::RegisterScene(BoardScene::kName, [](engine::Scene& scene) {
         BoardScene::Build(scene);
         if (GameManager::instance != nullptr && GameManager::instance->boardBuilt) {

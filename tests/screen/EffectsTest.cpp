@@ -124,6 +124,21 @@ TEST_F(EffectsTest, IntroTrailsStopShortOfEachExitThenPlayStartsAndTrailsGo) {
     EXPECT_FALSE(effects->introRunning);
 }
 
+TEST_F(EffectsTest, TheIntroWaitsWhileTheConsentPopupIsOpen) {
+    board._Paths = {StraightTrack(10.0f)};
+    bool consentOpen = true;
+    ParticleManager::consentShowing = [&consentOpen] { return consentOpen; };
+    bool started = false;
+    effects->LaunchGameIntro([&started] { started = true; });
+    Frames(600);
+    EXPECT_TRUE(effects->introTrails.empty()) << "no trail runs under the consent popup";
+    EXPECT_FALSE(started);
+    consentOpen = false;
+    Frames(60);
+    EXPECT_TRUE(started);
+    ParticleManager::consentShowing = nullptr;
+}
+
 class LabelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
