@@ -250,21 +250,23 @@ ParticleSystem* MakeDestroyBurst(engine::Transform* parent) {
 
 ParticleSystem* MakeExplosion(engine::Transform* parent) {
     ParticleSystem* ps = NewSystem(parent, "ExplosionBurst");
+    ps->sprite = BoardArt::Get().spark;
     ps->duration = 0.6f;
-    ps->burstCount = 56;
+    ps->burstCount = 60;
     ps->maxParticles = 64;
-    ps->startLifetimeMin = 0.45f;
-    ps->startLifetimeMax = 0.9f;
-    ps->startSpeedMin = 1.5f;
-    ps->startSpeedMax = 6.0f;
-    ps->startSizeMin = 0.35f;
-    ps->startSizeMax = 0.9f;
-    ps->drag = 3.0f;
-    ps->radius = 0.3f;
+    ps->startLifetimeMin = 0.35f;
+    ps->startLifetimeMax = 0.85f;
+    ps->startSpeedMin = 1.0f;
+    ps->startSpeedMax = 7.5f;
+    ps->startSizeMin = 0.25f;
+    ps->startSizeMax = 0.8f;
+    ps->startRotationMax = 45.0f;
+    ps->drag = 3.5f;
+    ps->radius = 0.25f;
     // Alpha-blended, not additive: the blast must read on the snow theme's white ground too.
-    ps->startColor = Color(1.0f, 0.78f, 0.2f, 1.0f);
-    ps->endColor = Color(0.75f, 0.18f, 0.08f, 0.0f);
-    ps->sizeOverLifetime = engine::Curve{{0, 0.7f, 0, 0}, {0.3f, 1.3f, 0, 0}, {1, 0.5f, 0, 0}};
+    ps->startColor = Color(1.0f, 0.93f, 0.55f, 1.0f);
+    ps->endColor = Color(0.7f, 0.12f, 0.06f, 0.0f);
+    ps->sizeOverLifetime = engine::Curve{{0, 0.6f, 0, 0}, {0.25f, 1.3f, 0, 0}, {1, 0.3f, 0, 0}};
     return ps;
 }
 

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         bool loaded = false;
         bool fired = false;
         int firedAt = 0;
+        int landedAt = -1;
         if (s.timerWarning) {
             // A careless player, so the tracks are not cleared before the last seconds.
             run.randomShotChance = 0.75f;
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
                 }
                 // The fireball mid-flight; the bomb just after it went off.
                 if (forced == BallType::MegaFireball) return fired && frame >= firedAt + 8;
-                return fired && !ShotInFlight(gm, forced) && frame >= firedAt + 3;
+                if (fired && landedAt < 0 && !ShotInFlight(gm, forced)) landedAt = frame;
+                return landedAt >= 0 && frame >= landedAt + 7;
             };
         }
         if (boardview::RunBoardWindow(run) != 0) {
