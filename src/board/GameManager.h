@@ -348,6 +348,7 @@ public:
     // The board prompts' hand (level 1, butterfly tutorial, two platforms) while one is shown.
     engine::GameObject* tutorialHand = nullptr;
     bool clockRunning = false;
+    engine::GameObject* pauseButton = nullptr;  // hidden while the level is lost or won
     int clockTicks = 0;  // seconds counted down so far
 
     // Where the board's design events go; empty: the services facade. Tests install their own.

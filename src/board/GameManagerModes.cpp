@@ -40,7 +40,8 @@ namespace {
 
 constexpr const char* kTwoShootersKey = "tuto2shooters";
 constexpr float kUIButterflySize = 70.0f;
-constexpr float kPauseSize = 84.0f;
+constexpr float kPauseSize = 76.0f;
+constexpr int kPauseCanvasOrder = 11;  // over the bars, under the popups
 
 engine::Canvas* GameCanvas() {
     return flowui::GameCanvas();
@@ -125,14 +126,16 @@ void GameManager::StartModesAndPrompts() {
     }
     if (gameMode == GameMode::Timer) StartTimerGame();
 
-    // The pause button, bottom left, clear of the bonus buttons.
-    engine::Canvas* canvas = GameCanvas();
+    // The pause button, top left just under the top bar, over the board's bars.
+    engine::Canvas* canvas = engine::CreateCanvas("PauseCanvas", 1000, kPauseCanvasOrder);
     engine::Button* pause = flowui::MakeButton("PauseButton", canvas->transform(), "Buttons/Blue",
                                                "", {0, 0}, {kPauseSize, kPauseSize}, 40);
     auto* r = static_cast<engine::RectTransform*>(pause->transform());
-    r->anchorMin = r->anchorMax = Vector2(0, 0);
-    r->pivot = Vector2(0, 0);
-    r->anchoredPosition = Vector2(14, 14);
+    r->anchorMin = r->anchorMax = Vector2(0, 1);
+    r->pivot = Vector2(0, 1);
+    const float barHeight = topUIRect != nullptr ? topUIRect->sizeDelta.y : 150.0f;
+    r->anchoredPosition = Vector2(12, -barHeight - 12);
+    pauseButton = pause->gameObject();
     engine::Image* icon = flowui::MakeIcon("Icon", r, "Flow/Pause", {0, 2}, {56, 56});
     icon->raycastTarget = false;
     pause->onPressed = [this] { uiBtnPressed = true; };

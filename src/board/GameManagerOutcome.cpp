@@ -180,6 +180,7 @@ void GameManager::Lose() {
     if (gameLost) return;
     PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
     gameLost = true;
+    if (pauseButton != nullptr) pauseButton->SetActive(false);
     // Shots already turning into a chain stay there; only the ones in flight go.
     DiscardShotsInFlight();
     lastChanceCount += 1;
@@ -237,6 +238,7 @@ engine::Routine GameManager::UnLosing() {
         co_await engine::NextFrame();
     }
     gameLost = false;
+    if (pauseButton != nullptr) pauseButton->SetActive(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,8 +364,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
 }
 
 engine::Routine GameManager::HideUIRect() {
-    if (engine::GameObject* pause = engine::GameObject::Find("PauseButton"))
-        pause->SetActive(false);
+    if (pauseButton != nullptr) pauseButton->SetActive(false);
     engine::RectTransform* bottom = bottomUIRect;
     if (bottom != nullptr) {
         const float h = bottom->sizeDelta.y;

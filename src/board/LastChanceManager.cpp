@@ -27,11 +27,11 @@ namespace {
 // Layout, canvas units.
 constexpr float kPanelW = 430, kPanelH = 600;
 constexpr float kTitleY = 235, kTitleSize = 54;
-constexpr float kCoinsY = 160, kCoinsSize = 36;
-constexpr float kHeartY = 55, kHeartSize = 130;
-constexpr float kDescriptionY = -45, kDescriptionSize = 34;
-constexpr float kBuyY = -140, kBuyW = 320, kBuyH = 100;
-constexpr float kSkipY = -235, kSkipW = 220, kSkipH = 70;
+constexpr float kCoinsY = 165, kCoinsSize = 34;
+constexpr float kHeartY = 65, kHeartSize = 120;
+constexpr float kDescriptionY = -40, kDescriptionSize = 34;
+constexpr float kBuyY = -150, kBuyW = 320, kBuyH = 116;
+constexpr float kSkipY = -250, kSkipW = 220, kSkipH = 64;
 constexpr float kRowH = 70;
 
 }  // namespace
@@ -87,7 +87,7 @@ LastChanceManager* LastChanceManager::Create() {
 
     // The player's coins, top right of the card.
     engine::Image* coinPlate = engine::CreateImage("CoinPlate", r, nullptr, {100, kCoinsY},
-                                                   {170, 56}, Color(0.25f, 0.12f, 0.35f, 0.35f));
+                                                   {170, 56}, Color(0.42f, 0.22f, 0.12f, 0.9f));
     flowui::MakeIcon("Coin", coinPlate->transform(), "Icons/Coin", {-58, 0}, {52, 52});
     m->topCoinsTxt = flowui::MakeLabel("Coins", coinPlate->transform(), kCoinsSize, {22, 0},
                                        {110, 56}, Color(1.0f, 0.93f, 0.6f));
@@ -97,15 +97,13 @@ LastChanceManager* LastChanceManager::Create() {
                                           {kPanelW - 60, 90}, Color(0.42f, 0.22f, 0.12f));
 
     engine::Button* buy = flowui::MakeButton("Buy", r, "Buttons/Green", flowui::Loc("continue"),
-                                             {0, kBuyY + 12}, {kBuyW, kBuyH}, 40);
-    engine::Image* priceCoin =
-        flowui::MakeIcon("PriceCoin", buy->transform(), "Icons/Coin", {-40, -58}, {40, 40});
-    (void)priceCoin;
-    m->priceTxt = flowui::MakeLabel("Price", buy->transform(), 34, {20, -58}, {120, 44},
-                                    Color(1.0f, 0.93f, 0.6f));
-    // The caption sits a little higher to leave room for the price under it.
+                                             {0, kBuyY}, {kBuyW, kBuyH}, 38);
+    flowui::MakeIcon("PriceCoin", buy->transform(), "Icons/Coin", {-36, -24}, {38, 38});
+    m->priceTxt = flowui::MakeLabel("Price", buy->transform(), 32, {22, -24}, {110, 40},
+                                    Color(1.0f, 0.96f, 0.7f));
+    // The caption sits higher to leave room for the price under it.
     if (auto* cap = buy->transform()->Find("Caption")) {
-        static_cast<engine::RectTransform*>(cap)->anchoredPosition = {0, 6};
+        static_cast<engine::RectTransform*>(cap)->anchoredPosition = {0, 18};
     }
     buy->onClick = [m] { m->BuyAndContinue(); };
 

@@ -21,9 +21,9 @@ namespace {
 
 constexpr float kPanelW = 430, kPanelH = 540;
 constexpr float kTitleY = 200, kTitleSize = 60;
-constexpr float kSwitchY = 60, kSwitchGap = 150, kSwitchSize = 110;
-constexpr float kResumeY = -80, kResumeW = 300, kResumeH = 100;
-constexpr float kQuitY = -185, kQuitW = 220, kQuitH = 70;
+constexpr float kSwitchY = 100, kSwitchGap = 150, kSwitchSize = 104;
+constexpr float kResumeY = -90, kResumeW = 300, kResumeH = 96;
+constexpr float kQuitY = -192, kQuitW = 220, kQuitH = 66;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ PauseManager* PauseManager::Create(GameManager* gm) {
         engine::Image* icon =
             engine::CreateImage("Icon", b->transform(), nullptr, {0, 4}, {72, 72});
         icon->raycastTarget = false;
-        engine::ShadowText* cap = flowui::MakeLabel("Name", p, 26, {x, kSwitchY - 80}, {150, 40},
+        engine::ShadowText* cap = flowui::MakeLabel("Name", p, 26, {x, kSwitchY - 76}, {150, 40},
                                                     Color(0.42f, 0.22f, 0.12f));
         cap->SetText(flowui::Loc(captions[i]));
         if (i == 0) {

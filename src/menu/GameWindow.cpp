@@ -1,6 +1,7 @@
 #include "menu/GameWindow.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/loc/Localization.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -60,7 +62,13 @@ int RunGameWindow(const GameWindowOptions& options) {
             if (options.afterFrame && options.afterFrame(f)) break;
         }
         if (!options.screenshot.empty()) {
-            if (platform->renderer().SavePng(options.screenshot)) {
+            // The screen is opaque: translucent layers leave the framebuffer's alpha a little
+            // below full, which image viewers would show washed out over their background.
+            engine::Renderer& r = platform->renderer();
+            std::vector<uint8_t> px = r.ReadPixels();
+            for (size_t i = 3; i < px.size(); i += 4)
+                px[i] = 255;
+            if (engine::WritePng(options.screenshot, r.Width(), r.Height(), px.data())) {
                 std::printf("pellix: wrote %s\n", options.screenshot.c_str());
             } else {
                 rc = 1;

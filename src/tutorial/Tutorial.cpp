@@ -1,10 +1,13 @@
 #include "tutorial/Tutorial.h"
 
+#include <algorithm>
+
 #include "board/FlowUI.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -27,11 +30,12 @@ namespace {
 // Above the board's bars, below the popups.
 constexpr int kSortingOrder = 60;
 constexpr float kMessageRise = 120.0f;
-constexpr float kMessageSize = 40.0f;
+constexpr float kMessageSize = 38.0f;
+constexpr float kMessageWidth = 420.0f;
 constexpr float kTapSize = 200.0f;
 // The spotlight picture is twice as wide as its hole.
 constexpr float kPictureToHole = 2.0f;
-constexpr float kFar = 4000.0f;  // the dark frame around the picture covers any screen
+constexpr float kFar = 1100.0f;  // the dark frame around the picture covers a phone screen
 
 }  // namespace
 
@@ -43,7 +47,7 @@ Tutorial* Tutorial::Create() {
         engine::CreateRect("CircleParent", t->canvasTrans, {0, 0}, {0, 0}, {0, 0}, {10, 10});
     engine::Image* spot = engine::CreateImage("Circle", t->circleParentRect,
                                               engine::Resources::LoadSprite("Flow/Spotlight"),
-                                              {0, 0}, {800, 800}, flowui::Shade(0.5f));
+                                              {0, 0}, {800, 800}, Color(1, 1, 1, 0.5f));
     spot->raycastTarget = false;
     t->circleRect = spot->rectTransform();
     t->bg = spot;
@@ -56,11 +60,11 @@ Tutorial* Tutorial::Create() {
         engine::RectTransform* band = engine::CreateRect(
             "Band", t->circleRect, anchors[i][0], anchors[i][1], {0, 0}, sizes[i], pivots[i]);
         auto* img = band->gameObject()->AddComponent<engine::Image>();
-        img->color = flowui::Shade(0.5f);
+        img->color = Color(0, 0, 0, 0.5f);
         img->raycastTarget = false;
     }
     t->msgRect = engine::CreateRect("Message", t->circleParentRect, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                    {0, kMessageRise}, {520, 120});
+                                    {0, kMessageRise}, {kMessageWidth, 120});
     t->msgTxt = engine::ShadowText::Create(t->msgRect, "Text", kMessageSize);
     t->msgTxt->SetText(flowui::Loc(t->msgLoc));
 
@@ -101,6 +105,14 @@ engine::Routine Tutorial::Run() {
         at = gm->UIPointOf(gm->shooterPlatforms[0]->trans->position());
     }
     circleParentRect->anchoredPosition = at;
+    // The message keeps inside the screen when the shooter sits near an edge.
+    {
+        const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
+        const float w = 1000.0f * static_cast<float>(std::max(engine::Screen::width(), 1)) / h;
+        const float half = kMessageWidth * 0.5f + 10.0f;
+        const float x = w > 2.0f * half ? std::clamp(at.x, half, w - half) : w * 0.5f;
+        msgRect->anchoredPosition = Vector2(x - at.x, kMessageRise);
+    }
     msgTxt->gameObject()->SetActive(false);
     // 2. The spotlight closes in.
     for (float t = 0.0f; t < 1.0f;) {
