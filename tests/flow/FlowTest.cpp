@@ -471,3 +471,30 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
 
 }  // namespace
 }  // namespace pellix::testing_board
+
+namespace pellix::testing_board {
+namespace {
+
+TEST(Butterfly, TheWinClearsTheRestOneBallATenthAndCelebratesOnceEveryButterflyIsHome) {
+    LevelData level = StraightLevel(40.0f, 60);
+    level.gameModeId = 1;
+    level.butterflyIndexes = {50};
+    BoardHarness h(level);
+    GameManager& gm = h.gm();
+    h.Step(kSecond);
+    const int before = gm.ballsOnPathCount[0];
+    ASSERT_GE(before, 8);
+    const int score = gm.scoreManager->score;
+    gm.WinButterfly();
+    EXPECT_TRUE(gm.gameWon);
+    h.Step(31);  // a little over 0.5 s: five balls gone
+    EXPECT_EQ(gm.ballsOnPathCount[0], before - 5);
+    EXPECT_EQ(gm.scoreManager->score, score) << "the clearing scores nothing";
+    EXPECT_EQ(WinManager::instance, nullptr);
+    gm.butterflyReached = gm.butterflyTarget;
+    ASSERT_TRUE(h.StepUntil([&] { return WinManager::instance != nullptr; }, 10 * kSecond));
+    EXPECT_TRUE(gm.finalPointsShown.empty());
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
