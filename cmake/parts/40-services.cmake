@@ -2,8 +2,10 @@
 # the consent popup; HTTP for the engine's io library; the Android bridge and its JVM test.
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
-# HTTP lives in the engine's io folder, which the engine part builds; it needs curl.
-target_link_libraries(engine_io PUBLIC CURL::libcurl)
+# HTTP lives in the engine's io folder, which the engine part builds.
+# Only the headers: Http opens libcurl at run time, on the first request.
+target_include_directories(engine_io PRIVATE ${CURL_INCLUDE_DIRS})
+target_link_libraries(engine_io PUBLIC ${CMAKE_DL_LIBS})
 
 file(GLOB services_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/services/*.cpp
     ${CMAKE_SOURCE_DIR}/src/services/gdpr/*.cpp)

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "engine/io/Http.h"
+#include "engine/io/HttpTesting.h"
 #include "services/TempDir.h"
 
 using pellix::engine::Http;
@@ -121,6 +122,48 @@ TEST_F(HttpServer, CancelAndCompletionsThatStartRequests) {
     ASSERT_TRUE(second);
     ASSERT_TRUE(Wait(second));
     EXPECT_TRUE(second->Succeeded());
+}
+
+// Without a usable libcurl (no such file, or a library without curl's functions) every request
+// still ends inside Poll() as a network error, and the server is never reached.
+TEST_F(HttpServer, WithoutLibcurlEveryRequestFailsCleanly) {
+    struct Restore {
+        ~Restore() { pellix::engine::testing::ForceCurlLibrary(""); }
+    } restore;
+    for (const char* library : {"libpellix-no-such-curl.so", "libm.so.6"}) {
+        SCOPED_TRACE(library);
+        pellix::engine::testing::ForceCurlLibrary(library);
+        Http missing;
+        int completions = 0;
+        auto get = missing.Get(Url("/big"), [&](const HttpOperation& o) {
+            ++completions;
+            EXPECT_TRUE(o.isNetworkError);
+        });
+        auto post = missing.Post(Url("/echo"), std::string("x"), {{"X-Key", "k"}},
+                                 [&](const HttpOperation&) { ++completions; });
+        auto cancelled = missing.Get(Url("/big"));
+        missing.Cancel(cancelled);
+        EXPECT_FALSE(get->isDone);
+        EXPECT_EQ(missing.Pending(), 3u);
+        missing.Poll();
+        EXPECT_EQ(completions, 2);
+        EXPECT_EQ(missing.Pending(), 0u);
+        for (const auto& op : {get, post}) {
+            EXPECT_TRUE(op->isDone);
+            EXPECT_TRUE(op->isNetworkError);
+            EXPECT_FALSE(op->Succeeded());
+            EXPECT_EQ(op->responseCode, 0);
+            EXPECT_TRUE(op->body.empty());
+            EXPECT_EQ(op->error, "HTTP unavailable: libcurl could not be loaded");
+        }
+        EXPECT_TRUE(cancelled->isDone);
+        EXPECT_TRUE(cancelled->isNetworkError);
+    }
+    // The system's libcurl again for clients that open it from now on.
+    pellix::engine::testing::ForceCurlLibrary("");
+    auto again = http.Get(Url("/big"));
+    ASSERT_TRUE(Wait(again));
+    EXPECT_TRUE(again->Succeeded());
 }
 
 // A server whose certificate nobody vouches for is refused: TLS peers are verified.

@@ -1,5 +1,6 @@
 #pragma once
-// Asynchronous HTTP over libcurl's multi interface. Nothing here blocks: a request is started, the
+// Asynchronous HTTP over libcurl's multi interface, opened on the first request (without it every
+// request fails as a network error). Nothing here blocks: a request is started, the
 // frame loop calls Poll() once per frame on the main thread, and each finished request's completion
 // runs inside that Poll(). TLS peers and host names are always verified.
 //
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace pellix::engine {
+
+namespace detail {
+struct CurlApi;
+}
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -77,8 +82,11 @@ private:
                                                std::vector<uint8_t> body, HttpHeaders headers,
                                                HttpCompletion done);
     void Finish(Transfer& t, int curlCode);
+    // Opens libcurl on the first request; false when it or one of its functions is missing.
+    bool EnsureCurl();
 
-    void* multi_ = nullptr;  // CURLM*
+    const detail::CurlApi* curl_ = nullptr;  // the libcurl functions, looked up at run time
+    void* multi_ = nullptr;                  // CURLM*
     std::vector<std::unique_ptr<Transfer>> transfers_;
     bool polling_ = false;
 };
