@@ -498,3 +498,46 @@ TEST(Butterfly, TheWinClearsTheRestOneBallATenthAndCelebratesOnceEveryButterflyI
 
 }  // namespace
 }  // namespace pellix::testing_board
+
+namespace pellix::testing_board {
+namespace {
+
+TEST(Prompts, TheTwoPlatformHandWaitsForAMoveTheFirstTimeAndLastsAtMost2500MsLater) {
+    {
+        BoardHarness h(TwoTrackLevel());
+        GameManager& gm = h.gm();
+        h.Step(2 * kSecond + 5);
+        ASSERT_NE(gm.tutorialHand, nullptr);
+        h.Step(4 * kSecond);
+        EXPECT_NE(gm.tutorialHand, nullptr) << "the first time it waits for the platform change";
+        gm._Shooter->currentPlaform = 1;
+        h.Step(2);
+        EXPECT_EQ(gm.tutorialHand, nullptr);
+        EXPECT_EQ(engine::Preferences::Get().GetInt("tuto2shooters"), 1);
+    }
+    {
+        BoardHarness h(TwoTrackLevel());
+        engine::Preferences::Get().SetInt("tuto2shooters", 1);
+        GameManager& gm = h.gm();
+        h.Step(2 * kSecond + 5);
+        ASSERT_NE(gm.tutorialHand, nullptr);
+        h.Step(kSecond * 5 / 2 + 2);
+        EXPECT_EQ(gm.tutorialHand, nullptr);
+    }
+}
+
+TEST(Prompts, TheFirstLevelHandPointsAtAPairOfTheShootersColour) {
+    HarnessOptions o;
+    o.playerLevel = 1;
+    BoardHarness h(StraightLevel(40.0f, 60), o);
+    GameManager& gm = h.gm();
+    ASSERT_TRUE(h.StepUntil([&] { return gm.tutorialHand != nullptr; }, 20 * kSecond));
+    const int target = gm.FindFirstHandTarget();
+    ASSERT_GE(target, 1);
+    const auto& chain = gm.ballsOnPath[0];
+    EXPECT_EQ(chain[target]->color, gm._Shooter->primaryBall->color);
+    EXPECT_EQ(chain[target + 1]->color, gm._Shooter->primaryBall->color);
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
