@@ -1,7 +1,9 @@
 #include "board/FlowUI.h"
 
+#include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/Resources.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +18,37 @@ namespace pellix::flowui {
 using engine::Color;
 using engine::RectTransform;
 using engine::Vector2;
+
+namespace {
+
+class SparkUI : public engine::Behaviour {
+public:
+    engine::Image* image = nullptr;
+    engine::Routine Run() {
+        co_await engine::NextFrame();
+        constexpr float kSeconds = 0.45f;
+        for (float t = 0.0f; t < kSeconds; t += engine::Time::deltaTime()) {
+            const float u = t / kSeconds;
+            const float s = 0.4f + 1.2f * u;
+            image->rectTransform()->SetLocalScale({s, s, 1});
+            image->color.a = 1.0f - u * u;
+            co_await engine::NextFrame();
+        }
+        engine::Destroy(gameObject());
+    }
+};
+
+}  // namespace
+
+void Spark(engine::Transform* parent, float size) {
+    // Invisible until its first frame.
+    engine::Image* img = engine::CreateImage("Spark", parent, Sprite("Icons/Star"), {0, 0},
+                                             {size, size}, Color(1.0f, 0.97f, 0.75f, 0.0f));
+    img->raycastTarget = false;
+    auto* spark = img->gameObject()->AddComponent<SparkUI>();
+    spark->image = img;
+    spark->StartRoutine(spark->Run());
+}
 
 PopupFrame MakePopup(const char* name, Vector2 size, engine::Transform* parent) {
     PopupFrame f;

@@ -61,6 +61,10 @@ std::string LocWith(std::string_view term, std::string_view key, const std::stri
 
 // The backdrop's colour at opacity `alpha`: a deep night blue rather than pure black.
 engine::Color Shade(float alpha);
+// A short sparkle over `parent` (centred): a star flaring up and fading, the UI's stand-in for a
+// particle burst. Starts one frame later, as an effect moved into place does.
+void Spark(engine::Transform* parent, float size);
+
 // The title colours of every board popup.
 engine::Color TitleTop();
 engine::Color TitleBottom();

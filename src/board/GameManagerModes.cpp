@@ -238,6 +238,7 @@ engine::Routine GameManager::AnimateButterflyRoutine(int p) {
     fly->anchoredPosition = home;
     PlayBoardSound(AudioManager::Sounds::ButterflyReached, 0.6f);
     co_await engine::WaitSeconds(1.0f);
+    if (butterflyTargetImgRect != nullptr) flowui::Spark(butterflyTargetImgRect, 110.0f);
     engine::Destroy(flyObject);
     PlayBoardSound(AudioManager::Sounds::ButterflyScore, 0.6f);
     butterflyReached += 1;

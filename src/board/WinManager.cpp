@@ -129,7 +129,11 @@ engine::Routine WinManager::LandStar(int i, engine::RectTransform* star) {
     }
     if (star != nullptr) star->SetLocalScale({1, 1, 1});
     if (image != nullptr) image->color = Color::white();
-    if (starsPS[i] != nullptr) starsPS[i]->Play();
+    if (starsPS[i] != nullptr) {
+        starsPS[i]->Play();
+    } else if (starsRect[i] != nullptr) {
+        flowui::Spark(starsRect[i], starsRect[i]->sizeDelta.x * 1.6f);
+    }
     PlayBoardSound(AudioManager::Sounds::Flow_Star, 0.6f);
     starsLanded += 1;
     for (float t = 0.0f; t < 1.0f; t += 4.0f * Time::deltaTime()) {

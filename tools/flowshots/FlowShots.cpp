@@ -11,16 +11,12 @@
 #include "board/GameManager.h"
 #include "board/LastChanceManager.h"
 #include "board/LoseManager.h"
-#include "board/PauseManager.h"
 #include "board/ScoreManager.h"
 #include "board/WinManager.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "menu/GameWindow.h"
 #include "menu/MenuManager.h"
 #include "services/gdpr/GDPRConsent.h"
@@ -107,12 +103,6 @@ int main(int argc, char** argv) {
     rc |= Shot(out, "pause_popup.png", 5, "Board", [](int f) {
         GameManager* gm = GameManager::instance;
         if (gm != nullptr && f == 240) gm->PauseGame();
-        if (f == 271 && PauseManager::instance != nullptr) {
-            auto* b = PauseManager::instance->bgImg;
-            auto r = b->rectTransform()->rect();
-            std::fprintf(stderr, "bg %f %f a=%f active=%d en=%d\n", r.width, r.height, b->color.a,
-                         b->gameObject()->activeInHierarchy(), b->enabled());
-        }
         return f > 270;
     });
 
