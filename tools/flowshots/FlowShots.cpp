@@ -2,12 +2,15 @@
 //   pellix-flow-shots OUT_DIR
 // writes win_popup.png (three stars), lose_popup.png, last_chance.png, pause_popup.png,
 // shooter_tutorial.png and menu.png.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
 #include "board/GameManager.h"
 #include "board/LastChanceManager.h"
 #include "board/LoseManager.h"
@@ -78,6 +81,16 @@ int main(int argc, char** argv) {
         if (gm == nullptr) return false;
         if (f == 200) {
             gm->scoreManager->score = gm->scoreManager->starsScore[2] + 500;
+            // As if the last ball had just gone: the chains are empty.
+            gm->_GameData.ballInitiated = gm->_ballTargets;
+            for (auto& chain : gm->ballsOnPath) {
+                for (Ball* b : chain) {
+                    b->onPath = false;
+                    gm->_BallPool->PutBallBackToPool(b);
+                }
+                chain.clear();
+            }
+            std::fill(gm->ballsOnPathCount.begin(), gm->ballsOnPathCount.end(), 0);
             gm->Win(gm->_Paths[0].Length() * 0.75f, 0);
         }
         WinManager* w = WinManager::instance;
