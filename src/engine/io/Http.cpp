@@ -72,10 +72,11 @@ std::unique_ptr<detail::CurlApi> LoadCurl(const std::vector<std::string>& names)
 }
 
 // Each library is opened, resolved and initialised once; an Http keeps the one it started with.
+// Never freed: Http::Shared() may be destroyed at exit after this table would be.
 const detail::CurlApi& SharedCurl() {
-    static std::map<std::string, std::unique_ptr<detail::CurlApi>> loaded;
+    static auto* loaded = new std::map<std::string, std::unique_ptr<detail::CurlApi>>;
     std::lock_guard lock(gCurlMutex);
-    auto& slot = loaded[gForcedLibrary];
+    auto& slot = (*loaded)[gForcedLibrary];
     if (!slot)
         slot =
             LoadCurl(gForcedLibrary.empty() ? std::vector<std::string>{"libcurl.so.4", "libcurl.so"}

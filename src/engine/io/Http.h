@@ -1,8 +1,8 @@
 #pragma once
-// Asynchronous HTTP over libcurl's multi interface, opened on the first request (without it every
-// request fails as a network error). Nothing here blocks: a request is started, the
+// Asynchronous HTTP over libcurl's multi interface. Nothing here blocks: a request is started, the
 // frame loop calls Poll() once per frame on the main thread, and each finished request's completion
-// runs inside that Poll(). TLS peers and host names are always verified.
+// runs inside that Poll(). TLS peers and host names are always verified. libcurl is opened on the
+// first request, not at start-up; where it cannot be loaded every request ends as a network error.
 //
 //   auto op = engine::Http::Shared().Get("https://example.org/a.bundle");
 //   ... each frame: op->progress, op->isDone; afterwards op->isNetworkError, op->responseCode ...
