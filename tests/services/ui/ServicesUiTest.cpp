@@ -19,6 +19,7 @@
 #include "services/DesktopNativePlugin.h"
 #include "services/MessageQueue.h"
 #include "services/NimbrelManager.h"
+#include "services/gdpr/GDPRConsent.h"
 #include "services/gdpr/ui/GDPRManager.h"
 #include "services/gdpr/ui/OpenHyperlinks.h"
 #include "services/ui/DesktopAdOverlay.h"
@@ -100,7 +101,12 @@ TEST_F(ServicesUi, ConsentPopupInTheDeviceLanguageWithWorkingLinks) {
     ASSERT_TRUE(GDPRManager::showingGDPR);
     ASSERT_NE(manager->popup(), nullptr);
     EXPECT_EQ(manager->popup()->name(), "GDPRCanvas");
-    EXPECT_FLOAT_EQ(manager->popup()->GetComponent<CanvasScaler>()->referenceHeight, 400.0f);
+    // The reference resolution is matched on its width, whatever the screen's aspect.
+    float refWidth = 0, refHeight = 0;
+    GDPRConsent::ReferenceResolution(Screen::width(), Screen::height(), refWidth, refHeight);
+    const float canvasWidth = manager->popup()->GetComponent<CanvasScaler>()->referenceHeight *
+                              float(Screen::width()) / float(Screen::height());
+    EXPECT_NEAR(canvasWidth, refWidth, 0.01f);
 
     std::vector<Text*> texts;
     manager->popup()->GetComponentsInChildren<Text>(texts, true);

@@ -1,5 +1,6 @@
 #include "services/gdpr/ui/GDPRCanvas.h"
 
+#include "engine/render/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,12 +15,12 @@ namespace Nimbrel {
 using namespace pellix::engine;
 
 namespace {
-// Layout, canvas units of a 400-unit-high canvas.
+// Layout, canvas units. The canvas is at least ~415 units wide (see GDPRManager::Start).
 constexpr int kSortingOrder = 1000;  // above every game canvas
-constexpr float kPanelWidth = 520, kPanelHeight = 300;
-constexpr float kTitleTop = 24, kTitleHeight = 56, kTitleSize = 34;
-constexpr float kBodyInset = 28, kBodyTop = 86, kBodyHeight = 120, kBodySize = 19;
-constexpr float kButtonWidth = 200, kButtonHeight = 56, kButtonBottom = 26, kButtonTextSize = 28;
+constexpr float kPanelWidth = 380, kPanelHeight = 380;
+constexpr float kTitleTop = 28, kTitleHeight = 56, kTitleSize = 34;
+constexpr float kBodyInset = 38, kBodyTop = 96, kBodyHeight = 150, kBodySize = 19;
+constexpr float kButtonWidth = 220, kButtonHeight = 64, kButtonBottom = 48, kButtonTextSize = 28;
 const Color kBackdrop{0, 0, 0, 0.5f};
 const Color kPanel{0.98f, 0.97f, 0.93f, 1};
 const Color kInk{0.16f, 0.18f, 0.3f, 1};
@@ -45,6 +46,15 @@ void TopBand(RectTransform* r, float top, float height, float inset) {
     r->sizeDelta = {-2 * inset, height};
     r->anchoredPosition = {0, -top};
 }
+// The game's framed picture when it is packaged, otherwise a plain block of the fallback colour.
+void Framed(Image* image, const char* picture, Color fallback) {
+    image->sprite = Resources::LoadSprite(picture);
+    if (!image->sprite) {
+        image->color = fallback;
+        return;
+    }
+    if (image->sprite->border.any()) image->type = Image::Type::Sliced;
+}
 }  // namespace
 
 GameObject* BuildGDPRCanvas() {
@@ -60,7 +70,7 @@ GameObject* BuildGDPRCanvas() {
 
     RectTransform* panel = Child(root->transform(), "Panel");
     panel->sizeDelta = {kPanelWidth, kPanelHeight};
-    panel->gameObject()->AddComponent<Image>()->color = kPanel;
+    Framed(panel->gameObject()->AddComponent<Image>(), "Panels/Popup", kPanel);
 
     RectTransform* title = Child(panel, "Title");
     TopBand(title, kTitleTop, kTitleHeight, kBodyInset);
@@ -84,7 +94,7 @@ GameObject* BuildGDPRCanvas() {
     button->pivot = {0.5f, 0};
     button->sizeDelta = {kButtonWidth, kButtonHeight};
     button->anchoredPosition = {0, kButtonBottom};
-    button->gameObject()->AddComponent<Image>()->color = kButton;
+    Framed(button->gameObject()->AddComponent<Image>(), "Buttons/Green", kButton);
     button->gameObject()->AddComponent<Button>();
     ShadowText::Create(button, "Label", kButtonTextSize);
 

@@ -31,8 +31,17 @@ void GDPRManager::Start() {
 
     float refWidth = 0, refHeight = 0;
     GDPRConsent::ReferenceResolution(Screen::width(), Screen::height(), refWidth, refHeight);
-    // The scaler matches the height; the width follows the screen's aspect.
-    if (auto* scaler = popup_->GetComponent<CanvasScaler>()) scaler->referenceHeight = refHeight;
+    // The reference resolution is matched on its width: the popup always sees a canvas
+    // refWidth units wide (about 415 on a phone held upright, 1000 on a wide screen), so the
+    // panel fits any aspect. Our scaler matches heights, so it gets the height that gives that
+    // width at this screen's aspect.
+    (void)refHeight;
+    if (auto* scaler = popup_->GetComponent<CanvasScaler>()) {
+        const float aspect = Screen::height() > 0 && Screen::width() > 0
+                                 ? float(Screen::width()) / float(Screen::height())
+                                 : 16.0f / 9.0f;
+        scaler->referenceHeight = refWidth / aspect;
+    }
 
     const GDPRLabels labels = GDPRConsent::Labels(
         GDPR_language, termsUrl.empty() ? Settings::Current().termsUrl : termsUrl,
