@@ -353,7 +353,16 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
         nextFrame_ = frame + 4 + static_cast<uint64_t>(0.2f / dt);
         return;
     }
-    Tap(frame, plan.finger, gm);
+    // A target under a button (the pause button sits over some tracks) is aimed at from nearer
+    // the shooter along the same line, as a player's finger would: the shot flies the same way.
+    Vector3 finger = plan.finger;
+    const Vector3 from = Flat(sh->trans->position());
+    for (int step = 0; step < 9; ++step) {
+        const Vector3 px = gm.mainCamera->WorldToScreenPoint(finger);
+        if (engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) == nullptr) break;
+        finger = from + (finger - from) * 0.8f;
+    }
+    Tap(frame, finger, gm);
     shotsPlanned += 1;
     if (plan.match) matchingShots += 1;
 }
