@@ -21,10 +21,10 @@ struct ChainSpec {
 
 class Chain {
 public:
-    explicit Chain(const std::vector<std::string>& spec) {
+    explicit Chain(const std::vector<std::string>& balls) {
         gm.ballsOnPath.resize(1);
         gm.ballsOnPathCount.assign(1, 0);
-        for (const std::string& s : spec) {
+        for (const std::string& s : balls) {
             auto b = std::make_unique<Ball>();
             b->gm = &gm;
             b->id = static_cast<int>(owned.size());

@@ -87,21 +87,21 @@ AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     std::string path = ResourceLocator::Sound(name);
     if (path.empty()) return kNoClip;
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &wav, &bytes)) {
         std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), SDL_GetError());
         return kNoClip;
     }
     const Uint32 frameBytes =
-        (SDL_AUDIO_BITSIZE(spec.format) / 8) * std::max<Uint32>(spec.channels, 1);
+        (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * std::max<Uint32>(wavFormat.channels, 1);
     bytes -= bytes % std::max<Uint32>(frameBytes, 1);  // a cut-off last frame is dropped
     SDL_AudioCVT cvt;
     const int needed =
         bytes > kMaxClipBytes
             ? -1
-            : SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+            : SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
                                 static_cast<Uint8>(outputChannels_), frequency_);
     if (needed < 0) {
         std::fprintf(stderr, "pellix: cannot convert sound %s: %s\n", path.c_str(),
