@@ -101,8 +101,8 @@ AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     const int needed =
         bytes > kMaxClipBytes
             ? -1
-            : SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
-                                static_cast<Uint8>(outputChannels_), frequency_);
+            : SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                AUDIO_S16SYS, static_cast<Uint8>(outputChannels_), frequency_);
     if (needed < 0) {
         std::fprintf(stderr, "pellix: cannot convert sound %s: %s\n", path.c_str(),
                      bytes > kMaxClipBytes ? "too long" : SDL_GetError());
