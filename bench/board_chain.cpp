@@ -90,8 +90,8 @@ void BM_ChainPass(benchmark::State& state) {
     const int balls = gm.ballsOnPathCount[0] + gm.ballsOnPathCount[1];
     state.counters["balls"] = balls;
     state.counters["per_ball"] = benchmark::Counter(
-        static_cast<double>(balls), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(balls),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChainPass);
 
@@ -114,9 +114,9 @@ void BM_BoardFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["per_ball"] = benchmark::Counter(
-        2.0 * kBallsPerTrack,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_ball"] =
+        benchmark::Counter(2.0 * kBallsPerTrack, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BoardFrame);
 

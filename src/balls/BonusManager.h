@@ -2,8 +2,8 @@
 // Overlays on chain balls: chained and question balls rolled at spawn, and the timed bonus balls.
 #include <array>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "balls/BallType.h"

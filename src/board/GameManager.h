@@ -341,7 +341,7 @@ public:
     // Draws one final-point label at a board point (the board's presentation sets it; headless
     // boards only keep finalPointsShown).
     static inline std::function<void(engine::Vector3 world, int points, float fontSize,
-                                      engine::Color top, engine::Color bottom)>
+                                     engine::Color top, engine::Color bottom)>
         showFinalPoint;
     // The victory sequence reached the win popup.
     bool victoryDanceDone = false;
@@ -349,7 +349,7 @@ public:
     engine::GameObject* tutorialHand = nullptr;
     bool clockRunning = false;
     engine::GameObject* pauseButton = nullptr;  // hidden while the level is lost or won
-    int clockTicks = 0;  // seconds counted down so far
+    int clockTicks = 0;                         // seconds counted down so far
 
     // Where the board's design events go; empty: the services facade. Tests install their own.
     static inline std::function<void(const std::string& name, float value)> designEventSink;

@@ -51,7 +51,8 @@ bool MemoryPreferenceStore::DeleteKey(std::string_view key) {
 std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() const {
     std::vector<PreferenceEntry> out;
     out.reserve(entries_.size());
-    for (const auto& [k, e] : entries_) out.push_back(e);
+    for (const auto& [k, e] : entries_)
+        out.push_back(e);
     return out;
 }
 

@@ -23,7 +23,8 @@ public:
 
     virtual bool HasKey(std::string_view key) const = 0;
     // A key stored with the other type reads as the default, as a missing key does.
-    virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
+    virtual std::string GetString(std::string_view key,
+                                  std::string_view defaultValue = {}) const = 0;
     virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const = 0;
     // False when the value could not be stored; the previous value is then still in place.
     virtual bool SetString(std::string_view key, std::string_view value) = 0;

@@ -9,13 +9,17 @@ std::unique_ptr<PreferenceStore>& Slot() {
 }
 }  // namespace
 
-void Preferences::Install(std::unique_ptr<PreferenceStore> store) { Slot() = std::move(store); }
+void Preferences::Install(std::unique_ptr<PreferenceStore> store) {
+    Slot() = std::move(store);
+}
 
 PreferenceStore& Preferences::Get() {
     if (!Slot()) Slot() = std::make_unique<MemoryPreferenceStore>();
     return *Slot();
 }
 
-void Preferences::Reset() { Slot().reset(); }
+void Preferences::Reset() {
+    Slot().reset();
+}
 
 }  // namespace pellix::engine
