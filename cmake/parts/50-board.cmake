@@ -25,7 +25,9 @@ if(PELLIX_TESTS)
         # its own.
         file(GLOB board_alloc_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/board/alloc/*.cpp)
         if(board_alloc_srcs)
-            add_executable(test_board_alloc ${board_alloc_srcs})
+            add_executable(test_board_alloc ${board_alloc_srcs}
+                ${CMAKE_SOURCE_DIR}/tests/support/CountingNew.cpp)
+            target_include_directories(test_board_alloc PRIVATE ${CMAKE_SOURCE_DIR}/tests)
             target_link_libraries(test_board_alloc PRIVATE board_test_harness GTest::gtest
                 GTest::gtest_main)
             gtest_discover_tests(test_board_alloc DISCOVERY_TIMEOUT 60)

@@ -16,7 +16,9 @@ if(PELLIX_TESTS AND TARGET board_test_harness)
     # Counts heap allocations by replacing the global operator new: a binary of its own.
     file(GLOB shots_alloc_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/shots/alloc/*.cpp)
     if(shots_alloc_srcs AND NOT PELLIX_SANITIZE)
-        add_executable(test_shots_alloc ${shots_alloc_srcs})
+        add_executable(test_shots_alloc ${shots_alloc_srcs}
+            ${CMAKE_SOURCE_DIR}/tests/support/CountingNew.cpp)
+        target_include_directories(test_shots_alloc PRIVATE ${CMAKE_SOURCE_DIR}/tests)
         target_link_libraries(test_shots_alloc PRIVATE board_test_harness GTest::gtest
             GTest::gtest_main)
         gtest_discover_tests(test_shots_alloc DISCOVERY_TIMEOUT 60)

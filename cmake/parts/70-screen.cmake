@@ -14,7 +14,9 @@ if(PELLIX_TESTS)
     # Counts heap allocations by replacing the global operator new, so it has a binary of its own.
     file(GLOB screen_alloc_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/screen/alloc/*.cpp)
     if(screen_alloc_srcs AND NOT PELLIX_SANITIZE)
-        add_executable(test_screen_alloc ${screen_alloc_srcs})
+        add_executable(test_screen_alloc ${screen_alloc_srcs}
+            ${CMAKE_SOURCE_DIR}/tests/support/CountingNew.cpp)
+        target_include_directories(test_screen_alloc PRIVATE ${CMAKE_SOURCE_DIR}/tests)
         target_link_libraries(test_screen_alloc PRIVATE game_screen GTest::gtest GTest::gtest_main)
         gtest_discover_tests(test_screen_alloc DISCOVERY_TIMEOUT 60)
     endif()
