@@ -37,3 +37,25 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+// The no-throw forms too (std::stable_sort's buffer uses them): every new and delete of the
+// binary then pairs malloc with free, which the address sanitizer checks.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return pellix::testing_alloc::Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return pellix::testing_alloc::Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
