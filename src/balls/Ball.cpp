@@ -150,7 +150,8 @@ void Ball::MoveButterflyBall() {
 void Ball::Move() {
     if (inPool) return;
     const engine::VertexPath& path = gm->_Paths[pathId];
-    const auto p = path.GetPointAtDistance(distanceTravelled, engine::EndOfPathInstruction::Loop);
+    const auto p = path.GetPointAtDistance(distanceTravelled, pathEdgeHint,
+                                           engine::EndOfPathInstruction::Loop);
     position = Vector3(p.x, 0.0f, p.z);
 
     if (isVisible && distanceTravelled < 0.0f) {

@@ -39,6 +39,8 @@ public:
     // Place on the track, from the entrance; negative while waiting behind the entrance.
     float distanceTravelled = 0.0f;
     int pathId = 0;
+    // Edge of the track's vertex path found by the last placement: the next one starts there.
+    int pathEdgeHint = 0;
     GameManager* gm = nullptr;
     int color = 0;  // colour index; -1 for colourless kinds (boosters, butterflies)
     engine::Vector3 shotDirection;

@@ -287,6 +287,41 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
     return {a, t};
 }
 
+VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
+    const int n = NumPoints();
+    if (n < 2) return {0, 0.0f};
+    // The edge the binary search picks: the last one whose start is not past d (clamped).
+    constexpr int kMaxWalk = 8;
+    int a = edgeHint;
+    int steps = a < 0 || a > n - 2 ? kMaxWalk : 0;
+    while (a < n - 2 && cumulativeLengths[static_cast<size_t>(a) + 1] <= d && steps < kMaxWalk) {
+        ++a;
+        ++steps;
+    }
+    while (a > 0 && cumulativeLengths[static_cast<size_t>(a)] > d && steps < kMaxWalk) {
+        --a;
+        ++steps;
+    }
+    if (steps == kMaxWalk) {
+        const EdgeHit far = EdgeAtDistance(d);
+        edgeHint = far.edge;
+        return far;
+    }
+    edgeHint = a;
+    const float start = cumulativeLengths[static_cast<size_t>(a)];
+    const float edge = cumulativeLengths[static_cast<size_t>(a) + 1] - start;
+    const float t = edge > 0.0f ? std::clamp((d - start) / edge, 0.0f, 1.0f) : 0.0f;
+    return {a, t};
+}
+
+Vector3 VertexPath::GetPointAtDistance(float d, int& edgeHint, EndOfPathInstruction end) const {
+    if (localPoints.empty()) return {};
+    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end), edgeHint);
+    if (NumPoints() < 2) return localPoints[0];
+    const auto a = static_cast<size_t>(h.edge);
+    return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
+}
+
 Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));

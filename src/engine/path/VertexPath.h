@@ -73,6 +73,11 @@ public:
     // Distance queries, O(log V).
     Vector3 GetPointAtDistance(float d,
                                EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+    // The same point, found by walking from the edge of an earlier query (`edgeHint`, updated):
+    // O(1) for callers that move a little each frame, such as balls on a track. Any hint works;
+    // a far or stale one falls back to the binary search.
+    Vector3 GetPointAtDistance(float d, int& edgeHint,
+                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     Vector3 GetDirectionAtDistance(float d,
                                    EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     Vector3 GetNormalAtDistance(float d,
@@ -103,6 +108,7 @@ private:
     float ResolveDistance(float d, EndOfPathInstruction end) const;
     // Edge index a (vertices a, a + 1) and the fraction along it for a distance in [0, length].
     EdgeHit EdgeAtDistance(float d) const;
+    EdgeHit EdgeAtDistance(float d, int& edgeHint) const;
     EdgeHit ClosestEdge(Vector3 p) const;
 
     // The closest-point scan looks at runs of kBlockEdges edges at a time and skips a run whose

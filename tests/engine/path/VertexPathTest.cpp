@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/path/WindingTrack.h"
 
 namespace pellix::engine {
@@ -369,6 +370,34 @@ TEST(VertexPath, DegenerateInputAnswersWithoutNonsense) {
     EXPECT_VEC_NEAR(empty.GetPointAtDistance(3.0f), V(0, 0, 0), 0.0f);
     EXPECT_VEC_NEAR(empty.GetClosestPointOnPath({1, 0, 1}), V(0, 0, 0), 0.0f);
     EXPECT_EQ(empty.GetClosestDistanceAlongPath({1, 0, 1}), 0.0f);
+}
+
+}  // namespace
+}  // namespace pellix::engine
+
+namespace pellix::engine {
+namespace {
+
+TEST(VertexPath, HintedLookUpFindsTheSamePointAsTheSearch) {
+    // Balls keep the edge of their last placement; whatever the hint (fresh, stale, out of range,
+    // far away), the point is the binary search's, to the bit.
+    const VertexPath vp(testing::MakeWindingTrack());
+    RandomGenerator rng(7);
+    int hint = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const float d = i % 3 == 0 ? rng.Range(-20.0f, vp.Length() + 20.0f)
+                                   : static_cast<float>(i) * 0.013f;  // small steps, as a ball
+        if (i % 97 == 0) hint = rng.Range(-5, vp.NumPoints() + 5);
+        for (EndOfPathInstruction end : {EndOfPathInstruction::Loop, EndOfPathInstruction::Stop}) {
+            const Vector3 expected = vp.GetPointAtDistance(d, end);
+            const Vector3 got = vp.GetPointAtDistance(d, hint, end);
+            ASSERT_EQ(got.x, expected.x) << d;
+            ASSERT_EQ(got.y, expected.y) << d;
+            ASSERT_EQ(got.z, expected.z) << d;
+            ASSERT_GE(hint, 0);
+            ASSERT_LE(hint, vp.NumPoints() - 2);
+        }
+    }
 }
 
 }  // namespace
