@@ -63,6 +63,14 @@ void Bot::Update() {
     Think(*GameManager::instance, engine::Time::frameCount());
 }
 
+namespace {
+// A tap at this board point would land on a button of the bars, not on the board.
+bool OverButtons(const GameManager& gm, Vector3 world) {
+    const Vector3 px = gm.mainCamera->WorldToScreenPoint(world);
+    return engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) != nullptr;
+}
+}  // namespace
+
 void Bot::Tap(uint64_t frame, Vector3 world, GameManager& gm) {
     if (input == nullptr || gm.mainCamera == nullptr) return;
     const Vector3 s = gm.mainCamera->WorldToScreenPoint(world);
@@ -317,8 +325,7 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
             const float angle = unit(rng_) * 6.2831853f;
             const float r = 1.5f + unit(rng_) * 12.0f;
             const Vector3 at(c.x + std::cos(angle) * r, 0.0f, c.z + std::sin(angle) * r);
-            const Vector3 px = gm.mainCamera->WorldToScreenPoint(at);
-            if (engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) != nullptr) continue;
+            if (OverButtons(gm, at)) continue;
             Tap(frame, at, gm);
             randomShots += 1;
             shotsPlanned += 1;
@@ -358,8 +365,7 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
     Vector3 finger = plan.finger;
     const Vector3 from = Flat(sh->trans->position());
     for (int step = 0; step < 9; ++step) {
-        const Vector3 px = gm.mainCamera->WorldToScreenPoint(finger);
-        if (engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) == nullptr) break;
+        if (!OverButtons(gm, finger)) break;
         finger = from + (finger - from) * 0.8f;
     }
     Tap(frame, finger, gm);

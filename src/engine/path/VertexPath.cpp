@@ -280,7 +280,10 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
     const int n = NumPoints();
     if (n < 2) return {0, 0.0f};
     const auto it = std::upper_bound(cumulativeLengths.begin(), cumulativeLengths.end(), d);
-    const int a = std::clamp(static_cast<int>(it - cumulativeLengths.begin()) - 1, 0, n - 2);
+    return OnEdge(std::clamp(static_cast<int>(it - cumulativeLengths.begin()) - 1, 0, n - 2), d);
+}
+
+VertexPath::EdgeHit VertexPath::OnEdge(int a, float d) const {
     const float start = cumulativeLengths[static_cast<size_t>(a)];
     const float edge = cumulativeLengths[static_cast<size_t>(a) + 1] - start;
     const float t = edge > 0.0f ? std::clamp((d - start) / edge, 0.0f, 1.0f) : 0.0f;
@@ -308,10 +311,7 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
         return far;
     }
     edgeHint = a;
-    const float start = cumulativeLengths[static_cast<size_t>(a)];
-    const float edge = cumulativeLengths[static_cast<size_t>(a) + 1] - start;
-    const float t = edge > 0.0f ? std::clamp((d - start) / edge, 0.0f, 1.0f) : 0.0f;
-    return {a, t};
+    return OnEdge(a, d);
 }
 
 Vector3 VertexPath::GetPointAtDistance(float d, int& edgeHint, EndOfPathInstruction end) const {

@@ -109,6 +109,7 @@ private:
     // Edge index a (vertices a, a + 1) and the fraction along it for a distance in [0, length].
     EdgeHit EdgeAtDistance(float d) const;
     EdgeHit EdgeAtDistance(float d, int& edgeHint) const;
+    EdgeHit OnEdge(int edge, float d) const;  // where d falls along that edge
     EdgeHit ClosestEdge(Vector3 p) const;
 
     // The closest-point scan looks at runs of kBlockEdges edges at a time and skips a run whose
