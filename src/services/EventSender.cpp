@@ -33,11 +33,17 @@ void EventSender::Update(double monotonicSeconds, int64_t utcMs) {
         seqs.push_back(e.seq);
     OutgoingBatch batch = format_(events, utcMs);
     std::weak_ptr<EventSender*> weak = self_;
-    inFlight_ = http_.Post(batch.url, std::move(batch.body), std::move(batch.headers),
-                           [weak, seqs = std::move(seqs)](const pellix::engine::HttpOperation& op) {
-                               auto self = weak.lock();
-                               if (self && *self) (*self)->OnAnswer(op, seqs);
-                           });
+    // Events go to the configured collector only: an address a redirect names is not trusted
+    // with them (the 3xx is a failed try, and the batch stays queued).
+    pellix::engine::HttpOptions options;
+    options.followRedirects = false;
+    inFlight_ = http_.Post(
+        batch.url, std::move(batch.body), std::move(batch.headers),
+        [weak, seqs = std::move(seqs)](const pellix::engine::HttpOperation& op) {
+            auto self = weak.lock();
+            if (self && *self) (*self)->OnAnswer(op, seqs);
+        },
+        options);
 }
 
 void EventSender::OnAnswer(const pellix::engine::HttpOperation& op, std::vector<int64_t> seqs) {

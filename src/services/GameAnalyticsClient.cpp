@@ -179,26 +179,31 @@ void GameAnalyticsClient::StartInit(double monotonicSeconds) {
         {"Authorization", GameAnalyticsSignature(text, secretKey_)}};
     initState_ = InitState::InFlight;
     std::weak_ptr<GameAnalyticsClient*> weak = self_;
-    http_.Post(initUrl_, std::move(text), std::move(headers),
-               [weak, monotonicSeconds](const pellix::engine::HttpOperation& op) {
-                   auto alive = weak.lock();
-                   if (!alive || !*alive) return;
-                   GameAnalyticsClient& c = **alive;
-                   if (op.Succeeded()) {
-                       auto answer = nlohmann::json::parse(op.Text(), nullptr, false);
-                       const bool enabled = !answer.is_object() || answer.value("enabled", true);
-                       c.initState_ = enabled ? InitState::Enabled : InitState::Disabled;
-                       if (!enabled)
-                           std::cerr << "Nimbrel: GameAnalytics has this game switched off; "
-                                        "events are kept\n";
-                       return;
-                   }
-                   // Offline or refused: try again later, waiting longer each time.
-                   c.initState_ = InitState::Waiting;
-                   ++c.initFailures_;
-                   c.nextInitAt_ =
-                       monotonicSeconds + std::min(600.0, 2.0 * std::pow(2.0, c.initFailures_ - 1));
-               });
+    // Like the events, the signed request goes to the configured collector only.
+    pellix::engine::HttpOptions options;
+    options.followRedirects = false;
+    http_.Post(
+        initUrl_, std::move(text), std::move(headers),
+        [weak, monotonicSeconds](const pellix::engine::HttpOperation& op) {
+            auto alive = weak.lock();
+            if (!alive || !*alive) return;
+            GameAnalyticsClient& c = **alive;
+            if (op.Succeeded()) {
+                auto answer = nlohmann::json::parse(op.Text(), nullptr, false);
+                const bool enabled = !answer.is_object() || answer.value("enabled", true);
+                c.initState_ = enabled ? InitState::Enabled : InitState::Disabled;
+                if (!enabled)
+                    std::cerr << "Nimbrel: GameAnalytics has this game switched off; "
+                                 "events are kept\n";
+                return;
+            }
+            // Offline or refused: try again later, waiting longer each time.
+            c.initState_ = InitState::Waiting;
+            ++c.initFailures_;
+            c.nextInitAt_ =
+                monotonicSeconds + std::min(600.0, 2.0 * std::pow(2.0, c.initFailures_ - 1));
+        },
+        options);
 }
 
 void GameAnalyticsClient::Update(double monotonicSeconds, int64_t utcMs) {

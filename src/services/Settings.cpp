@@ -1,5 +1,7 @@
 #include "services/Settings.h"
 
+#include "engine/io/Http.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -19,23 +21,20 @@ void ReadEnv(const char* name, std::string& out) {
     if (const char* v = std::getenv(name); v && *v) out = v;
 }
 
-void DropUnusableUrl(std::string& url, const char* what) {
-    if (!url.empty() && !IsAllowedServiceUrl(url)) {
-        std::cerr << "Nimbrel: " << what << " is not an https address; ignored\n";
+// The address itself is not echoed: it may carry a password.
+void DropUnusableUrl(std::string& url, const std::string& builtIn, const char* what) {
+    // A built-in address is known to be good; checking it would open libcurl at start-up.
+    if (url.empty() || url == builtIn) return;
+    std::string why;
+    if (!pellix::engine::IsAllowedUrl(url, &why)) {
+        std::cerr << "Nimbrel: " << what << " is refused (" << why << "); ignored\n";
         url.clear();
     }
 }
 }  // namespace
 
 bool IsAllowedServiceUrl(std::string_view url) {
-    if (url.rfind("https://", 0) == 0) return url.size() > 8;
-    for (std::string_view local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        if (url.rfind(local, 0) == 0) {
-            const std::string_view rest = url.substr(local.size());
-            if (rest.empty() || rest[0] == ':' || rest[0] == '/') return true;
-        }
-    }
-    return false;
+    return pellix::engine::IsAllowedUrl(url);
 }
 
 bool IsTrackingCode(std::string_view code) {
@@ -84,11 +83,14 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
     ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
 
-    DropUnusableUrl(s.gameAnalyticsEndpoint, "the GameAnalytics endpoint");
-    DropUnusableUrl(s.googleAnalyticsEndpoint, "the Google Analytics endpoint");
-    DropUnusableUrl(s.remoteConfigUrl, "the remote configuration address");
-    DropUnusableUrl(s.termsUrl, "the terms page address");
-    DropUnusableUrl(s.privacyUrl, "the privacy page address");
+    const ServiceSettings builtIn;
+    DropUnusableUrl(s.gameAnalyticsEndpoint, builtIn.gameAnalyticsEndpoint,
+                    "the GameAnalytics endpoint");
+    DropUnusableUrl(s.googleAnalyticsEndpoint, builtIn.googleAnalyticsEndpoint,
+                    "the Google Analytics endpoint");
+    DropUnusableUrl(s.remoteConfigUrl, builtIn.remoteConfigUrl, "the remote configuration address");
+    DropUnusableUrl(s.termsUrl, builtIn.termsUrl, "the terms page address");
+    DropUnusableUrl(s.privacyUrl, builtIn.privacyUrl, "the privacy page address");
     if (!s.androidTrackingCode.empty() && !IsTrackingCode(s.androidTrackingCode)) {
         std::cerr << "Nimbrel: the Google Analytics property id is malformed; ignored\n";
         s.androidTrackingCode.clear();

@@ -40,8 +40,8 @@ struct ServiceSettings {
     bool GoogleAnalyticsEnabled() const;
 };
 
-// An address the services may talk to: https, or plain http to this machine only (a developer's
-// or a test's local collector).
+// An address the services may talk to: the HTTP layer's rule (engine::IsAllowedUrl): https, or
+// plain http to this machine only (a developer's or a test's local collector), no user info.
 bool IsAllowedServiceUrl(std::string_view url);
 // "UA-<digits>-<digits>".
 bool IsTrackingCode(std::string_view code);

@@ -5,4 +5,7 @@
 
 namespace pellix::engine::testing {
 void ForceCurlLibrary(std::string name);
+// For tests only: requests started from now on trust the certificates in this PEM file instead
+// of the system's ("" restores the system's), so a test can run a local https server.
+void TrustCertificates(std::string pemFile);
 }  // namespace pellix::engine::testing
