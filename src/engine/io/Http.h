@@ -31,8 +31,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // The address rule of every request: https to any host, plain http only to this machine
 // (127.0.0.1, localhost, [::1]: a developer's or a test's local server), never user info
 // ("user:password@"), which would let "http://127.0.0.1:x@elsewhere/" reach another host. The
-// address is read by libcurl's own parser, the one the request would use; without libcurl every
-// address is refused. On refusal `why` (if given) says why, without repeating the address.
+// address is read by libcurl's own parser, the one the request would use (so the first call opens
+// libcurl); without libcurl every address is refused. On refusal `why` (if given) says why, without
+// repeating the address.
 bool IsAllowedUrl(std::string_view url, std::string* why = nullptr);
 
 // Limits and behaviour of one request. The defaults suit API answers; a download (a bundle)
