@@ -9,6 +9,7 @@
 
 #include "engine/io/Http.h"
 #include "engine/io/HttpTesting.h"
+#include "services/EventSender.h"
 #include "services/Settings.h"
 #include "services/TempDir.h"
 
@@ -533,4 +534,50 @@ TEST(HttpTls, RedirectsAreFollowedOnlyToHttps) {
     tlsThread.join();
     plain.stop();
     plainThread.join();
+}
+
+// An analytics collector that points elsewhere, even over https, is not followed: the batch is
+// not sent on, it counts as a failed try and its events stay queued.
+TEST(HttpTls, AnalyticsBatchesAreNeverSentWhereARedirectPoints) {
+    services_test::TempDir dir;
+    const std::string key = dir.path + "/key.pem", cert = dir.path + "/cert.pem";
+    if (!MakeCertificate(key, cert)) GTEST_SKIP() << "no openssl command";
+    struct Restore {
+        ~Restore() { pellix::engine::testing::TrustCertificates(""); }
+    } restore;
+    pellix::engine::testing::TrustCertificates(cert);
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    int port = 0;
+    std::atomic<int> elsewhereHits{0};
+    tls.Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("https://127.0.0.1:" + std::to_string(port) + "/elsewhere", 307);
+    });
+    tls.Post("/elsewhere", [&](const httplib::Request&, httplib::Response& res) {
+        ++elsewhereHits;
+        res.set_content("ok", "text/plain");
+    });
+    std::thread thread;
+    port = StartServer(tls, thread);
+
+    Nimbrel::EventQueue queue;
+    ASSERT_TRUE(queue.Open(dir.path + "/q.db"));
+    queue.Enqueue("s", "id-1", "event", 0);
+    Http http;
+    Nimbrel::EventSender sender(queue, http, "s", [&](const auto&, int64_t) {
+        return Nimbrel::OutgoingBatch{
+            "https://127.0.0.1:" + std::to_string(port) + "/collect", "event", {}};
+    });
+    sender.Update(1.0, 0);
+    ASSERT_TRUE(sender.InFlight());
+    ASSERT_TRUE(PumpUntil([&] { return !sender.InFlight(); },
+                          [&] {
+                              http.Poll();
+                              sender.Update(1.0, 0);
+                          }));
+    EXPECT_EQ(sender.ConsecutiveFailures(), 1);
+    EXPECT_EQ(queue.Count(), 1u);
+    EXPECT_EQ(elsewhereHits, 0);
+    tls.stop();
+    thread.join();
 }
