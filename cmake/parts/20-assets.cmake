@@ -1,13 +1,4 @@
-# Resources, localisation and audio, and the build-time art and sound.
-# Sound plays through our own mixer on SDL's audio device.
-pkg_check_modules(PELLIX_SDL2_AUDIO REQUIRED IMPORTED_TARGET sdl2)
-
-pellix_module(engine_resources DIRS src/engine/resources DEPS engine_core)
-pellix_module(engine_loc DIRS src/engine/loc DEPS engine_io engine_resources)
-pellix_module(engine_audio DIRS src/engine/audio DEPS engine_resources PkgConfig::PELLIX_SDL2_AUDIO)
-# AudioManager lives in game_data (src/settings) and plays through the engine's audio layer.
-target_link_libraries(game_data PUBLIC engine_audio engine_loc engine_scene)
-list(APPEND PELLIX_APP_LIBS engine_audio engine_loc engine_resources)
+# The build-time art and sound the game finds in the generated folder at run time.
 
 # --- Art: every assets/art/<Folder>/<Name>.svg becomes art/<Folder>/<Name>.png (1x) and
 # <Name>@2x.png (2x) in the generated folder. One command per picture, so an edit re-renders only
@@ -48,14 +39,3 @@ add_custom_command(OUTPUT ${pellix_sound_stamp}
     COMMENT "Generating sound effects and music"
     VERBATIM)
 add_custom_target(sound ALL DEPENDS ${pellix_sound_stamp})
-
-pellix_tests(test_engine_loc DIRS tests/engine/loc DEPS engine_loc)
-pellix_tests(test_engine_audio DIRS tests/engine/audio DEPS engine_audio)
-pellix_tests(test_settings DIRS tests/settings DEPS game_data)
-if(TARGET test_settings)
-    # The asset checks look at the generated folder.
-    add_dependencies(test_settings art sound)
-endif()
-if(TARGET test_engine_audio)
-    add_dependencies(test_engine_audio sound)
-endif()

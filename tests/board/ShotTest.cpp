@@ -9,10 +9,10 @@
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
+#include "board/ShotsCheck.h"
 #include "board/harness/BoardHarness.h"
 #include "data/SaveManager.h"
 #include "engine/scene/Transform.h"
-#include "shots/ShotsCheck.h"
 
 namespace pellix::testing_board {
 namespace {

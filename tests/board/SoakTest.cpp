@@ -14,11 +14,11 @@
 #include "board/Bot.h"
 #include "board/GameManager.h"
 #include "board/HeadlessPlay.h"
+#include "board/ShotsCheck.h"
 #include "data/SaveManager.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
-#include "shots/ShotsCheck.h"
 
 namespace pellix::testing_board {
 namespace {
@@ -38,7 +38,7 @@ double SoakScale() {
     return scale;
 }
 
-class Soak : public ::testing::Test {
+class ShotSoak : public ::testing::Test {
 protected:
     void SetUp() override {
         DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings_);
@@ -49,7 +49,7 @@ protected:
     GameSettings settings_;
 };
 
-TEST_F(Soak, BotAndRandomShotsKeepTheBoardConsistent) {
+TEST_F(ShotSoak, BotAndRandomShotsKeepTheBoardConsistent) {
     const int table = static_cast<int>(settings_.levels.size());
     const int levels = std::clamp(static_cast<int>(table * SoakScale()), 4, table);
     const int seeds = 8;
@@ -121,7 +121,7 @@ TEST_F(Soak, BotAndRandomShotsKeepTheBoardConsistent) {
     std::printf("soak: %d boards played, %d won\n", played, won);
 }
 
-TEST_F(Soak, BotWinsMostSeedsOfTheFirstLevels) {
+TEST_F(ShotSoak, BotWinsMostSeedsOfTheFirstLevels) {
     int played = 0, won = 0;
     for (int level = 1; level <= 8; ++level) {
         for (int seed = 1; seed <= 4; ++seed) {

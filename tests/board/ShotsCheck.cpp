@@ -1,4 +1,4 @@
-#include "shots/ShotsCheck.h"
+#include "board/ShotsCheck.h"
 
 #include <algorithm>
 #include <sstream>

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-#include "RecordsFixture.h"
+#include "data/RecordsFixture.h"
 #include "settings/DesignerData.h"
 
 namespace pellix::testing {

@@ -8,9 +8,9 @@
 #include "board/Bot.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
+#include "board/ShotsCheck.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/GameObject.h"
-#include "shots/ShotsCheck.h"
 
 namespace pellix::testing_board {
 namespace {
