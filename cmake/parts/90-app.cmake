@@ -1,5 +1,5 @@
 # The game binary: every *.cpp under src/app (main.cpp and the command-line modes beside it).
-# Earlier parts add their libraries to PELLIX_APP_LIBS.
+# The module files add their libraries to PELLIX_APP_LIBS.
 file(GLOB_RECURSE pellix_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 add_executable(pellix ${pellix_app_srcs})
 target_link_libraries(pellix PRIVATE ${PELLIX_APP_LIBS} game_data engine_scene engine_path engine_io
@@ -7,5 +7,17 @@ target_link_libraries(pellix PRIVATE ${PELLIX_APP_LIBS} game_data engine_scene e
 
 if(PELLIX_TESTS)
     add_test(NAME app_smoke COMMAND ${CMAKE_COMMAND} -DPELLIX=$<TARGET_FILE:pellix>
-        -DWORK=${CMAKE_BINARY_DIR}/smoke -P ${CMAKE_SOURCE_DIR}/tests/app_smoke.cmake)
+        -DWORK=${CMAKE_BINARY_DIR}/smoke -P ${CMAKE_SOURCE_DIR}/tests/app/app_smoke.cmake)
+
+    # The command-line surface the tools rely on: one JSON line with the result of a bot game.
+    add_test(NAME headless_autoplay
+        COMMAND pellix --headless --level 1 --seed 1 --autoplay --json)
+    set_tests_properties(headless_autoplay PROPERTIES PASS_REGULAR_EXPRESSION
+        "^{\"level\":1,\"won\":true,\"score\":[0-9]+,\"stars\":[1-3],\"shots\":[0-9]+,\"frames\":[0-9]+,\"gameSeconds\":[0-9.]+,\"record\":1}")
+
+    # The bot plays a run of levels headless and reports each one on its own line.
+    add_test(NAME headless_level_run
+        COMMAND pellix --headless --levels 1-4 --seed 1 --autoplay --json)
+    set_tests_properties(headless_level_run PROPERTIES PASS_REGULAR_EXPRESSION
+        "\"level\":1,.*\n.*\"level\":2,.*\n.*\"level\":3,.*\n.*\"level\":4,")
 endif()

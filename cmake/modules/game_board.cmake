@@ -1,0 +1,29 @@
+# The board: the level controller and its flow (win, loss, continue, pause, the modes), the balls
+# with their pool and bonuses (src/balls), the board builder and the tutorial overlay
+# (src/tutorial). Balls and the tutorial share the board's library while they and the board still
+# include each other (see scripts/layering-allow.txt); each becomes a module of its own when its
+# line there goes.
+pellix_module(game_board DIRS src/board src/balls src/tutorial
+    DEPS game_data game_difficulty game_life engine_scene engine_path engine_render engine_input
+    engine_resources engine_loc services)
+list(APPEND PELLIX_APP_LIBS game_board)
+
+# The harness every board test and benchmark uses: builds a board from a level fixture, steps
+# frames, scripts touches and checks the board's invariants.
+pellix_test_library(board_test_harness DIRS tests/board/harness DEPS game_board)
+
+pellix_tests(test_board DIRS tests/board
+    EXCLUDE tests/board/harness tests/board/alloc tests/board/shots_alloc
+    DEPS board_test_harness levelgen_core)
+if(TARGET test_board AND PELLIX_SANITIZE)
+    # The soak plays fewer boards under the sanitizers.
+    target_compile_definitions(test_board PRIVATE PELLIX_SHOTS_SANITIZED=1)
+endif()
+# The steady-state frame allocates nothing: binaries of their own, as they replace operator new.
+pellix_tests(test_board_alloc DIRS tests/board/alloc DEPS board_test_harness COUNTING_NEW)
+pellix_tests(test_shots_alloc DIRS tests/board/shots_alloc DEPS board_test_harness COUNTING_NEW
+    UNSANITIZED)
+pellix_tests(test_balls DIRS tests/balls DEPS game_board)
+
+pellix_bench(bench_board SRCS bench/board_*.cpp DEPS board_test_harness)
+pellix_bench(bench_shots SRCS bench/shots_*.cpp DEPS board_test_harness)

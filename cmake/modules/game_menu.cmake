@@ -1,0 +1,9 @@
+# The "Menu" scene: the home screen and the game's window.
+pellix_module(game_menu DIRS src/menu
+    DEPS game_board game_life game_screen services_ui engine_render engine_sdl engine_loc game_data)
+list(APPEND PELLIX_APP_LIBS game_menu)
+
+# Renders the flow's popups for docs/screenshots (a tool, not part of the game).
+add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
+target_link_libraries(pellix-flow-shots PRIVATE game_menu)
+add_dependencies(pellix-flow-shots art)

@@ -1,0 +1,3 @@
+#pragma once
+// An allowed include of a folder above.
+#include "a/A.h"
