@@ -357,8 +357,9 @@ public:
     void Track();
     void TrackWin();
     void TrackLose();
-    // The onboarding steps of the first levels: a shot launched (counts totalShot), a match made
-    // by a settling shot, a junction test without a match (after their counters moved).
+    // The onboarding steps of the first levels: a shot launched, a match made by a settling
+    // shot, a junction test without a match (each after its counter moved; Shoot counts
+    // totalShot).
     void TrackShotLaunched();
     void TrackMatch();
     void TrackNoMatch();

@@ -96,7 +96,6 @@ void GameManager::Track() {
 }
 
 void GameManager::TrackShotLaunched() {
-    totalShot += 1;
     if (!firstLevels) return;
     const std::string step = "Onboarding:v1:" + levelStr + ":" + levelStr;
     if (totalShot == 1) {

@@ -437,16 +437,25 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
         EXPECT_EQ(log.Count("level_start_unique:00:0001"), 0);
 
         GameManager& gm = h.gm();
-        gm.TrackShotLaunched();
-        gm.TrackShotLaunched();
+        // Six real launches, away from the chain: one count and one onboarding step per shot,
+        // none after the fifth.
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_TRUE(h.StepUntil([&] { return h.shooter().primaryBall != nullptr; }, 120));
+            h.shooter().Shoot(engine::Vector3(-10, 0, -10));
+            h.Step(2);
+        }
+        EXPECT_EQ(gm.totalShot, 6);
         EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_03_shoot1", 1));
-        EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_99_shoot2", 1));
+        for (int k = 2; k <= 5; ++k) {
+            EXPECT_EQ(log.Count("Onboarding:v1:0001:0001_99_shoot" + std::to_string(k)), 1) << k;
+        }
+        EXPECT_EQ(log.Count("Onboarding:v1:0001:0001_99_shoot6"), 0);
         gm.bonusUsed = {2, 0, 1};
         gm.hasUnLost = true;
         ClearBoard(h);
         gm.Win(19.0f, 0);
         EXPECT_TRUE(log.Has("level_complete:00:0001", 1));
-        EXPECT_TRUE(log.Has("level_complete_bubbles_shot:00:0001", 2));
+        EXPECT_TRUE(log.Has("level_complete_bubbles_shot:00:0001", 6));
         EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusfire", 2));
         EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusbomb", 1));
         EXPECT_EQ(log.Count("level_bonus_used:00:0001:bonuscolor"), 0);
