@@ -221,6 +221,30 @@ TEST(Victory, WinPopupLandsStarsOneByOneAndCountsTheScore) {
     EXPECT_EQ(w->starsLanded, 2);
 }
 
+TEST(Victory, TheScoreCountUpStartsAtOneStepAndClimbsToTheScoreInOneSecond) {
+    BoardHarness h(StraightLevel(20.0f, 30));
+    WinManager* w = WinManager::Create();
+    w->Initialize(5, 1234, 2, &h.gm());
+    ASSERT_TRUE(h.StepUntil([&] { return w->scoreShown; }, 120));
+    // One frame of 1/60 s in: 1234 / 60 = 20.6.
+    EXPECT_EQ(w->scoreText, "Score: 21") << "the first frame shows the score after one step";
+    const auto shown = [&] {
+        return std::stoi(w->scoreText.substr(std::string("Score: ").size()));
+    };
+    int last = shown();
+    int frames = 1;
+    while (last < 1234 && frames < 120) {
+        h.Step();
+        ++frames;
+        const int now = shown();
+        EXPECT_GE(now, last);
+        EXPECT_LE(now, 1234);
+        last = now;
+    }
+    EXPECT_EQ(last, 1234);
+    EXPECT_LE(frames, 61) << "the count-up lasts one second";
+}
+
 struct SceneCase {
     int playerLevel;  // after the win
     const char* remote;
