@@ -508,6 +508,60 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
 namespace pellix::testing_board {
 namespace {
 
+// Butterflies that lead their chain from the start are never released (nothing in front of
+// them is ever destroyed) and roll out at the exit.
+TEST(Butterfly, TheLevelIsLostOnceNoButterflyIsLeftToRelease) {
+    struct Case {
+        std::vector<int> indexes;
+        int balls;
+        int escapesBeforeLoss;  // 0: the first escape leaves one to come, no loss
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1}, 10, 1, "the only butterfly escaped"},
+        {{1, 2}, 2, 2, "the second one is still on the track after the first escape"},
+        {{1, 30}, 40, 0, "one more is still to enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LevelData level = StraightLevel(12.0f, c.balls);
+        level.gameModeId = 1;
+        level.butterflyIndexes = c.indexes;
+        BoardHarness h(level);
+        GameManager& gm = h.gm();
+        ASSERT_EQ(gm.gameMode, GameMode::Butterfly);
+        // Entered so far minus still on the track: the ones that rolled out.
+        const auto escaped = [&] {
+            int n = 0;
+            for (const int i : c.indexes)
+                n += i <= gm._GameData.ballInitiated ? 1 : 0;
+            for (const Ball* b : gm.ballsOnPath[0])
+                n -= b->type == BallType::Butterfly ? 1 : 0;
+            return n;
+        };
+        const int escapes = std::max(c.escapesBeforeLoss, 1);
+        for (int e = 1; e <= escapes; ++e) {
+            ASSERT_FALSE(gm.gameLost) << "before escape " << e;
+            ASSERT_TRUE(h.StepUntil([&] { return escaped() == e; }, 120 * kSecond));
+        }
+        EXPECT_EQ(gm.butterflyDone, 0);
+        EXPECT_FALSE(gm.gameWon);
+        if (c.escapesBeforeLoss == 0) {
+            EXPECT_FALSE(gm.gameLost);
+            EXPECT_EQ(LoseManager::instance, nullptr);
+            continue;
+        }
+        EXPECT_TRUE(gm.gameLost);
+        EXPECT_EQ(gm.lastChanceCount, 1);
+        EXPECT_EQ(LastChanceManager::instance, nullptr) << "a continue cannot bring it back";
+        EXPECT_NE(LoseManager::instance, nullptr);
+        // Frozen as lost: the rest of the chain never reaches the exit to lose a second time.
+        h.Step(10 * kSecond);
+        EXPECT_EQ(gm.lastChanceCount, 1);
+        EXPECT_FALSE(gm.gameWon);
+    }
+}
+
 TEST(Butterfly, TheWinClearsTheRestOneBallATenthAndCelebratesOnceEveryButterflyIsHome) {
     LevelData level = StraightLevel(40.0f, 60);
     level.gameModeId = 1;
