@@ -34,6 +34,7 @@ public:
     int swaps = 0;
     int platformMoves = 0;
     int matchingShots = 0;  // shots it expected to make a group
+    int refusedTaps = 0;    // taps not made because a button lay under them
 
     void Update() override;
     // One decision on the board as it stands at frame `frame`; touches go to frames after it.
@@ -52,6 +53,11 @@ public:
 
 private:
     void Tap(uint64_t frame, engine::Vector3 world, GameManager& gm);
+    // A finger point that fires from `standing` along the line to `finger` without touching a
+    // button or a platform; false when there is none.
+    bool ShotFinger(const GameManager& gm, engine::Vector3 standing, engine::Vector3 finger,
+                    bool slider, engine::Vector3& out) const;
+    engine::Vector3 SwapTapPoint(const GameManager& gm) const;
     float ValueOfLanding(GameManager& gm, const Ball* hit, int colour, BallType kind) const;
     const Ball* FirstHit(GameManager& gm, engine::Vector3 from, engine::Vector3 dir,
                          float& travel) const;
