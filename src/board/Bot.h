@@ -2,7 +2,8 @@
 // The autoplayer. It plays through the touch input a player uses: every few tenths of a second
 // it looks at the board, picks the shot that makes the best match (or builds towards one), and
 // taps a platform to move or swap first when that gives a better shot. On a slider level it
-// touches the target itself, which slides the shooter under it.
+// touches the target itself, which slides the shooter under it. It never taps a button of the
+// bars: an aim under one is moved along the shot's line, or given up.
 //
 // The bot is a behaviour: created after the board's controller, its Update runs after the
 // frame step and schedules the touches of the next frames on a scripted input backend.
