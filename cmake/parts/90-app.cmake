@@ -13,7 +13,12 @@ if(PELLIX_TESTS)
     add_test(NAME headless_autoplay
         COMMAND pellix --headless --level 1 --seed 1 --autoplay --json)
     set_tests_properties(headless_autoplay PROPERTIES PASS_REGULAR_EXPRESSION
-        "^{\"level\":1,\"won\":true,\"score\":[0-9]+,\"stars\":[1-3],\"shots\":[0-9]+,\"frames\":[0-9]+,\"gameSeconds\":[0-9.]+,\"record\":1}")
+        "^{\"level\":1,\"won\":true,\"score\":[0-9]+,\"stars\":[1-3],\"shots\":[0-9]+,\"frames\":[0-9]+,\"gameSeconds\":[0-9.]+,\"record\":1,\"result\":\"won\"}")
+    # A run stopped by its time limit says so on its line and on the error stream.
+    add_test(NAME headless_undecided_reported
+        COMMAND pellix --headless --level 12 --seed 1 --autoplay --json --max-seconds 1)
+    set_tests_properties(headless_undecided_reported PROPERTIES PASS_REGULAR_EXPRESSION
+        "\"result\":\"undecided\"}.*level 12 seed 1 is undecided after")
 
     # The bot plays a run of levels headless and reports each one on its own line.
     add_test(NAME headless_level_run

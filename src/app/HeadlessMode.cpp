@@ -21,6 +21,10 @@ int PlayOneHeadless(const AppOptions& options, int level) {
     play.seed = static_cast<uint64_t>(options.seed.value_or(1));
     if (options.maxSeconds && *options.maxSeconds > 0.0f) play.maxSeconds = *options.maxSeconds;
     const HeadlessResult r = PlayLevelHeadless(play);
+    // A run the bot could not bring to an end is a fault of the bot or the board, never a quiet
+    // line among the others.
+    const bool undecided = r.built && !r.won && !r.lost;
+    const char* outcome = r.won ? "won" : (r.lost ? "lost" : "undecided");
 
     if (options.json) {
         nlohmann::ordered_json line;
@@ -32,17 +36,22 @@ int PlayOneHeadless(const AppOptions& options, int level) {
         line["frames"] = r.frames;
         line["gameSeconds"] = r.gameSeconds;
         line["record"] = r.record;
+        if (r.built) line["result"] = outcome;
         if (!r.built) line["error"] = "no playable level record";
         std::cout << line.dump() << '\n';
     } else if (!r.built) {
         std::cout << "pellix: level " << r.level << " has no playable record\n";
     } else {
-        std::cout << "pellix: level " << r.level << " (record " << r.record << ") "
-                  << (r.won ? "won" : (r.lost ? "lost" : "undecided")) << ", score " << r.score
-                  << ", " << r.stars << " stars, " << r.shots << " shots, "
+        std::cout << "pellix: level " << r.level << " (record " << r.record << ") " << outcome
+                  << ", score " << r.score << ", " << r.stars << " stars, " << r.shots << " shots, "
                   << engine::FormatFloat(static_cast<float>(r.gameSeconds)) << " s\n";
     }
-    return r.built ? 0 : 1;
+    if (undecided) {
+        std::cerr << "pellix: level " << r.level << " seed " << play.seed << " is undecided after "
+                  << engine::FormatFloat(static_cast<float>(r.gameSeconds))
+                  << " s of game time (--max-seconds)\n";
+    }
+    return r.built && !undecided ? 0 : 1;
 }
 
 }  // namespace

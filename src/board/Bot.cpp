@@ -9,6 +9,7 @@
 #include "board/ShooterPlatform.h"
 #include "data/SaveManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
@@ -64,15 +65,66 @@ void Bot::Update() {
 }
 
 namespace {
-// A tap at this board point would land on a button of the bars, not on the board.
+
+// A tap at this board point would land on a button of the bars (or off the screen), not on the
+// board.
 bool OverButtons(const GameManager& gm, Vector3 world) {
     const Vector3 px = gm.mainCamera->WorldToScreenPoint(world);
+    if (px.x < 0.0f || px.y < 0.0f || px.x >= static_cast<float>(engine::Screen::width()) ||
+        px.y >= static_cast<float>(engine::Screen::height())) {
+        return true;
+    }
     return engine::UI::RaycastScreenPoint(engine::Vector2(px.x, px.y)) != nullptr;
 }
+
+// A touch this close to a platform (or to the slider shooter) moves or swaps instead of firing;
+// a little more room than the board's own test keeps rounding of the screen point out of it.
+bool NearShooter(const GameManager& gm, Vector3 world) {
+    const Shooter* sh = gm._Shooter;
+    if (sh != nullptr && sh->isSlider) {
+        return Vector3::Distance(Flat(sh->trans->position()), world) < 1.2f;
+    }
+    for (const ShooterPlatform* pl : gm.shooterPlatforms) {
+        if (Vector3::Distance(Flat(pl->trans->position()), world) < 1.0f) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Bot::ShotFinger(const GameManager& gm, Vector3 standing, Vector3 finger, bool slider,
+                     Vector3& out) const {
+    const auto clear = [&](Vector3 at) { return !NearShooter(gm, at) && !OverButtons(gm, at); };
+    if (clear(finger)) {
+        out = finger;
+        return true;
+    }
+    // A slider shooter slides under the finger: another point would be another shot.
+    if (slider) return false;
+    // Any point on the line from the shooter through the target fires the same shot, as a
+    // player's finger would find one beside the button: nearer first, then further out.
+    const Vector3 from = Flat(standing);
+    const Vector3 reach = Flat(finger) - from;
+    static constexpr float kScales[] = {0.8f,  0.64f, 0.51f, 0.41f, 0.33f, 0.26f,
+                                        0.21f, 1.25f, 1.56f, 1.95f, 2.44f, 3.05f};
+    for (const float k : kScales) {
+        const Vector3 at = from + reach * k;
+        if (clear(at)) {
+            out = at;
+            return true;
+        }
+    }
+    return false;
+}
 
 void Bot::Tap(uint64_t frame, Vector3 world, GameManager& gm) {
     if (input == nullptr || gm.mainCamera == nullptr) return;
+    // The last guard: a tap that would press a button (the pause button opens a popup that
+    // nobody closes) is not made.
+    if (OverButtons(gm, world)) {
+        refusedTaps += 1;
+        return;
+    }
     const Vector3 s = gm.mainCamera->WorldToScreenPoint(world);
     const engine::Vector2 px(s.x, s.y);
     // Everything scheduled so far has been delivered: start the script afresh, so a long game
@@ -188,6 +240,16 @@ float Bot::ValueOfLanding(GameManager& gm, const Ball* hit, int colour, BallType
     return -5.0f - 20.0f * danger;
 }
 
+Vector3 Bot::SwapTapPoint(const GameManager& gm) const {
+    // A tap on the platform the shooter stands on (or on the slider shooter) swaps.
+    const Shooter* sh = gm._Shooter;
+    if (!sh->isSlider && sh->currentPlaform >= 0 &&
+        sh->currentPlaform < static_cast<int>(gm.shooterPlatforms.size())) {
+        return Flat(gm.shooterPlatforms[sh->currentPlaform]->trans->position());
+    }
+    return Flat(sh->trans->position());
+}
+
 Bot::Plan Bot::BestPlan(GameManager& gm) {
     Plan best;
     Shooter* sh = gm._Shooter;
@@ -203,11 +265,19 @@ Bot::Plan Bot::BestPlan(GameManager& gm) {
     Held held[2] = {{sh->primaryBall, false}, {sh->secondaryBall, true}};
     const bool canSwap = PlayerLevel() > 1 && sh->secondaryBall != nullptr &&
                          sh->primaryBall->type == BallType::Normal && !sh->isSwitching &&
-                         !sh->isReloading && sh->switchMode == Shooter::SwitchMode::Recreate;
+                         !sh->isReloading && sh->switchMode == Shooter::SwitchMode::Recreate &&
+                         !OverButtons(gm, SwapTapPoint(gm));
     const int heldCount = canSwap ? 2 : 1;
 
-    // Where the shooter can stand: its platforms, or (slider) under the target itself.
+    // Where the shooter can stand: its platforms, or (slider) under the target itself. A
+    // platform under a button cannot be reached by a tap.
     const int platforms = sh->isSlider ? 1 : std::max(gm.shooterCount, 1);
+    bool reachable[8];
+    for (int pl = 0; pl < 8; ++pl) {
+        reachable[pl] = pl < static_cast<int>(gm.shooterPlatforms.size()) &&
+                        (pl == sh->currentPlaform ||
+                         !OverButtons(gm, Flat(gm.shooterPlatforms[pl]->trans->position())));
+    }
 
     auto consider = [&](const Held& h, int platform, Vector3 standing, Vector3 finger) {
         Vector3 dir = Flat(finger - standing);
@@ -232,9 +302,11 @@ Bot::Plan Bot::BestPlan(GameManager& gm) {
         if (h.swap) value -= kSwapCost;
         if (!sh->isSlider && platform != sh->currentPlaform) value -= kMoveCost;
         if (value > best.value) {
+            Vector3 free;
+            if (!ShotFinger(gm, standing, finger, sh->isSlider, free)) return;
             best.valid = true;
             best.value = value;
-            best.finger = finger;
+            best.finger = free;
             best.platform = sh->isSlider ? -1 : platform;
             best.swap = h.swap;
             best.match = value >= 100.0f * 0.4f && hit != nullptr;
@@ -270,6 +342,7 @@ Bot::Plan Bot::BestPlan(GameManager& gm) {
                     }
                 }
                 for (int pl = 0; pl < platforms; ++pl) {
+                    if (!sh->isSlider && pl < 8 && !reachable[pl]) continue;
                     Vector3 standing;
                     if (sh->isSlider) {
                         standing = sh->trans->position();
@@ -335,10 +408,17 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
 
     const Plan plan = BestPlan(gm);
     if (!plan.valid) {
-        // Nothing to aim at: fire straight ahead of the shooter, away from the exits.
-        const Vector3 c = sh->trans->position();
-        Tap(frame, Vector3(c.x, 0.0f, c.z + 6.0f), gm);
-        shotsPlanned += 1;
+        // Nothing to aim at: fire straight ahead of the shooter, away from the exits, or to a
+        // side when a button covers that line.
+        const Vector3 c = Flat(sh->trans->position());
+        const Vector3 aims[] = {{0, 0, 6}, {6, 0, 0}, {-6, 0, 0}, {0, 0, -6}};
+        for (const Vector3& a : aims) {
+            Vector3 finger;
+            if (!ShotFinger(gm, c, c + a, sh->isSlider, finger)) continue;
+            Tap(frame, finger, gm);
+            shotsPlanned += 1;
+            return;
+        }
         return;
     }
     if (plan.platform >= 0 && plan.platform != sh->currentPlaform &&
@@ -349,26 +429,14 @@ void Bot::Think(GameManager& gm, uint64_t frame) {
         return;
     }
     if (plan.swap) {
-        // A tap on the platform the shooter stands on (or on the slider shooter) swaps.
-        Vector3 at = Flat(sh->trans->position());
-        if (!sh->isSlider && sh->currentPlaform < static_cast<int>(gm.shooterPlatforms.size())) {
-            at = Flat(gm.shooterPlatforms[sh->currentPlaform]->trans->position());
-        }
-        Tap(frame, at, gm);
+        Tap(frame, SwapTapPoint(gm), gm);
         swaps += 1;
         // The swap animation runs 1/6 s; the bot looks again once it is over.
         nextFrame_ = frame + 4 + static_cast<uint64_t>(0.2f / dt);
         return;
     }
-    // A target under a button (the pause button sits over some tracks) is aimed at from nearer
-    // the shooter along the same line, as a player's finger would: the shot flies the same way.
-    Vector3 finger = plan.finger;
-    const Vector3 from = Flat(sh->trans->position());
-    for (int step = 0; step < 9; ++step) {
-        if (!OverButtons(gm, finger)) break;
-        finger = from + (finger - from) * 0.8f;
-    }
-    Tap(frame, finger, gm);
+    // The plan's finger is already clear of the buttons (see ShotFinger).
+    Tap(frame, plan.finger, gm);
     shotsPlanned += 1;
     if (plan.match) matchingShots += 1;
 }

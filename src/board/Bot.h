@@ -2,7 +2,8 @@
 // The autoplayer. It plays through the touch input a player uses: every few tenths of a second
 // it looks at the board, picks the shot that makes the best match (or builds towards one), and
 // taps a platform to move or swap first when that gives a better shot. On a slider level it
-// touches the target itself, which slides the shooter under it.
+// touches the target itself, which slides the shooter under it. It never taps a button of the
+// bars: an aim under one is moved along the shot's line, or given up.
 //
 // The bot is a behaviour: created after the board's controller, its Update runs after the
 // frame step and schedules the touches of the next frames on a scripted input backend.
@@ -34,6 +35,7 @@ public:
     int swaps = 0;
     int platformMoves = 0;
     int matchingShots = 0;  // shots it expected to make a group
+    int refusedTaps = 0;    // taps not made because a button lay under them
 
     void Update() override;
     // One decision on the board as it stands at frame `frame`; touches go to frames after it.
@@ -52,6 +54,11 @@ public:
 
 private:
     void Tap(uint64_t frame, engine::Vector3 world, GameManager& gm);
+    // A finger point that fires from `standing` along the line to `finger` without touching a
+    // button or a platform; false when there is none.
+    bool ShotFinger(const GameManager& gm, engine::Vector3 standing, engine::Vector3 finger,
+                    bool slider, engine::Vector3& out) const;
+    engine::Vector3 SwapTapPoint(const GameManager& gm) const;
     float ValueOfLanding(GameManager& gm, const Ball* hit, int colour, BallType kind) const;
     const Ball* FirstHit(GameManager& gm, engine::Vector3 from, engine::Vector3 dir,
                          float& travel) const;

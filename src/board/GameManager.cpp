@@ -565,6 +565,11 @@ void GameManager::CheckFurthestBall(Ball* lead) {
             ballsOnPathCount[p] -= 1;
         }
         _BallPool->PutBallBackToPool(lead);
+        // One that escaped unreleased never counts; once none is left the target is out of
+        // reach and the board would otherwise run on, neither won nor lost.
+        if (!gameWon && butterflyDone < butterflyTarget && !ButterfliesLeft()) {
+            LoseOutOfButterflies();
+        }
         return;
     }
     if (gameMode == GameMode::Butterfly && gameWon) return;

@@ -268,6 +268,11 @@ public:
     void ProcessBooster(Ball* booster, Ball* touching);
     void AnimateButterfly(int p);
     void Lose();
+    // Butterfly mode: true while a butterfly is still on a track or still to enter.
+    bool ButterfliesLeft() const;
+    // A butterfly level that can no longer release its target is lost; a continue would not
+    // bring an escaped butterfly back, so the lose popup opens without the offer.
+    void LoseOutOfButterflies();
 
     // Frames since the level was lost (the board stays frozen meanwhile).
     int loseCalls = 0;
@@ -357,8 +362,9 @@ public:
     void Track();
     void TrackWin();
     void TrackLose();
-    // The onboarding steps of the first levels: a shot launched (counts totalShot), a match made
-    // by a settling shot, a junction test without a match (after their counters moved).
+    // The onboarding steps of the first levels: a shot launched, a match made by a settling
+    // shot, a junction test without a match (each after its counter moved; Shoot counts
+    // totalShot).
     void TrackShotLaunched();
     void TrackMatch();
     void TrackNoMatch();

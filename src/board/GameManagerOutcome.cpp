@@ -11,6 +11,7 @@
 #include "board/FlowUI.h"
 #include "board/GameManager.h"
 #include "board/LastChanceManager.h"
+#include "board/LoseManager.h"
 #include "board/ParticleManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -96,7 +97,6 @@ void GameManager::Track() {
 }
 
 void GameManager::TrackShotLaunched() {
-    totalShot += 1;
     if (!firstLevels) return;
     const std::string step = "Onboarding:v1:" + levelStr + ":" + levelStr;
     if (totalShot == 1) {
@@ -186,6 +186,29 @@ void GameManager::Lose() {
     lastChanceCount += 1;
     LastChanceManager* offer = LastChanceManager::Create();
     offer->Initialize(_ballsLeft, this, lastChanceCount);
+}
+
+bool GameManager::ButterfliesLeft() const {
+    for (const auto& chain : ballsOnPath) {
+        for (const Ball* b : chain) {
+            if (b->type == BallType::Butterfly) return true;
+        }
+    }
+    for (const int n : butterflyIndexes) {
+        if (n > _GameData.ballInitiated && n <= _ballTargets) return true;
+    }
+    return false;
+}
+
+void GameManager::LoseOutOfButterflies() {
+    if (gameLost || gameWon) return;
+    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    gameLost = true;
+    if (pauseButton != nullptr) pauseButton->SetActive(false);
+    DiscardShotsInFlight();
+    lastChanceCount += 1;
+    LoseManager* lose = LoseManager::Create();
+    lose->Initialize(false);
 }
 
 void GameManager::UnLose() {

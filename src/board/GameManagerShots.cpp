@@ -80,6 +80,7 @@ void GameManager::Shoot(Ball* ball, Vector3 direction) {
     _AM.gm = this;
     _AM.AutoAim(ball);
     PlayBoardSound(Sounds::Core_Shoot, 0.85f);
+    TrackShotLaunched();
 }
 
 void GameManager::MoveShots() {

@@ -22,7 +22,6 @@ using Sounds = AudioManager::Sounds;
 void Shooter::Shoot(Vector3 fingerWorldPosition) {
     shootingT = 0.0f;
     gm->_GameData.ballShot += 1;
-    gm->TrackShotLaunched();
     PlaceBalls();
 
     Vector3 dir = fingerWorldPosition - trans->position();

@@ -1,4 +1,5 @@
 #include "board/WinManager.h"
+#include <algorithm>
 
 #include "board/BoardSounds.h"
 #include "board/FlowUI.h"
@@ -151,11 +152,13 @@ engine::Routine WinManager::CountScore() {
     if (scoreTxt != nullptr) scoreTxt->gameObject()->SetActive(true);
     scoreShown = true;
     const std::string prefix = flowui::Loc(scoreLoc) + ": ";
+    // The step comes first, so the first frame already shows a share of the score; the last
+    // step is held at 1 so the count never passes the score it lands on.
     for (float t = 0.0f; t < 1.0f;) {
+        t = std::min(t + Time::deltaTime(), 1.0f);
         const auto shown = engine::RoundHalfEven(static_cast<double>(t) * score);
         scoreText = prefix + std::to_string(shown);
         if (scoreTxt != nullptr) scoreTxt->SetText(scoreText);
-        t += Time::deltaTime();
         co_await engine::NextFrame();
     }
     scoreText = prefix + std::to_string(score);

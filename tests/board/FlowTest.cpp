@@ -221,6 +221,30 @@ TEST(Victory, WinPopupLandsStarsOneByOneAndCountsTheScore) {
     EXPECT_EQ(w->starsLanded, 2);
 }
 
+TEST(Victory, TheScoreCountUpStartsAtOneStepAndClimbsToTheScoreInOneSecond) {
+    BoardHarness h(StraightLevel(20.0f, 30));
+    WinManager* w = WinManager::Create();
+    w->Initialize(5, 1234, 2, &h.gm());
+    ASSERT_TRUE(h.StepUntil([&] { return w->scoreShown; }, 120));
+    // One frame of 1/60 s in: 1234 / 60 = 20.6.
+    EXPECT_EQ(w->scoreText, "Score: 21") << "the first frame shows the score after one step";
+    const auto shown = [&] {
+        return std::stoi(w->scoreText.substr(std::string("Score: ").size()));
+    };
+    int last = shown();
+    int frames = 1;
+    while (last < 1234 && frames < 120) {
+        h.Step();
+        ++frames;
+        const int now = shown();
+        EXPECT_GE(now, last);
+        EXPECT_LE(now, 1234);
+        last = now;
+    }
+    EXPECT_EQ(last, 1234);
+    EXPECT_LE(frames, 61) << "the count-up lasts one second";
+}
+
 struct SceneCase {
     int playerLevel;  // after the win
     const char* remote;
@@ -437,16 +461,25 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
         EXPECT_EQ(log.Count("level_start_unique:00:0001"), 0);
 
         GameManager& gm = h.gm();
-        gm.TrackShotLaunched();
-        gm.TrackShotLaunched();
+        // Six real launches, away from the chain: one count and one onboarding step per shot,
+        // none after the fifth.
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_TRUE(h.StepUntil([&] { return h.shooter().primaryBall != nullptr; }, 120));
+            h.shooter().Shoot(engine::Vector3(-10, 0, -10));
+            h.Step(2);
+        }
+        EXPECT_EQ(gm.totalShot, 6);
         EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_03_shoot1", 1));
-        EXPECT_TRUE(log.Has("Onboarding:v1:0001:0001_99_shoot2", 1));
+        for (int k = 2; k <= 5; ++k) {
+            EXPECT_EQ(log.Count("Onboarding:v1:0001:0001_99_shoot" + std::to_string(k)), 1) << k;
+        }
+        EXPECT_EQ(log.Count("Onboarding:v1:0001:0001_99_shoot6"), 0);
         gm.bonusUsed = {2, 0, 1};
         gm.hasUnLost = true;
         ClearBoard(h);
         gm.Win(19.0f, 0);
         EXPECT_TRUE(log.Has("level_complete:00:0001", 1));
-        EXPECT_TRUE(log.Has("level_complete_bubbles_shot:00:0001", 2));
+        EXPECT_TRUE(log.Has("level_complete_bubbles_shot:00:0001", 6));
         EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusfire", 2));
         EXPECT_TRUE(log.Has("level_bonus_used:00:0001:bonusbomb", 1));
         EXPECT_EQ(log.Count("level_bonus_used:00:0001:bonuscolor"), 0);
@@ -474,6 +507,60 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
 
 namespace pellix::testing_board {
 namespace {
+
+// Butterflies that lead their chain from the start are never released (nothing in front of
+// them is ever destroyed) and roll out at the exit.
+TEST(Butterfly, TheLevelIsLostOnceNoButterflyIsLeftToRelease) {
+    struct Case {
+        std::vector<int> indexes;
+        int balls;
+        int escapesBeforeLoss;  // 0: the first escape leaves one to come, no loss
+        const char* why;
+    };
+    const Case cases[] = {
+        {{1}, 10, 1, "the only butterfly escaped"},
+        {{1, 2}, 2, 2, "the second one is still on the track after the first escape"},
+        {{1, 30}, 40, 0, "one more is still to enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LevelData level = StraightLevel(12.0f, c.balls);
+        level.gameModeId = 1;
+        level.butterflyIndexes = c.indexes;
+        BoardHarness h(level);
+        GameManager& gm = h.gm();
+        ASSERT_EQ(gm.gameMode, GameMode::Butterfly);
+        // Entered so far minus still on the track: the ones that rolled out.
+        const auto escaped = [&] {
+            int n = 0;
+            for (const int i : c.indexes)
+                n += i <= gm._GameData.ballInitiated ? 1 : 0;
+            for (const Ball* b : gm.ballsOnPath[0])
+                n -= b->type == BallType::Butterfly ? 1 : 0;
+            return n;
+        };
+        const int escapes = std::max(c.escapesBeforeLoss, 1);
+        for (int e = 1; e <= escapes; ++e) {
+            ASSERT_FALSE(gm.gameLost) << "before escape " << e;
+            ASSERT_TRUE(h.StepUntil([&] { return escaped() == e; }, 120 * kSecond));
+        }
+        EXPECT_EQ(gm.butterflyDone, 0);
+        EXPECT_FALSE(gm.gameWon);
+        if (c.escapesBeforeLoss == 0) {
+            EXPECT_FALSE(gm.gameLost);
+            EXPECT_EQ(LoseManager::instance, nullptr);
+            continue;
+        }
+        EXPECT_TRUE(gm.gameLost);
+        EXPECT_EQ(gm.lastChanceCount, 1);
+        EXPECT_EQ(LastChanceManager::instance, nullptr) << "a continue cannot bring it back";
+        EXPECT_NE(LoseManager::instance, nullptr);
+        // Frozen as lost: the rest of the chain never reaches the exit to lose a second time.
+        h.Step(10 * kSecond);
+        EXPECT_EQ(gm.lastChanceCount, 1);
+        EXPECT_FALSE(gm.gameWon);
+    }
+}
 
 TEST(Butterfly, TheWinClearsTheRestOneBallATenthAndCelebratesOnceEveryButterflyIsHome) {
     LevelData level = StraightLevel(40.0f, 60);

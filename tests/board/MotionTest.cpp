@@ -387,16 +387,19 @@ TEST(Exit, TheBoardFreezesOnceAChainReachesItsExit) {
 TEST(Exit, AButterflyAtTheExitFliesHomeInsteadOfLosing) {
     LevelData level = StraightLevel(20.0f, 30);
     level.gameModeId = 1;
-    level.butterflyIndexes = {5};
+    level.butterflyIndexes = {5, 6};
     BoardHarness h(level);
     GameManager& gm = h.gm();
     Chain c(h);
+    // A second one further back can still be released, so the level goes on.
+    Ball* behind = c.Add(0, 10.0f, -1);
+    behind->type = BallType::Butterfly;
     Ball* fly = c.Add(0, 19.95f, -1);
     fly->type = BallType::Butterfly;
     gm.CheckFurthestBall(fly);
     EXPECT_FALSE(gm.gameLost);
     EXPECT_TRUE(fly->inPool);
-    EXPECT_EQ(gm.ballsOnPathCount[0], 0);
+    EXPECT_EQ(gm.ballsOnPathCount[0], 1);
     // It reaches the counter at the end of its flight across the screen.
     EXPECT_EQ(gm.butterflyReached, 0);
     EXPECT_TRUE(h.StepUntil([&] { return gm.butterflyReached == 1; }, 600));

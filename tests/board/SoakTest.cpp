@@ -137,5 +137,31 @@ TEST_F(ShotSoak, BotWinsMostSeedsOfTheFirstLevels) {
     EXPECT_GE(won * 4, played * 3) << won << " of " << played << " won";
 }
 
+// Boards where the bot once tapped the pause button (its target lay under it, or the platform
+// it tapped did) and then waited for ever: every one ends now, and the popup never opens.
+TEST_F(Soak, TheBotNeverPressesAButtonAndEveryBoardEnds) {
+    struct Case {
+        int level;
+        int seed;
+    };
+    const Case cases[] = {{1, 10}, {12, 1}, {73, 14}, {75, 14}, {91, 11}, {103, 14}};
+    for (const Case& c : cases) {
+        HeadlessOptions o;
+        o.level = c.level;
+        o.seed = static_cast<uint64_t>(c.seed);
+        o.maxSeconds = 900.0f;
+        bool paused = false;
+        o.afterFrame = [&](GameManager& gm) {
+            paused = paused || gm.gamePaused || gm.pausePopupOpen;
+            return !paused;
+        };
+        const HeadlessResult r = PlayLevelHeadless(o);
+        ASSERT_TRUE(r.built) << "level " << c.level;
+        EXPECT_FALSE(paused) << "level " << c.level << " seed " << c.seed << ": the bot paused";
+        EXPECT_TRUE(r.won || r.lost) << "level " << c.level << " seed " << c.seed
+                                     << " undecided after " << r.gameSeconds << " s";
+    }
+}
+
 }  // namespace
 }  // namespace pellix::testing_board
