@@ -139,7 +139,7 @@ TEST_F(ShotSoak, BotWinsMostSeedsOfTheFirstLevels) {
 
 // Boards where the bot once tapped the pause button (its target lay under it, or the platform
 // it tapped did) and then waited for ever: every one ends now, and the popup never opens.
-TEST_F(Soak, TheBotNeverPressesAButtonAndEveryBoardEnds) {
+TEST_F(ShotSoak, TheBotNeverPressesAButtonAndEveryBoardEnds) {
     struct Case {
         int level;
         int seed;
