@@ -9,3 +9,9 @@ if(PELLIX_TESTS)
     add_test(NAME app_smoke COMMAND ${CMAKE_COMMAND} -DPELLIX=$<TARGET_FILE:pellix>
         -DWORK=${CMAKE_BINARY_DIR}/smoke -P ${CMAKE_SOURCE_DIR}/tests/app_smoke.cmake)
 endif()
+
+# The command line is read by a file of the game binary; its test compiles that file alone.
+pellix_tests(test_app DIRS tests/app DEPS engine_core)
+if(TARGET test_app)
+    target_sources(test_app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/AppOptions.cpp)
+endif()
