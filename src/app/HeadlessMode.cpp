@@ -54,7 +54,9 @@ int RunHeadless(const AppOptions& options) {
         if (!loaded.ok) {
             std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
                       << " has problems; playing the " << settings.levels.size()
-                      << " levels before the first broken one\n";
+                      << " levels before the first broken one:\n";
+            for (const auto& p : loaded.problems)
+                std::cerr << "  " << p << '\n';
         }
         StaticData::gameSettings = &settings;
     }

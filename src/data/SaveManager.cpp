@@ -29,6 +29,8 @@ const GameSettings& Settings() {
     return StaticData::gameSettings ? *StaticData::gameSettings : initial;
 }
 
+constexpr int64_t kCoinsTop = std::numeric_limits<int32_t>::max();
+
 int32_t ClampToInt32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -178,6 +180,20 @@ void SaveManager::AddPurchase(std::string_view productId) {
     if (!playerData) return;
     auto& list = playerData->purchases;
     if (std::find(list.begin(), list.end(), productId) == list.end()) list.emplace_back(productId);
+}
+
+void SaveManager::AddCoins(int64_t amount) {
+    if (!playerData) return;
+    playerData->coins = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(playerData->coins) +
+                                std::clamp<int64_t>(amount, -kCoinsTop, kCoinsTop),
+                            0, kCoinsTop));
+}
+
+bool SaveManager::SpendCoins(int32_t price) {
+    if (!playerData || price < 0 || playerData->coins < price) return false;
+    playerData->coins -= price;
+    return true;
 }
 
 int32_t SaveManager::GetDuplicateLevel() {

@@ -306,6 +306,37 @@ TEST_F(SaveManagerTest, UnreadableSaveThatCannotBeKeptAsideIsNeverOverwritten) {
     EXPECT_EQ(SaveManager::playerData->level, 1);  // the session still plays
 }
 
+TEST_F(SaveManagerTest, CoinsNeverWrapAndPayingNeverAddsCoins) {
+    struct Case {
+        const char* name;
+        int32_t coins;
+        int64_t add;    // AddCoins first
+        int32_t price;  // then SpendCoins
+        bool paid;
+        int32_t wantCoins;
+    };
+    constexpr int32_t kTop = 2147483647;
+    const Case cases[] = {
+        {"plain", 500, 100, 120, true, 480},
+        {"exact balance", 120, 0, 120, true, 0},
+        {"short", 119, 0, 120, false, 119},
+        {"negative price refused", 100, 0, -120, false, 100},
+        {"add stops at the top", kTop - 5, 1000, 0, true, kTop},
+        {"huge add stops at the top", 10, int64_t{1} << 62, 0, true, kTop},
+        {"huge take-away stops at 0", 10, -(int64_t{1} << 62), 0, true, 0},
+        {"top price from the top", kTop, 0, kTop, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        SaveManager::LoadPlayerData();
+        SaveManager::playerData->coins = c.coins;
+        SaveManager::AddCoins(c.add);
+        EXPECT_EQ(SaveManager::SpendCoins(c.price), c.paid);
+        EXPECT_EQ(SaveManager::playerData->coins, c.wantCoins);
+    }
+}
+
 TEST_F(SaveManagerTest, TimestampIsWholeUtcSecondsOfTheEngineClock) {
     clock.SetUtc(kNow + 0.999);
     EXPECT_EQ(SaveManager::GetTimestamp(), static_cast<int32_t>(kNow));
