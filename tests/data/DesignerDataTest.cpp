@@ -217,6 +217,38 @@ TEST(LevelTable, SettingsOutsideTheirRangeAreNamedWithTheRangeAndTakeTheDefault)
     }
 }
 
+TEST(LevelTable, LevelNumbersOutsideTheirRangeAreNamedAndStopTheTable) {
+    struct Case {
+        const char* extra;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"(,"colorCount":0)", "\"colorCount\" is 0; it must be a number from 1 to 100"},
+        {R"(,"ballsCount":-40)", "\"ballsCount\" is -40; it must be a number from 1 to 100000"},
+        {R"(,"chainBallPercent":250)", "\"chainBallPercent\" is 250; it must be a number from 0"},
+        {R"(,"gameModeId":7)", "\"gameModeId\" is 7; it must be a number from 0 to 2"},
+        {R"(,"fastSpeedPercent":-0.5)", "\"fastSpeedPercent\" is -0.5"},
+        {R"(,"bombBonusChance":-3)", "\"bombBonusChance\" is -3"},
+        {R"(,"secondsTimer":-1)", "\"secondsTimer\" is -1"},
+        {R"(,"bonusFrequencyRange":[5,-2])", "\"bonusFrequencyRange\" is -2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        TempFolder dir;
+        dir.Write("game_settings.json", "{}");
+        dir.Write("levels/001.json", LevelText());
+        // LevelText's own "gameModeId" comes first; a repeated member takes the later value.
+        dir.Write("levels/002.json", LevelText(0, c.extra));
+        dir.Write("levels/003.json", LevelText());
+        GameSettings settings;
+        DataLoadResult r = DesignerData::LoadGameSettings(dir.path(), settings);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find(std::string("levels/002.json: ") + c.want), std::string::npos)
+            << r.problems[0];
+        EXPECT_EQ(settings.levels.size(), 1u);
+    }
+}
+
 TEST(LevelTable, EveryShippedSettingIsInsideItsRange) {
     GameSettings settings;
     DataLoadResult r = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
