@@ -26,3 +26,9 @@ if(PELLIX_TESTS)
     set_tests_properties(headless_level_run PROPERTIES PASS_REGULAR_EXPRESSION
         "\"level\":1,.*\n.*\"level\":2,.*\n.*\"level\":3,.*\n.*\"level\":4,")
 endif()
+
+# The command line is read by a file of the game binary; its test compiles that file alone.
+pellix_tests(test_app DIRS tests/app DEPS engine_core)
+if(TARGET test_app)
+    target_sources(test_app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/AppOptions.cpp)
+endif()

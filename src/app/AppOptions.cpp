@@ -6,7 +6,45 @@
 
 namespace pellix::app {
 
+namespace {
+
+using L = OptionLimits;
+
+struct IntRange {
+    int32_t min, max;
+};
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string RangeText(IntRange r) {
+    return "from " + std::to_string(r.min) + " to " + std::to_string(r.max);
+}
+
+std::optional<int32_t> IntIn(std::string_view text, IntRange r) {
+    auto n = engine::ParseInt(text);
+    if (!n || *n < r.min || *n > r.max) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
 bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::string& error) {
+    // The whole-number options and their ranges, in one place.
+    struct IntOption {
+        std::string_view name;
+        std::optional<int>* into;
+        IntRange range;
+    };
+    const IntOption intOptions[] = {
+        {"--level", &options.level, {1, L::kMaxLevel}},
+        {"--seed", &options.seed, {0, L::kMaxSeed}},
+        {"--frames", &options.frames, {0, L::kMaxFrames}},
+    };
+    const IntRange windowSide{L::kMinWindowSide, L::kMaxWindowSide};
+    const IntRange levelRange{1, L::kMaxLevel};
+
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::optional<std::string_view> inlineValue;
@@ -21,17 +59,6 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
                 return std::nullopt;
             }
             return std::string(argv[++i]);
-        };
-        auto intValue = [&](std::optional<int>& into) {
-            auto text = value();
-            if (!text) return false;
-            auto n = engine::ParseInt(*text);
-            if (!n) {
-                error = std::string(arg) + " needs a whole number, not \"" + *text + "\"";
-                return false;
-            }
-            into = *n;
-            return true;
         };
         auto textValue = [&](std::optional<std::string>& into) {
             auto text = value();
@@ -48,39 +75,85 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             return true;
         };
 
+        const IntOption* intOption = nullptr;
+        for (const auto& o : intOptions)
+            if (arg == o.name) intOption = &o;
+
         bool ok;
-        if (arg == "--help" || arg == "-h")
+        if (intOption != nullptr) {
+            auto text = value();
+            auto n = text ? IntIn(*text, intOption->range) : std::nullopt;
+            if (text && !n)
+                error = std::string(arg) + " needs a whole number " + RangeText(intOption->range) +
+                        ", not " + Quoted(*text);
+            if (n) *intOption->into = *n;
+            ok = n.has_value();
+        } else if (arg == "--help" || arg == "-h") {
             ok = flag(options.help);
-        else if (arg == "--dump-prefs")
+        } else if (arg == "--dump-prefs") {
             ok = flag(options.dumpPrefs);
-        else if (arg == "--demo")
+        } else if (arg == "--demo") {
             ok = flag(options.demo);
-        else if (arg == "--headless")
+        } else if (arg == "--headless") {
             ok = flag(options.headless);
-        else if (arg == "--autoplay")
+        } else if (arg == "--autoplay") {
             ok = flag(options.autoplay);
-        else if (arg == "--json")
+        } else if (arg == "--json") {
             ok = flag(options.json);
-        else if (arg == "--gallery")
+        } else if (arg == "--gallery") {
             ok = flag(options.gallery);
-        else if (arg == "--data-dir")
+        } else if (arg == "--data-dir") {
             ok = textValue(options.dataDir);
-        else if (arg == "--window")
-            ok = textValue(options.window);
-        else if (arg == "--screenshot")
+        } else if (arg == "--screenshot") {
             ok = textValue(options.screenshot);
-        else if (arg == "--level")
-            ok = intValue(options.level);
-        else if (arg == "--levels")
-            ok = textValue(options.levels);
-        else if (arg == "--seed")
-            ok = intValue(options.seed);
-        else if (arg == "--frames")
-            ok = intValue(options.frames);
-        else if (arg == "--max-seconds") {
+        } else if (arg == "--window") {
+            auto text = value();
+            ok = false;
+            if (text) {
+                const size_t x = text->find_first_of("xX");
+                auto w = x == std::string::npos
+                             ? std::nullopt
+                             : IntIn(std::string_view(*text).substr(0, x), windowSide);
+                auto h = x == std::string::npos
+                             ? std::nullopt
+                             : IntIn(std::string_view(*text).substr(x + 1), windowSide);
+                if (w && h) {
+                    options.windowWidth = *w;
+                    options.windowHeight = *h;
+                    ok = true;
+                } else {
+                    error = "--window needs WxH (e.g. 540x1170) with each side " +
+                            RangeText(windowSide) + ", not " + Quoted(*text);
+                }
+            }
+        } else if (arg == "--levels") {
+            auto text = value();
+            ok = false;
+            if (text) {
+                const size_t dash = text->find('-');
+                auto a = dash == std::string::npos
+                             ? std::nullopt
+                             : IntIn(std::string_view(*text).substr(0, dash), levelRange);
+                auto b = dash == std::string::npos
+                             ? std::nullopt
+                             : IntIn(std::string_view(*text).substr(dash + 1), levelRange);
+                if (a && b && *a <= *b && *b - *a < L::kMaxLevelsPerRun) {
+                    options.levelsFirst = *a;
+                    options.levelsLast = *b;
+                    ok = true;
+                } else {
+                    error = "--levels needs A-B with A <= B, both " + RangeText(levelRange) +
+                            ", at most " + std::to_string(L::kMaxLevelsPerRun) + " levels, not " +
+                            Quoted(*text);
+                }
+            }
+        } else if (arg == "--max-seconds") {
             auto text = value();
             auto t = text ? engine::ParseFloat(*text) : std::nullopt;
-            if (text && !t) error = "--max-seconds needs a number, not \"" + *text + "\"";
+            if (t && !(*t > 0.0f && *t <= L::kMaxSeconds)) t.reset();
+            if (text && !t)
+                error = "--max-seconds needs a number of seconds above 0 and at most " +
+                        engine::FormatFloat(L::kMaxSeconds) + ", not " + Quoted(*text);
             if (t) options.maxSeconds = *t;
             ok = t.has_value();
         } else {
@@ -101,7 +174,12 @@ void PrintUsage(std::ostream& out) {
            "  --level N --seed S --autoplay --max-seconds T --json   headless play options\n"
            "  --levels A-B       headless: the bot plays levels A to B in turn, one report each\n"
            "  --window WxH --screenshot FILE.png --frames F --gallery   display options\n"
-           "  --help           this text\n";
+           "  --help           this text\n"
+           "  ranges: N, A, B from 1 to "
+        << L::kMaxLevel << " (B - A below " << L::kMaxLevelsPerRun << "); S from 0 to "
+        << L::kMaxSeed << ";\n          F from 0 to " << L::kMaxFrames << "; T above 0, at most "
+        << engine::FormatFloat(L::kMaxSeconds) << "; W and H from " << L::kMinWindowSide << " to "
+        << L::kMaxWindowSide << "\n";
 }
 
 }  // namespace pellix::app

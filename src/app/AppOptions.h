@@ -1,6 +1,7 @@
 #pragma once
 // The game binary's command line. Every mode reads the same parsed options, so a new mode is a
 // function and one dispatch line in main.cpp.
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,15 +18,31 @@ struct AppOptions {
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
     std::optional<int> level;               // --level N
-    std::optional<std::string> levels;      // --levels A-B (headless runs)
+    std::optional<int> levelsFirst;         // --levels A-B (headless runs): A
+    std::optional<int> levelsLast;          // B, never below A
     std::optional<int> seed;                // --seed S
     std::optional<int> frames;              // --frames F
     std::optional<float> maxSeconds;        // --max-seconds T
-    std::optional<std::string> window;      // --window WxH
+    std::optional<int> windowWidth;         // --window WxH, both set or neither
+    std::optional<int> windowHeight;        //
     std::optional<std::string> screenshot;  // --screenshot FILE.png
 };
 
-// False with `error` set for an unknown option, a missing value or a value that is not a number.
+// The accepted range of each number on the command line. A value outside is a usage error that
+// names the option and its range, so no mode ever sees a level that wraps or a time that does
+// not fit a frame count.
+struct OptionLimits {
+    static constexpr int32_t kMaxLevel = 1'000'000;
+    static constexpr int32_t kMaxLevelsPerRun = 1000;   // --levels A-B: B - A + 1 at most
+    static constexpr int32_t kMaxSeed = 2'147'483'647;  // seeds from 0
+    static constexpr int32_t kMaxFrames = 10'000'000;   // about 46 hours at 60 frames a second
+    static constexpr float kMaxSeconds = 86'400.0f;     // one day of game time
+    static constexpr int32_t kMinWindowSide = 64;
+    static constexpr int32_t kMaxWindowSide = 8192;
+};
+
+// False with `error` set for an unknown option, a missing value, a value that is not a number
+// or a number outside its range.
 bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std::string& error);
 
 void PrintUsage(std::ostream& out);

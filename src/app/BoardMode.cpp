@@ -1,6 +1,5 @@
 #include "app/BoardMode.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -16,20 +15,6 @@
 namespace pellix::app {
 
 namespace {
-
-bool ParseSize(const std::optional<std::string>& text, int& w, int& h) {
-    if (!text) return true;
-    int a = 0, b = 0;
-    char x = 0;
-    if (std::sscanf(text->c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 64 ||
-        b < 64 || a > 8192 || b > 8192) {
-        std::fprintf(stderr, "pellix: --window wants WxH, e.g. 540x1170\n");
-        return false;
-    }
-    w = a;
-    h = b;
-    return true;
-}
 
 // A level chosen on the command line is played on a copy of the player record held in memory:
 // practising level 40 must not move the saved progress there.
@@ -50,12 +35,10 @@ bool HasDisplay() {
 
 int RunBoard(const AppOptions& options) {
     boardview::BoardRunOptions run;
-    if (!ParseSize(options.window, run.width, run.height)) return 2;
+    // Sizes and levels were range-checked with the command line.
+    run.width = options.windowWidth.value_or(run.width);
+    run.height = options.windowHeight.value_or(run.height);
     const std::filesystem::path dataFolder = StartGame(options, std::cerr);
-    if (options.level && *options.level < 1) {
-        std::fprintf(stderr, "pellix: --level wants a level from 1\n");
-        return 2;
-    }
     run.seed = static_cast<uint64_t>(options.seed.value_or(1));
     run.autoplay = options.autoplay;
     if (options.screenshot) {

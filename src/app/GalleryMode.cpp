@@ -15,23 +15,10 @@ namespace {
 
 using namespace pellix::engine;
 
-bool ParseWindow(const std::optional<std::string>& text, int& w, int& h) {
-    if (!text) return true;
-    int a = 0, b = 0;
-    char x = 0;
-    if (std::sscanf(text->c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 64 ||
-        b < 64 || a > 8192 || b > 8192) {
-        std::fprintf(stderr, "pellix: --window wants WxH, e.g. 540x1170\n");
-        return false;
-    }
-    w = a;
-    h = b;
-    return true;
-}
-
 int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
     PlatformOptions po;
-    if (!ParseWindow(options.window, po.width, po.height)) return 2;
+    po.width = options.windowWidth.value_or(po.width);
+    po.height = options.windowHeight.value_or(po.height);
     po.offscreen = options.screenshot.has_value();
     auto platform = SdlPlatform::Create(po);
     if (!platform && !po.offscreen) {

@@ -63,26 +63,17 @@ int RunHeadless(const AppOptions& options) {
         if (!loaded.ok) {
             std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
                       << " has problems; playing the " << settings.levels.size()
-                      << " levels before the first broken one\n";
+                      << " levels before the first broken one:\n";
+            for (const auto& p : loaded.problems)
+                std::cerr << "  " << p << '\n';
         }
         StaticData::gameSettings = &settings;
     }
 
     // One level, or a run of levels (--levels A-B) played in turn with a report each.
-    int first = options.level.value_or(1);
-    int last = first;
-    if (options.levels) {
-        const std::string& text = *options.levels;
-        const size_t dash = text.find('-');
-        auto a = engine::ParseInt(text.substr(0, dash));
-        auto b = dash == std::string::npos ? a : engine::ParseInt(text.substr(dash + 1));
-        if (!a || !b || *a < 1 || *b < *a || *b - *a >= 1000) {
-            std::cerr << "pellix: --levels wants A-B with 1 <= A <= B (at most 1000 levels)\n";
-            return 2;
-        }
-        first = *a;
-        last = *b;
-    }
+    // Both ends were range-checked with the command line, so the count below cannot wrap.
+    const int first = options.levelsFirst.value_or(options.level.value_or(1));
+    const int last = options.levelsLast.value_or(first);
     int rc = 0;
     for (int level = first; level <= last; ++level) {
         if (PlayOneHeadless(options, level) != 0) rc = 1;

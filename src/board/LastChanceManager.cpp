@@ -5,6 +5,7 @@
 #include "board/GameManager.h"
 #include "board/LoseManager.h"
 #include "data/SaveManager.h"
+#include "engine/core/Saturate.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -142,7 +143,7 @@ void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
     }
     const int perContinue =
         StaticData::gameSettings != nullptr ? StaticData::gameSettings->priceToContinueIfLose : 100;
-    price = perContinue * lastChanceCount;
+    price = engine::SaturatingMul(perContinue, lastChanceCount);
     if (descriptionTxt != nullptr) descriptionTxt->SetText(description);
     if (topCoinsTxt != nullptr) {
         topCoinsTxt->SetText(
@@ -157,14 +158,12 @@ void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
 }
 
 bool LastChanceManager::BuyAndContinue() {
-    const int coins = SaveManager::playerData ? SaveManager::playerData->coins : 0;
-    if (coins < price) {
+    if (!SaveManager::SpendCoins(price)) {
         coinShopRequests += 1;
         if (openCoinShop) openCoinShop();
         return false;
     }
     PlayBoardSound(AudioManager::Sounds::UI_Purchase, 0.7f);
-    SaveManager::playerData->coins -= price;
     SaveManager::SavePlayerData();
     SuccessPayOrWatch();
     Nimbrel::NimbrelManager::GameAnalyticsUpdateCurrency(

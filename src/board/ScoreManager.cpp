@@ -5,6 +5,7 @@
 
 #include "board/GameManager.h"
 #include "engine/core/Numbers.h"
+#include "engine/core/Saturate.h"
 #include "settings/AudioManager.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -30,15 +31,16 @@ void ScoreManager::Initialize(int targets, const GameSettings* settings) {
         m2 = settings->multiplier2ndStarVs1st;
         m3 = settings->multiplier3rdStarVs1st;
     }
-    // Single-precision products, as the designer's table was tuned with.
+    // Single-precision products, as the designer's table was tuned with; a threshold past the
+    // 32-bit range stops at its end.
     const float base = static_cast<float>(targets) * static_cast<float>(pointsPerBall);
-    starsScore[0] = static_cast<int32_t>(base);
+    starsScore[0] = engine::SaturatingTrunc(base);
     const float second = m2 * static_cast<float>(targets) * static_cast<float>(pointsPerBall);
     const float third = m3 * static_cast<float>(targets) * static_cast<float>(pointsPerBall);
     const float full = third * 1.1f;
-    starsScore[1] = static_cast<int32_t>(engine::RoundHalfEven(second));
-    starsScore[2] = static_cast<int32_t>(engine::RoundHalfEven(third));
-    maxScore = static_cast<int32_t>(engine::RoundHalfEven(full));
+    starsScore[1] = engine::SaturatingTrunc(engine::RoundHalfEvenF(second));
+    starsScore[2] = engine::SaturatingTrunc(engine::RoundHalfEvenF(third));
+    maxScore = engine::SaturatingTrunc(engine::RoundHalfEvenF(full));
     score = 0;
     currenStar = 0;
     chainCount = 0;
@@ -77,7 +79,7 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
     int32_t bonus = 0;
     if (justInserted) {
         chainCount += 1;
-        bonus = pointsPerChain * chainCount;
+        bonus = engine::SaturatingMul(pointsPerChain, chainCount);
         if (chainCount > 1) {
             AskCombo(chainLoc, chainCount);
             AskSound(static_cast<int>(Sounds::Core_ChainRmvd), 0.3f);
@@ -87,7 +89,7 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
         }
     } else {
         comboCount += 1;
-        bonus = pointsPerCombo * comboCount;
+        bonus = engine::SaturatingMul(pointsPerCombo, comboCount);
         AskCombo(comboLoc, comboCount);
         switch (comboCount) {
             case 1:
@@ -110,8 +112,10 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
                 break;
         }
     }
-    const int32_t gained = amount * pointsPerBall + bonus;
-    score += gained;
+    // Points never wrap: a designer's large point values stop the score at its top.
+    const int32_t gained =
+        engine::SaturatingAdd(engine::SaturatingMul(amount, pointsPerBall), bonus);
+    score = engine::SaturatingAdd(score, gained);
     WinStars(pos);
     SetBarTarget();
     char digits[12];
@@ -128,7 +132,7 @@ void ScoreManager::NoMatch(bool justInserted) {
 }
 
 void ScoreManager::ScoreButterfly(engine::Vector3 pos) {
-    score += pointsPerButterfly;
+    score = engine::SaturatingAdd(score, pointsPerButterfly);
     WinStars(pos);
     SetBarTarget();
     char digits[12];
@@ -140,7 +144,7 @@ void ScoreManager::ScoreButterfly(engine::Vector3 pos) {
 }
 
 void ScoreManager::AddFinalPoints(int amount) {
-    score += amount;
+    score = engine::SaturatingAdd(score, amount);
     SetBarTarget();
     // The victory sequence fills the markers at once, without flying stars.
     while (currenStar < 3 && score >= starsScore[currenStar])

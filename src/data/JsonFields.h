@@ -107,6 +107,33 @@ struct Reader {
     }
 };
 
+// A designer number with its accepted range. Absent: the field is untouched. Of the wrong type or
+// outside [lowest, highest]: the field takes `fallback` (the built-in default) and a problem
+// naming the key, the value read and the range is noted.
+template <typename T>
+void RangedMember(const Json& object, std::string_view key, T& field, T fallback, T lowest,
+                  T highest, std::vector<std::string>* problems) {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    T value{};
+    if (AsValue(*it, value) && value >= lowest && value <= highest) {
+        field = value;
+        return;
+    }
+    field = fallback;
+    if (problems == nullptr) return;
+    auto show = [](T v) {
+        if constexpr (std::is_same_v<T, float>)
+            return engine::FormatFloat(v);
+        else
+            return std::to_string(v);
+    };
+    problems->push_back("\"" + std::string(key) + "\" is " +
+                        it->dump(-1, ' ', false, Json::error_handler_t::replace) +
+                        "; it must be a number from " + show(lowest) + " to " + show(highest) +
+                        ", so the default " + show(fallback) + " is used");
+}
+
 inline double FloatValue(float f) {
     return engine::FloatForJson(f);
 }

@@ -192,6 +192,51 @@ std::vector<std::string> LevelData::BuildProblems(bool isButterflyTutorial) cons
     return problems;
 }
 
+std::vector<std::string> LevelData::RangeProblems() const {
+    std::vector<std::string> problems;
+    auto check = [&](const char* key, auto value, auto lowest, auto highest) {
+        if (value >= lowest && value <= highest) return;
+        auto show = [](auto v) {
+            if constexpr (std::is_same_v<decltype(v), float>)
+                return engine::FormatFloat(v);
+            else
+                return std::to_string(v);
+        };
+        problems.push_back("\"" + std::string(key) + "\" is " + show(value) +
+                           "; it must be a number from " + show(lowest) + " to " + show(highest));
+    };
+    auto checkList = [&](const char* key, const auto& list, auto lowest, auto highest) {
+        for (auto v : list)
+            check(key, v, lowest, highest);
+    };
+    constexpr int32_t kWeight = 1'000'000;  // relative weights of the bonus kinds
+    // key                        value                 lowest  highest
+    check("sliderShooterLength", sliderShooterLength, 0.0f, 10'000.0f);
+    check("sliderShooterRot", sliderShooterRot, -360.0f, 360.0f);
+    check("ballsCount", ballsCount, 1, 100'000);
+    check("colorCount", colorCount, 1, 100);
+    check("minConsecutive", minConsecutive, 0, 1000);
+    check("maxConsecutive", maxConsecutive, 0, 1000);
+    check("fastSpeedPercent", fastSpeedPercent, 0.0f, 1.0f);
+    check("normalSpeedPercent", normalSpeedPercent, 0.0f, 1.0f);
+    checkList("bonusFrequencyRange", bonusFrequencyRange, 0.0f, 3600.0f);
+    check("reverseBonusChance", reverseBonusChance, 0, kWeight);
+    check("bombBonusChance", bombBonusChance, 0, kWeight);
+    check("slowBonusChance", slowBonusChance, 0, kWeight);
+    check("freezeBonusChance", freezeBonusChance, 0, kWeight);
+    check("rainbowBonusChance", rainbowBonusChance, 0, kWeight);
+    check("fireBallBonusChance", fireBallBonusChance, 0, kWeight);
+    check("arrowBonusChance", arrowBonusChance, 0, kWeight);
+    check("chainBallPercent", chainBallPercent, 0, 100);
+    check("questionBallPercent", questionBallPercent, 0, 100);
+    check("maxSimultaneousBonus", maxSimultaneousBonus, 0, 1000);
+    check("gameModeId", gameModeId, 0, 2);
+    checkList("butterflyIndexes", butterflyIndexes, 1, 1'000'000);
+    check("secondsTimer", secondsTimer, 0, 86'400);
+    check("bacgrkoundId", bacgrkoundId, 0, 1000);
+    return problems;
+}
+
 std::string RuleOverrideKey(int32_t levelNumber) {
     return "level" + std::to_string(levelNumber);
 }

@@ -77,6 +77,9 @@ struct LevelData {
     // The rules the board builder needs to build this record. Empty when it can be built.
     // `isButterflyTutorial`: this record is played as the butterfly tutorial level.
     std::vector<std::string> BuildProblems(bool isButterflyTutorial) const;
+    // The designer numbers outside the range the game accepts, one line each with the key, the
+    // value and the range. Empty when every number is inside.
+    std::vector<std::string> RangeProblems() const;
 };
 
 // The remote-configuration key of the rule override of level `levelNumber` ("level12").

@@ -1,5 +1,7 @@
 #include "data/PlayerData.h"
 
+#include <algorithm>
+
 #include "data/JsonFields.h"
 
 namespace pellix {
@@ -53,7 +55,23 @@ struct Writer {
     }
 };
 
+struct ReportingReader {
+    const Json& object;
+    PlayerData::ReadReport* report;
+    template <typename T>
+    void operator()(const char* key, T& field) {
+        const json_fields::Read r = json_fields::Member(object, key, field);
+        if (report == nullptr) return;
+        if (r == json_fields::Read::WrongType) report->unreadable.emplace_back(key);
+        if (r == json_fields::Read::Absent) report->absent.emplace_back(key);
+    }
+};
+
 }  // namespace
+
+bool PlayerData::ReadReport::IsAbsent(std::string_view key) const {
+    return std::find(absent.begin(), absent.end(), key) != absent.end();
+}
 
 nlohmann::ordered_json PlayerData::ToJsonValue() const {
     Json out = Json::object();
@@ -67,17 +85,17 @@ std::string PlayerData::ToJson() const {
     return ToJsonValue().dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void PlayerData::ReadJson(const nlohmann::ordered_json& value) {
+void PlayerData::ReadJson(const nlohmann::ordered_json& value, ReadReport* report) {
     if (!value.is_object()) return;
-    // Members of the wrong type are skipped, not reported: the record is the player's, and a
-    // field at its default is better than losing the whole save over one odd member.
-    VisitFields(*this, json_fields::Reader{value, nullptr});
+    // Members of the wrong type are skipped: the record is the player's, and a field at its
+    // default is better than losing the whole save over one odd member.
+    VisitFields(*this, ReportingReader{value, report});
 }
 
-bool PlayerData::ReadJsonText(std::string_view text) {
+bool PlayerData::ReadJsonText(std::string_view text, ReadReport* report) {
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded() || !value.is_object()) return false;
-    ReadJson(value);
+    ReadJson(value, report);
     return true;
 }
 

@@ -49,12 +49,20 @@ struct PlayerData {
     // The save text: compact, one member per field in declaration order.
     std::string ToJson() const;
 
+    // What a read found besides the values, by member name.
+    struct ReadReport {
+        // Present but not taken: the wrong JSON type, or a number that does not fit the field.
+        std::vector<std::string> unreadable;
+        std::vector<std::string> absent;
+        bool IsAbsent(std::string_view key) const;
+    };
+
     // Overwrites the fields whose members are present. Unknown members are ignored, and so is a
-    // member of the wrong JSON type (the field keeps its value) so that one odd member cannot cost
-    // the player the rest of the record. False, with the record unchanged, when `text` is not a
-    // JSON object.
-    bool ReadJsonText(std::string_view text);
-    void ReadJson(const nlohmann::ordered_json& value);
+    // member of the wrong JSON type or range (the field keeps its value, the member is listed in
+    // `report`) so that one odd member cannot cost the player the rest of the record. False, with
+    // the record unchanged, when `text` is not a JSON object.
+    bool ReadJsonText(std::string_view text, ReadReport* report = nullptr);
+    void ReadJson(const nlohmann::ordered_json& value, ReadReport* report = nullptr);
 };
 
 }  // namespace pellix

@@ -29,33 +29,28 @@ const GameSettings& Settings() {
     return StaticData::gameSettings ? *StaticData::gameSettings : initial;
 }
 
+constexpr int64_t kCoinsTop = std::numeric_limits<int32_t>::max();
+
 int32_t ClampToInt32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// Keeps a stored "playerdata" that cannot be read under a key of its own, never over an earlier
-// copy. False when the store refused.
-bool KeepUnreadableRecord(engine::PreferenceStore& store) {
-    const std::string key = SaveManager::kPlayerDataKey;
-    std::string aside = SaveManager::kUnreadableKey;
-    if (store.HasKey(aside)) {
-        std::string stamped = aside + "_" + std::to_string(SaveManager::GetTimestamp());
-        aside = stamped;
-        for (int n = 2; store.HasKey(aside); ++n)
-            aside = stamped + "_" + std::to_string(n);
-    }
-    // A value stored as an integer reads as the same number with any default.
-    bool isInt = store.GetInt(key, 0) == store.GetInt(key, 1);
-    bool kept = isInt ? store.SetInt(aside, store.GetInt(key))
-                      : store.SetString(aside, store.GetString(key));
-    if (kept)
-        std::cerr << "pellix: the saved player record could not be read; it is kept under \""
-                  << aside << "\" and a new record is started\n";
+// Keeps the stored "playerdata" text under a key of its own, never over an earlier copy, before
+// anything replaces it. `what` says what was wrong and what happens next. False when the store
+// refused.
+bool KeepStoredRecord(engine::PreferenceStore& store, const std::string& what) {
+    const std::string aside =
+        engine::KeepAside(store, SaveManager::kPlayerDataKey, SaveManager::kUnreadableKey,
+                          SaveManager::GetTimestamp());
+    if (!aside.empty())
+        std::cerr << "pellix: the saved player record " << what
+                  << "; the stored text is kept under \"" << aside << "\"\n";
     else
-        std::cerr << "pellix: the saved player record could not be read and could not be kept "
-                     "aside; a new record is played but not saved this session\n";
-    return kept;
+        std::cerr
+            << "pellix: the saved player record " << what
+            << "; the stored text could not be kept aside, so nothing is saved this session\n";
+    return !aside.empty();
 }
 
 void FirstLaunchValues(PlayerData& p) {
@@ -66,6 +61,27 @@ void FirstLaunchValues(PlayerData& p) {
     p.bonus1 = p.bonus2 = p.bonus3 = 3;
     p.booster1 = p.booster2 = 3;
     p.lives = SaveManager::MaxLives();
+}
+
+// Members of the stored record that were present but unreadable: the stored text is kept aside
+// (as for an unreadable record) and those members take a new player's values; the others stay.
+void RepairUnreadableMembers(PlayerData& p, engine::PreferenceStore& store,
+                             const std::vector<std::string>& members) {
+    std::string names;
+    for (const auto& m : members)
+        names += (names.empty() ? "" : ", ") + m;
+    if (!KeepStoredRecord(store, "has members that could not be read (" + names +
+                                     "); they start again from a new player's values"))
+        S().saveBlocked = true;
+    // A new player's value, not the empty field: level 1 rather than a level 0 that does not
+    // exist, the first-launch coins, items and full lives.
+    PlayerData fresh;
+    FirstLaunchValues(fresh);
+    const nlohmann::ordered_json freshValues = fresh.ToJsonValue();
+    nlohmann::ordered_json patch = nlohmann::ordered_json::object();
+    for (const auto& m : members)
+        patch[m] = freshValues.at(m);
+    p.ReadJson(patch);
 }
 
 }  // namespace
@@ -93,10 +109,13 @@ void SaveManager::LoadPlayerData() {
     auto& store = engine::Preferences::Get();
 
     if (store.HasKey(kPlayerDataKey)) {
-        if (p.ReadJsonText(store.GetString(kPlayerDataKey))) {
-            // Records from before lives existed have no refill clock; give them full lives and
-            // the item counts introduced with them.
-            if (p.lifeTimestamp == 0) {
+        PlayerData::ReadReport report;
+        if (p.ReadJsonText(store.GetString(kPlayerDataKey), &report)) {
+            if (!report.unreadable.empty()) RepairUnreadableMembers(p, store, report.unreadable);
+            // Records from before lives existed have neither lives member; give them full lives
+            // and the item counts introduced with them. A record that has them keeps its items:
+            // a refill clock at 0 is what every new player's first save holds.
+            if (report.IsAbsent("lives") && report.IsAbsent("lifeTimestamp")) {
                 p.bonus3 = 3;
                 p.booster1 = 3;
                 p.booster2 = 3;
@@ -116,9 +135,12 @@ void SaveManager::LoadPlayerData() {
                 p.tmpImpOfferIds.clear();
             }
             CheckPotentialLostLife();
+            // The repaired record replaces the stored one now that its text is kept.
+            if (!report.unreadable.empty()) SavePlayerData();
             return;
         }
-        if (!KeepUnreadableRecord(store)) S().saveBlocked = true;
+        if (!KeepStoredRecord(store, "could not be read; a new record is started"))
+            S().saveBlocked = true;
         p = PlayerData{};
     }
 
@@ -158,6 +180,20 @@ void SaveManager::AddPurchase(std::string_view productId) {
     if (!playerData) return;
     auto& list = playerData->purchases;
     if (std::find(list.begin(), list.end(), productId) == list.end()) list.emplace_back(productId);
+}
+
+void SaveManager::AddCoins(int64_t amount) {
+    if (!playerData) return;
+    playerData->coins = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(playerData->coins) +
+                                std::clamp<int64_t>(amount, -kCoinsTop, kCoinsTop),
+                            0, kCoinsTop));
+}
+
+bool SaveManager::SpendCoins(int32_t price) {
+    if (!playerData || price < 0 || playerData->coins < price) return false;
+    playerData->coins -= price;
+    return true;
 }
 
 int32_t SaveManager::GetDuplicateLevel() {

@@ -36,6 +36,11 @@ public:
     static bool DailyGiftAvailable();
     static void SetDailyGiftDay();                        // no save of its own
     static void AddPurchase(std::string_view productId);  // no save of its own
+    // Coins in or out, never wrapping: the balance stops at the top of its range and never goes
+    // below 0. No save of their own. SpendCoins takes nothing and answers false when the balance
+    // is short of `price` or the price is negative (paying must never add coins).
+    static void AddCoins(int64_t amount);
+    static bool SpendCoins(int32_t price);
 
     // The level number whose record is played once playerData->level has passed the table.
     static int32_t GetDuplicateLevel();

@@ -121,11 +121,10 @@ LifePopup::RefillResult LifePopup::RefillBtn() {
     }
     PlayerData& p = *SaveManager::playerData;
     const int32_t price = RefillPrice();
-    if (p.coins < price) {
+    if (!SaveManager::SpendCoins(price)) {
         if (openCoinShop) openCoinShop();
         return RefillResult::OpenedShop;
     }
-    p.coins -= price;
     p.lives = SaveManager::MaxLives();
     SaveManager::SavePlayerData();
 

@@ -84,10 +84,20 @@ void Analytics::CountSession() {
             if (userData.sessionCount < std::numeric_limits<int32_t>::max())
                 userData.sessionCount += 1;
         } else {
-            // Not a record we can read: keep the text aside rather than lose it, and go on as
-            // a known installation whose install day is unknown (no "D3" from it).
-            prefs.SetString("nimbreldata.unreadable", stored);
-            std::cerr << "Nimbrel: the services user record was unreadable; kept aside\n";
+            // Not a record we can read: keep the text aside rather than lose it (never over a
+            // copy kept at an earlier launch), and go on as a known installation whose install
+            // day is unknown (no "D3" from it).
+            const std::string aside = pellix::engine::KeepAside(
+                prefs, "nimbreldata", "nimbreldata.unreadable", NimbrelManager::UtcNowMs() / 1000);
+            if (aside.empty()) {
+                // Rewriting would lose the only copy: this session counts without storing.
+                std::cerr << "Nimbrel: the services user record was unreadable and could not be "
+                             "kept aside; it is left as it is\n";
+                userData.sessionCount = 1;
+                return;
+            }
+            std::cerr << "Nimbrel: the services user record was unreadable; kept aside as \""
+                      << aside << "\"\n";
             userData.sessionCount = 1;
         }
     } else {

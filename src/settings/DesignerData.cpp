@@ -112,6 +112,10 @@ DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
         level.ReadJson(*value, &problems);
         auto rules = level.BuildProblems(number == butterflyTutorialLevel);
         problems.insert(problems.end(), rules.begin(), rules.end());
+        // A level number out of range makes the file broken like any other bad member: its
+        // level has no sane default to play with.
+        auto ranges = level.RangeProblems();
+        problems.insert(problems.end(), ranges.begin(), ranges.end());
         Note(result, shown, problems);
         if (!problems.empty()) prefix = false;
         if (prefix) levels.push_back(std::move(level));

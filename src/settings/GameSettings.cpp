@@ -7,40 +7,63 @@ namespace {
 
 using json_fields::Json;
 
+// Every designer number with the range the game accepts, in file order. A value outside its range
+// (or of the wrong type) is reported and replaced by the built-in default: a life count of 0, a
+// negative price or points that overflow the score are never played.
 template <typename Record, typename Visit>
 void VisitFields(Record& s, Visit&& f) {
-    f("levelsToUnlockNewAnimal", s.levelsToUnlockNewAnimal);
-    f("starsInStarChest", s.starsInStarChest);
-    f("pointsPerBall", s.pointsPerBall);
-    f("pointsPerChain", s.pointsPerChain);
-    f("pointsPerCombo", s.pointsPerCombo);
-    f("pointsPerButterfly", s.pointsPerButterfly);
-    f("multiplier2ndStarVs1st", s.multiplier2ndStarVs1st);
-    f("multiplier3rdStarVs1st", s.multiplier3rdStarVs1st);
-    f("priceToContinueIfLose", s.priceToContinueIfLose);
-    f("priceCoinForBonus1", s.priceCoinForBonus1);
-    f("priceCoinForBonus2", s.priceCoinForBonus2);
-    f("priceCoinForBonus3", s.priceCoinForBonus3);
-    f("priceCoinForBooster1", s.priceCoinForBooster1);
-    f("priceCoinForBooster2", s.priceCoinForBooster2);
-    f("amountComboToBuyWithCoins", s.amountComboToBuyWithCoins);
-    f("amountComboToGetWithAd", s.amountComboToGetWithAd);
-    f("levelOfTutorialButterly", s.levelOfTutorialButterly);
-    f("rateAfterLevel", s.rateAfterLevel);
-    f("rateAfterMinutes", s.rateAfterMinutes);
-    f("maxLives", s.maxLives);
-    f("refillLivesMinutes", s.refillLivesMinutes);
-    f("priceLifeRefill", s.priceLifeRefill);
-    f("minLevelBooster", s.minLevelBooster);
-    f("paintSpraySize", s.paintSpraySize);
-    f("tntBlastSize", s.tntBlastSize);
-    f("diameterMegaFireball", s.diameterMegaFireball);
+    constexpr int32_t kLevels = 1'000'000;  // the highest level number a setting may name
+    constexpr int32_t kPrice = 1'000'000;   // coins
+#define PELLIX_RANGE(name, lowest, highest) f(#name, s.name, &GameSettings::name, lowest, highest)
+    PELLIX_RANGE(levelsToUnlockNewAnimal, 1, kLevels);
+    PELLIX_RANGE(starsInStarChest, 1, 10'000);
+    PELLIX_RANGE(pointsPerBall, 1, 100'000);
+    PELLIX_RANGE(pointsPerChain, 0, 100'000);
+    PELLIX_RANGE(pointsPerCombo, 0, 100'000);
+    PELLIX_RANGE(pointsPerButterfly, 0, 1'000'000);
+    PELLIX_RANGE(multiplier2ndStarVs1st, 1.0f, 100.0f);
+    PELLIX_RANGE(multiplier3rdStarVs1st, 1.0f, 100.0f);
+    PELLIX_RANGE(priceToContinueIfLose, 0, kPrice);  // x the continue's number
+    PELLIX_RANGE(priceCoinForBonus1, 0, kPrice);
+    PELLIX_RANGE(priceCoinForBonus2, 0, kPrice);
+    PELLIX_RANGE(priceCoinForBonus3, 0, kPrice);
+    PELLIX_RANGE(priceCoinForBooster1, 0, kPrice);
+    PELLIX_RANGE(priceCoinForBooster2, 0, kPrice);
+    PELLIX_RANGE(amountComboToBuyWithCoins, 1, 1000);
+    PELLIX_RANGE(amountComboToGetWithAd, 1, 1000);
+    PELLIX_RANGE(levelOfTutorialButterly, 1, kLevels);
+    PELLIX_RANGE(rateAfterLevel, 1, kLevels);
+    PELLIX_RANGE(rateAfterMinutes, 0, 100'000);
+    PELLIX_RANGE(maxLives, 1, 99);
+    PELLIX_RANGE(refillLivesMinutes, 1, 10'080);  // a week; the refill divides by it
+    PELLIX_RANGE(priceLifeRefill, 0, kPrice);
+    PELLIX_RANGE(minLevelBooster, 1, kLevels);
+    PELLIX_RANGE(paintSpraySize, 0.1f, 100.0f);  // world units
+    PELLIX_RANGE(tntBlastSize, 0.1f, 100.0f);
+    PELLIX_RANGE(diameterMegaFireball, 0.1f, 100.0f);
+#undef PELLIX_RANGE
 }
 
 struct Writer {
     Json& out;
-    void operator()(const char* key, float value) { out[key] = json_fields::FloatValue(value); }
-    void operator()(const char* key, int32_t value) { out[key] = value; }
+    template <typename M, typename T>
+    void operator()(const char* key, float value, M, T, T) {
+        out[key] = json_fields::FloatValue(value);
+    }
+    template <typename M, typename T>
+    void operator()(const char* key, int32_t value, M, T, T) {
+        out[key] = value;
+    }
+};
+
+struct RangedReader {
+    const Json& value;
+    std::vector<std::string>* problems;
+    template <typename T>
+    void operator()(const char* key, T& field, T GameSettings::*member, T lowest, T highest) {
+        static const GameSettings defaults;
+        json_fields::RangedMember(value, key, field, defaults.*member, lowest, highest, problems);
+    }
 };
 
 }  // namespace
@@ -57,13 +80,7 @@ void GameSettings::ReadJson(const nlohmann::ordered_json& value,
         if (problems) problems->push_back("not a JSON object");
         return;
     }
-    const int32_t refill = refillLivesMinutes;
-    VisitFields(*this, json_fields::Reader{value, problems});
-    // The life refill divides by this interval.
-    if (refillLivesMinutes < 1) {
-        if (problems) problems->push_back("refillLivesMinutes must be at least 1");
-        refillLivesMinutes = refill;
-    }
+    VisitFields(*this, RangedReader{value, problems});
 }
 
 }  // namespace pellix

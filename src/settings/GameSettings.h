@@ -42,8 +42,8 @@ struct GameSettings {
 
     // Every field but `levels` (those live in their own files).
     nlohmann::ordered_json ToJsonValue() const;
-    // Reads the members present; a member of the wrong type or a value outside its range is
-    // skipped and noted in `problems`.
+    // Reads the members present; a member of the wrong type or a value outside its range takes
+    // the built-in default and is noted in `problems` with the key and the range.
     void ReadJson(const nlohmann::ordered_json& value,
                   std::vector<std::string>* problems = nullptr);
 };

@@ -7,18 +7,23 @@ namespace {
 
 using json_fields::Json;
 
+// Every number of a segment with the range the game accepts; a value outside it (or of the wrong
+// type) is reported and the segment keeps the built-in 0 for it.
 template <typename Record, typename Visit>
 void VisitFields(Record& s, Visit&& f) {
-    f("minLevel", s.minLevel);
-    f("coins", s.coins);
-    f("minutesUnlimitedLives", s.minutesUnlimitedLives);
-    f("boostersCount", s.boostersCount);
-    f("booster1Proba", s.booster1Proba);
-    f("booster2Proba", s.booster2Proba);
-    f("bonusCount", s.bonusCount);
-    f("bonus1Proba", s.bonus1Proba);
-    f("bonus2Proba", s.bonus2Proba);
-    f("bonus3Proba", s.bonus3Proba);
+    constexpr int32_t kWeight = 1'000'000;  // relative weights; three of them still sum in range
+#define PELLIX_RANGE(name, lowest, highest) f(#name, s.name, lowest, highest)
+    PELLIX_RANGE(minLevel, 0, 1'000'000);
+    PELLIX_RANGE(coins, 0, 1'000'000);
+    PELLIX_RANGE(minutesUnlimitedLives, 0, 100'000);
+    PELLIX_RANGE(boostersCount, 0, 100);
+    PELLIX_RANGE(booster1Proba, 0, kWeight);
+    PELLIX_RANGE(booster2Proba, 0, kWeight);
+    PELLIX_RANGE(bonusCount, 0, 100);
+    PELLIX_RANGE(bonus1Proba, 0, kWeight);
+    PELLIX_RANGE(bonus2Proba, 0, kWeight);
+    PELLIX_RANGE(bonus3Proba, 0, kWeight);
+#undef PELLIX_RANGE
 }
 
 }  // namespace
@@ -27,7 +32,7 @@ nlohmann::ordered_json StarChestSettings::ToJsonValue() const {
     Json list = Json::array();
     for (const auto& segment : segments) {
         Json o = Json::object();
-        VisitFields(segment, [&](const char* key, int32_t v) { o[key] = v; });
+        VisitFields(segment, [&](const char* key, int32_t v, int32_t, int32_t) { o[key] = v; });
         list.push_back(std::move(o));
     }
     Json out = Json::object();
@@ -51,7 +56,12 @@ void StarChestSettings::ReadJson(const nlohmann::ordered_json& value,
         // An empty entry (null) is an all-zero segment, as a newly added row is.
         if (entry.is_object()) {
             std::vector<std::string> own;
-            VisitFields(segment, json_fields::Reader{entry, &own});
+            // The segment is new, so each field still holds its built-in default.
+            VisitFields(
+                segment, [&](const char* key, int32_t& field, int32_t lowest, int32_t highest) {
+                    const int32_t fallback = field;
+                    json_fields::RangedMember(entry, key, field, fallback, lowest, highest, &own);
+                });
             for (auto& p : own)
                 note("segment " + std::to_string(i) + ": " + p);
         } else if (!entry.is_null()) {

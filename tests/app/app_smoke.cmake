@@ -33,3 +33,14 @@ run_pellix(2 --data-dir ${WORK} --no-such-option)
 if(NOT err MATCHES "usage: pellix")
     message(FATAL_ERROR "a wrong option did not print the usage")
 endif()
+
+# A number outside its range is a usage error before anything runs (a level that would wrap, a
+# time that does not fit a frame count).
+run_pellix(2 --data-dir ${WORK} --headless --autoplay --level 2147483647)
+if(NOT err MATCHES "--level needs a whole number from 1 to 1000000")
+    message(FATAL_ERROR "an out-of-range --level was not refused with its range")
+endif()
+run_pellix(2 --data-dir ${WORK} --headless --autoplay --max-seconds 1e30)
+if(NOT err MATCHES "--max-seconds needs a number of seconds above 0")
+    message(FATAL_ERROR "an out-of-range --max-seconds was not refused with its range")
+endif()

@@ -31,6 +31,44 @@ TEST(ScoreManager, ThresholdsFromTheBallTarget) {
     EXPECT_EQ(m.StarsWon(), 1) << "a won level has one star at least";
 }
 
+TEST(ScoreManager, PointsAndThresholdsStopAtTheTopInsteadOfWrapping) {
+    struct Case {
+        const char* name;
+        int32_t perBall, perChain, perCombo, perButterfly;
+    };
+    constexpr int32_t kTop = 2147483647;
+    const Case cases[] = {
+        {"points per ball", kTop, 10, 10, 500},
+        {"points per chain", 10, kTop, 10, 500},
+        {"points per combo", 10, 10, kTop, 500},
+        {"points per butterfly", 10, 10, 10, kTop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSettings s = Settings();
+        s.pointsPerBall = c.perBall;
+        s.pointsPerChain = c.perChain;
+        s.pointsPerCombo = c.perCombo;
+        s.pointsPerButterfly = c.perButterfly;
+        ScoreManager m;
+        m.Initialize(100, &s);
+        for (int32_t t : m.starsScore)
+            EXPECT_GT(t, 0);
+        EXPECT_GT(m.maxScore, 0);
+        m.AddPoints(3, true, {});
+        m.AddPoints(3, true, {});
+        m.AddPoints(3, false, {});
+        m.AddPoints(3, false, {});
+        m.ScoreButterfly({});
+        m.ScoreButterfly({});
+        m.AddFinalPoints(kTop);
+        EXPECT_EQ(m.score, kTop);
+        EXPECT_EQ(m.pointsLabel.front(), '+');
+        EXPECT_EQ(m.pointsLabel.find('-'), std::string::npos) << m.pointsLabel;
+        EXPECT_GE(m.fillBarPercent, 0.0f);
+    }
+}
+
 TEST(ScoreManager, ChainStepsByShots) {
     const GameSettings s = Settings();
     ScoreManager m;

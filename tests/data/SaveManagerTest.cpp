@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "RecordsFixture.h"
 
 namespace pellix::testing {
@@ -44,18 +46,126 @@ TEST_F(SaveManagerTest, StoredRecordWithoutChangesIsNotSavedBack) {
     EXPECT_EQ(store->writeCount, 0);
 }
 
-TEST_F(SaveManagerTest, RecordWithoutRefillClockGetsLivesAndNewItems) {
-    Stored(R"({"level":8,"bonus1":1,"bonus2":2,"bonus3":0,"booster1":9,"lives":1,)"
-           R"("lifeTimestamp":0})");
+TEST_F(SaveManagerTest, OnlyRecordsWithoutTheLivesMembersGetLivesAndNewItems) {
+    struct Case {
+        const char* name;
+        const char* stored;
+        int32_t bonus3, booster1, booster2, lives;
+    };
+    const int32_t full = settings.maxLives;
+    const Case cases[] = {
+        // From before lives existed: full lives and the items introduced with them.
+        {"old record", R"({"level":8,"bonus1":1,"bonus2":2,"bonus3":0,"booster1":9})", 3, 3, 3,
+         full},
+        // A new player's first save has a refill clock at 0; the items are the player's.
+        {"refill clock at 0", R"({"level":8,"bonus3":0,"booster1":10,"lives":1,"lifeTimestamp":0})",
+         0, 10, 0, 1},
+        {"lives only", R"({"level":8,"bonus3":2,"booster1":10,"lives":4})", 2, 10, 0, 4},
+        {"clock only", R"({"level":8,"bonus3":2,"booster1":10,"lifeTimestamp":0})", 2, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        Stored(c.stored);
+        SaveManager::LoadPlayerData();
+        const PlayerData& p = *SaveManager::playerData;
+        EXPECT_EQ(p.level, 8);
+        EXPECT_EQ(p.bonus3, c.bonus3);
+        EXPECT_EQ(p.booster1, c.booster1);
+        EXPECT_EQ(p.booster2, c.booster2);
+        EXPECT_EQ(p.lives, c.lives);
+        EXPECT_EQ(store->writeCount, 0);  // repaired in memory; the next save of any part stores it
+    }
+}
+
+TEST_F(SaveManagerTest, ItemsUsedOrBoughtSurviveARestart) {
+    SaveManager::LoadPlayerData();  // a new player: refill clock 0 in the first save
+    PlayerData& p = *SaveManager::playerData;
+    ASSERT_EQ(p.lifeTimestamp, 0);
+    p.bonus3 -= 1;  // a bomb used
+    p.booster1 = 10;
+    ASSERT_TRUE(SaveManager::SavePlayerData());
+
+    SaveManager::ResetForTests();  // the next launch
     SaveManager::LoadPlayerData();
-    const PlayerData& p = *SaveManager::playerData;
-    EXPECT_EQ(p.bonus1, 1);
-    EXPECT_EQ(p.bonus2, 2);
-    EXPECT_EQ(p.bonus3, 3);
-    EXPECT_EQ(p.booster1, 3);
-    EXPECT_EQ(p.booster2, 3);
-    EXPECT_EQ(p.lives, settings.maxLives);
-    EXPECT_EQ(store->writeCount, 0);  // repaired in memory; the next save of any part stores it
+    EXPECT_EQ(SaveManager::playerData->bonus3, 2);
+    EXPECT_EQ(SaveManager::playerData->booster1, 10);
+    EXPECT_EQ(SaveManager::playerData->booster2, 3);
+}
+
+TEST_F(SaveManagerTest, UnreadableMembersAreKeptAsideAndTakeNewPlayerValues) {
+    struct Case {
+        const char* member;
+        const char* badValue;
+        int32_t level, coins, lives;
+        size_t purchases;
+    };
+    // Every record holds level 12, coins 40, lives 2, a refill clock and one purchase; one
+    // member is replaced by a bad value.
+    const int32_t full = settings.maxLives;
+    const Case cases[] = {
+        {"level", R"("7")", 1, 40, 2, 1},
+        {"level", "12.5", 1, 40, 2, 1},
+        {"coins", "9223372036854775807", 12, 300, 2, 1},
+        {"coins", "-2147483649", 12, 300, 2, 1},
+        {"coins", "null", 12, 300, 2, 1},
+        {"lives", R"("full")", 12, 40, full, 1},
+        {"lives", "[2]", 12, 40, full, 1},
+        {"purchases", R"(["a",2])", 12, 40, 2, 0},
+        {"purchases", R"({"a":1})", 12, 40, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.badValue);
+        SaveManager::ResetForTests();
+        store->DeleteKey("playerdata_unreadable");
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(
+            R"({"level":12,"coins":40,"lives":2,"lifeTimestamp":1000,"purchases":["p"]})");
+        record[c.member] = nlohmann::ordered_json::parse(c.badValue);
+        const std::string text = record.dump();
+        Stored(text);
+        ::testing::internal::CaptureStderr();
+        SaveManager::LoadPlayerData();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        const PlayerData& p = *SaveManager::playerData;
+        EXPECT_EQ(p.level, c.level);
+        EXPECT_EQ(p.coins, c.coins);
+        EXPECT_EQ(p.lives, c.lives);  // no life charged for a level that was not left
+        EXPECT_EQ(p.lifeTimestamp, 1000);
+        EXPECT_EQ(p.purchases.size(), c.purchases);
+        // The stored text is kept exactly before the repaired record replaces it.
+        EXPECT_EQ(store->GetString("playerdata_unreadable"), text);
+        EXPECT_EQ(Saved(), p);
+        EXPECT_NE(err.find(std::string("(") + c.member + ")"), std::string::npos) << err;
+        EXPECT_NE(err.find("playerdata_unreadable"), std::string::npos) << err;
+    }
+}
+
+TEST_F(SaveManagerTest, RecordWithAnUnreadableMemberNeverOverwritesAKeptCopy) {
+    store->SetString("playerdata_unreadable", "first copy");
+    Stored(R"({"level":"7","coins":40,"lifeTimestamp":5})");
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store->GetString("playerdata_unreadable"), "first copy");
+    EXPECT_EQ(store->GetString("playerdata_unreadable_" + std::to_string(kNow)),
+              R"({"level":"7","coins":40,"lifeTimestamp":5})");
+    EXPECT_EQ(Saved().coins, 40);
+}
+
+TEST_F(SaveManagerTest, RecordWithAnUnreadableMemberThatCannotBeKeptAsideIsNotRewritten) {
+    const std::string text = R"({"level":"7","coins":40,"lifeTimestamp":5,"levelGivenUp":9})";
+    Stored(text);
+    store->failWrites = true;
+    ::testing::internal::CaptureStderr();
+    SaveManager::LoadPlayerData();
+    store->failWrites = false;
+    EXPECT_FALSE(SaveManager::SavePlayerData());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("could not be kept aside"), std::string::npos) << err;
+    EXPECT_EQ(store->GetString("playerdata"), text);
+    EXPECT_EQ(SaveManager::playerData->level, 1);  // the session still plays
+    EXPECT_EQ(SaveManager::playerData->coins, 40);
 }
 
 TEST_F(SaveManagerTest, ListsOutOfStepAreEmptied) {
@@ -194,6 +304,37 @@ TEST_F(SaveManagerTest, UnreadableSaveThatCannotBeKeptAsideIsNeverOverwritten) {
     EXPECT_NE(err.find("could not be kept aside"), std::string::npos) << err;
     EXPECT_EQ(store->GetString("playerdata"), "not json");
     EXPECT_EQ(SaveManager::playerData->level, 1);  // the session still plays
+}
+
+TEST_F(SaveManagerTest, CoinsNeverWrapAndPayingNeverAddsCoins) {
+    struct Case {
+        const char* name;
+        int32_t coins;
+        int64_t add;    // AddCoins first
+        int32_t price;  // then SpendCoins
+        bool paid;
+        int32_t wantCoins;
+    };
+    constexpr int32_t kTop = 2147483647;
+    const Case cases[] = {
+        {"plain", 500, 100, 120, true, 480},
+        {"exact balance", 120, 0, 120, true, 0},
+        {"short", 119, 0, 120, false, 119},
+        {"negative price refused", 100, 0, -120, false, 100},
+        {"add stops at the top", kTop - 5, 1000, 0, true, kTop},
+        {"huge add stops at the top", 10, int64_t{1} << 62, 0, true, kTop},
+        {"huge take-away stops at 0", 10, -(int64_t{1} << 62), 0, true, 0},
+        {"top price from the top", kTop, 0, kTop, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::ResetForTests();
+        SaveManager::LoadPlayerData();
+        SaveManager::playerData->coins = c.coins;
+        SaveManager::AddCoins(c.add);
+        EXPECT_EQ(SaveManager::SpendCoins(c.price), c.paid);
+        EXPECT_EQ(SaveManager::playerData->coins, c.wantCoins);
+    }
 }
 
 TEST_F(SaveManagerTest, TimestampIsWholeUtcSecondsOfTheEngineClock) {

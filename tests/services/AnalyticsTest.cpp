@@ -72,6 +72,20 @@ TEST_F(AnalyticsTest, UnreadableUserRecordIsKeptAside) {
     EXPECT_FALSE(D3Sent());  // no install day, no D3
 }
 
+TEST_F(AnalyticsTest, SecondUnreadableUserRecordDoesNotOverwriteTheFirstCopy) {
+    prefs->SetString("nimbreldata", "{first");
+    Launch();
+    prefs->SetString("nimbreldata", "[\"second\"]");
+    Launch();
+    prefs->SetString("nimbreldata", "third");
+    Launch();
+    EXPECT_EQ(prefs->GetString("nimbreldata.unreadable"), "{first");
+    const std::string stamped = "nimbreldata.unreadable_" + std::to_string(now / 1000);
+    EXPECT_EQ(prefs->GetString(stamped), "[\"second\"]");
+    EXPECT_EQ(prefs->GetString(stamped + "_2"), "third");
+    EXPECT_EQ(Analytics::instance->userData.sessionCount, 1);
+}
+
 TEST_F(AnalyticsTest, D3IsSentOnceMoreThanThreeDaysAfterTheInstallDay) {
     // Installed on 17 May at 23:59 UTC; the edge is 20 May 00:00 UTC exactly.
     const int64_t may17Midnight = kMay17Noon - kDay / 2;

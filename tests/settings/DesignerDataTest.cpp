@@ -10,6 +10,7 @@ namespace pellix::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
 
 class TempFolder {
 public:
@@ -163,9 +164,140 @@ TEST(LevelTable, SettingsMembersOfTheWrongTypeOrRangeKeepTheirValue) {
     EXPECT_EQ(settings.priceLifeRefill, 100);
     EXPECT_EQ(settings.tntBlastSize, 2.5f);
     EXPECT_EQ(settings.levels.size(), 1u);
-    EXPECT_TRUE(Mentions(r, "refillLivesMinutes must be at least 1"));
+    EXPECT_TRUE(Mentions(r, "\"refillLivesMinutes\" is 0; it must be a number from 1 to 10080"));
     EXPECT_TRUE(Mentions(r, "\"priceLifeRefill\""));
     EXPECT_EQ(r.problems.size(), 2u);
+}
+
+TEST(LevelTable, SettingsOutsideTheirRangeAreNamedWithTheRangeAndTakeTheDefault) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* range;  // as the problem line shows it
+    };
+    const GameSettings defaults;
+    const Case cases[] = {
+        {"maxLives", "-3", "from 1 to 99"},
+        {"maxLives", "0", "from 1 to 99"},
+        {"maxLives", "100", "from 1 to 99"},
+        {"priceToContinueIfLose", "-120", "from 0 to 1000000"},
+        {"priceLifeRefill", "-1", "from 0 to 1000000"},
+        {"pointsPerBall", "2147483647", "from 1 to 100000"},
+        {"pointsPerBall", "0", "from 1 to 100000"},
+        {"pointsPerButterfly", "9223372036854775807", "from 0 to 1000000"},
+        {"refillLivesMinutes", "-20", "from 1 to 10080"},
+        {"starsInStarChest", "0", "from 1 to 10000"},
+        {"levelsToUnlockNewAnimal", "0", "from 1 to 1000000"},
+        {"multiplier3rdStarVs1st", "-2.5", "from 1 to 100"},
+        {"multiplier2ndStarVs1st", "1e+300", "from 1 to 100"},
+        {"tntBlastSize", "0", "from 0.1 to 100"},
+        {"minLevelBooster", "\"7\"", "from 1 to 1000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        TempFolder dir;
+        dir.Write("game_settings.json", std::string(R"({"maxLives":8,"priceCoinForBonus1":250,")") +
+                                            c.key + "\":" + c.value + "}");
+        dir.Write("levels/001.json", LevelText());
+        GameSettings settings;
+        DataLoadResult r = DesignerData::LoadGameSettings(dir.path(), settings);
+        ASSERT_EQ(r.problems.size(), 1u);
+        const std::string& line = r.problems[0];
+        EXPECT_NE(line.find(std::string("game_settings.json: \"") + c.key + "\" is " + c.value),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find(c.range), std::string::npos) << line;
+        // The bad member takes the built-in default; the others are read.
+        Json read = settings.ToJsonValue();
+        EXPECT_EQ(read[c.key], defaults.ToJsonValue()[c.key]);
+        if (std::string(c.key) != "maxLives") {
+            EXPECT_EQ(settings.maxLives, 8);
+        }
+        EXPECT_EQ(settings.priceCoinForBonus1, 250);
+    }
+}
+
+TEST(LevelTable, LevelNumbersOutsideTheirRangeAreNamedAndStopTheTable) {
+    struct Case {
+        const char* extra;
+        const char* want;
+    };
+    const Case cases[] = {
+        {R"(,"colorCount":0)", "\"colorCount\" is 0; it must be a number from 1 to 100"},
+        {R"(,"ballsCount":-40)", "\"ballsCount\" is -40; it must be a number from 1 to 100000"},
+        {R"(,"chainBallPercent":250)", "\"chainBallPercent\" is 250; it must be a number from 0"},
+        {R"(,"gameModeId":7)", "\"gameModeId\" is 7; it must be a number from 0 to 2"},
+        {R"(,"fastSpeedPercent":-0.5)", "\"fastSpeedPercent\" is -0.5"},
+        {R"(,"bombBonusChance":-3)", "\"bombBonusChance\" is -3"},
+        {R"(,"secondsTimer":-1)", "\"secondsTimer\" is -1"},
+        {R"(,"bonusFrequencyRange":[5,-2])", "\"bonusFrequencyRange\" is -2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        TempFolder dir;
+        dir.Write("game_settings.json", "{}");
+        dir.Write("levels/001.json", LevelText());
+        // LevelText's own "gameModeId" comes first; a repeated member takes the later value.
+        dir.Write("levels/002.json", LevelText(0, c.extra));
+        dir.Write("levels/003.json", LevelText());
+        GameSettings settings;
+        DataLoadResult r = DesignerData::LoadGameSettings(dir.path(), settings);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find(std::string("levels/002.json: ") + c.want), std::string::npos)
+            << r.problems[0];
+        EXPECT_EQ(settings.levels.size(), 1u);
+    }
+}
+
+TEST(LevelTable, EveryShippedSettingIsInsideItsRange) {
+    GameSettings settings;
+    DataLoadResult r = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+    for (const auto& p : r.problems)
+        ADD_FAILURE() << p;
+    StarChestSettings chest;
+    r = DesignerData::LoadStarChestSettings(DesignerData::DataDir() / "star_chest_settings.json",
+                                            chest);
+    for (const auto& p : r.problems)
+        ADD_FAILURE() << p;
+}
+
+TEST(StarChest, SegmentNumbersOutsideTheirRangeAreNamedAndTakeZero) {
+    struct Case {
+        const char* member;
+        const char* value;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"coins", "-50", "from 0 to 1000000"},
+        {"minutesUnlimitedLives", "2147483647", "from 0 to 100000"},
+        {"bonusCount", "1000", "from 0 to 100"},
+        {"booster1Proba", "-1", "from 0 to 1000000"},
+        {"bonus3Proba", "\"x\"", "from 0 to 1000000"},
+        {"minLevel", "-1", "from 0 to 1000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        TempFolder dir;
+        dir.Write("chest.json",
+                  std::string(
+                      R"({"segments":[{"minLevel":1,"coins":50},{"minLevel":30,"bonusCount":2,")") +
+                      c.member + "\":" + c.value + "}]}");
+        StarChestSettings chest;
+        DataLoadResult r = DesignerData::LoadStarChestSettings(dir.path() / "chest.json", chest);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find(std::string("chest.json: segment 1: \"") + c.member +
+                                     "\" is " + c.value),
+                  std::string::npos)
+            << r.problems[0];
+        EXPECT_NE(r.problems[0].find(c.range), std::string::npos) << r.problems[0];
+        ASSERT_EQ(chest.segments.size(), 2u);
+        EXPECT_EQ(chest.segments[0].coins, 50);
+        Json second = chest.ToJsonValue()["segments"][1];
+        EXPECT_EQ(second[c.member], 0);
+        if (std::string(c.member) != "bonusCount") {
+            EXPECT_EQ(chest.segments[1].bonusCount, 2);
+        }
+    }
 }
 
 TEST(StarChest, SegmentsInOrderWithEmptyEntries) {

@@ -34,6 +34,12 @@ public:
     virtual std::vector<PreferenceEntry> Entries() const = 0;
 };
 
+// Copies the value under `key` (string or integer, as stored) to `asideKey`, or, when a copy is
+// already kept there, to asideKey + "_" + stamp (then "_2", "_3", ... in the same second): a kept
+// copy is never overwritten. The key written, or the empty text when the store refused.
+std::string KeepAside(PreferenceStore& store, std::string_view key, std::string_view asideKey,
+                      int64_t stamp);
+
 // The process-wide store the game reads and writes (the SQLite store in the data folder in the
 // game, an in-memory one in tests). Install() replaces it; Get() installs an in-memory store when
 // none has been installed yet, so code under test never finds it missing.
