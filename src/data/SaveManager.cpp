@@ -102,6 +102,26 @@ bool SaveManager::SavePlayerData() {
     return true;
 }
 
+bool SaveManager::SavePlayerDataWith(const std::vector<engine::PreferenceChange>& changes) {
+    if (!playerData) {
+        std::cerr << "pellix: no player record to save\n";
+        return false;
+    }
+    if (S().saveBlocked) {
+        std::cerr << "pellix: player record not saved (the unreadable stored record is kept)\n";
+        return false;
+    }
+    std::vector<engine::PreferenceChange> all;
+    all.reserve(changes.size() + 1);
+    all.push_back(engine::PreferenceChange::String(kPlayerDataKey, playerData->ToJson()));
+    all.insert(all.end(), changes.begin(), changes.end());
+    if (!engine::Preferences::Get().Apply(all)) {
+        std::cerr << "pellix: the player record could not be saved; the previous save is kept\n";
+        return false;
+    }
+    return true;
+}
+
 void SaveManager::LoadPlayerData() {
     if (playerData) return;
     playerData.emplace();

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/LevelData.h"
 #include "data/PlayerData.h"
+#include "engine/io/PreferenceStore.h"
 
 namespace pellix {
 
@@ -22,6 +24,10 @@ public:
     // Stores playerData under "playerdata". False (and a console line) when there is no record or
     // the store refused the write; the previously stored text is then still in place.
     static bool SavePlayerData();
+    // Saves the record together with `changes` to other keys in one store transaction: all of it
+    // lands or none (a grant and the bookkeeping that makes it happen once). False when refused;
+    // the stored record and the other keys are then unchanged.
+    static bool SavePlayerDataWith(const std::vector<engine::PreferenceChange>& changes);
     // Creates or loads the record, once per process. Needs StaticData::gameSettings for the
     // first-launch lives.
     static void LoadPlayerData();

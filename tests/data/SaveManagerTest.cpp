@@ -25,6 +25,25 @@ TEST_F(SaveManagerTest, FirstLaunchSavesTheNewRecordAtOnce) {
     EXPECT_EQ(store->writeCount, 1);
 }
 
+// A grant and its bookkeeping: the record and the other keys land together, or nothing does.
+TEST_F(SaveManagerTest, SaveWithOtherKeysIsOneStep) {
+    Stored(R"({"level":12,"coins":40,"lives":2,"lifeTimestamp":1000})");
+    SaveManager::LoadPlayerData();
+    SaveManager::playerData->coins = 140;
+    ASSERT_TRUE(
+        SaveManager::SavePlayerDataWith({engine::PreferenceChange::String("ledger", "[\"t1\"]")}));
+    EXPECT_EQ(store->writeCount, 1);
+    EXPECT_EQ(store->GetString("ledger"), "[\"t1\"]");
+    EXPECT_EQ(nlohmann::json::parse(store->GetString("playerdata")).at("coins"), 140);
+
+    store->failWrites = true;
+    SaveManager::playerData->coins = 240;
+    EXPECT_FALSE(SaveManager::SavePlayerDataWith(
+        {engine::PreferenceChange::String("ledger", "[\"t1\",\"t2\"]")}));
+    EXPECT_EQ(store->GetString("ledger"), "[\"t1\"]");
+    EXPECT_EQ(nlohmann::json::parse(store->GetString("playerdata")).at("coins"), 140);
+}
+
 TEST_F(SaveManagerTest, LoadOnlyOncePerProcess) {
     Stored(R"({"level":12,"lifeTimestamp":5})");
     SaveManager::LoadPlayerData();

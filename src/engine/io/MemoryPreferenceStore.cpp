@@ -48,6 +48,25 @@ bool MemoryPreferenceStore::DeleteKey(std::string_view key) {
     return true;
 }
 
+bool MemoryPreferenceStore::Apply(const std::vector<PreferenceChange>& changes) {
+    if (failWrites) return false;
+    for (const PreferenceChange& c : changes) {
+        if (c.kind == PreferenceChange::Kind::Delete) {
+            auto it = entries_.find(c.key);
+            if (it != entries_.end()) entries_.erase(it);
+            continue;
+        }
+        PreferenceEntry e;
+        e.key = c.key;
+        e.isInt = c.kind == PreferenceChange::Kind::Int;
+        e.intValue = c.intValue;
+        e.stringValue = c.stringValue;
+        entries_.insert_or_assign(c.key, std::move(e));
+    }
+    ++writeCount;
+    return true;
+}
+
 std::vector<PreferenceEntry> MemoryPreferenceStore::Entries() const {
     std::vector<PreferenceEntry> out;
     out.reserve(entries_.size());

@@ -14,6 +14,7 @@ public:
     bool SetString(std::string_view key, std::string_view value) override;
     bool SetInt(std::string_view key, int32_t value) override;
     bool DeleteKey(std::string_view key) override;
+    bool Apply(const std::vector<PreferenceChange>& changes) override;
     std::vector<PreferenceEntry> Entries() const override;
 
     // Tests: make every following write fail (as a full disk would).

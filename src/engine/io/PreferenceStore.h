@@ -17,6 +17,25 @@ struct PreferenceEntry {
     std::string stringValue;
 };
 
+// One change of a multi-key write (PreferenceStore::Apply).
+struct PreferenceChange {
+    enum class Kind { String, Int, Delete };
+    std::string key;
+    Kind kind = Kind::String;
+    int32_t intValue = 0;     // Kind::Int
+    std::string stringValue;  // Kind::String
+
+    static PreferenceChange String(std::string_view key, std::string_view value) {
+        return {std::string(key), Kind::String, 0, std::string(value)};
+    }
+    static PreferenceChange Int(std::string_view key, int32_t value) {
+        return {std::string(key), Kind::Int, value, {}};
+    }
+    static PreferenceChange Delete(std::string_view key) {
+        return {std::string(key), Kind::Delete, 0, {}};
+    }
+};
+
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
@@ -30,6 +49,10 @@ public:
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
     virtual bool SetInt(std::string_view key, int32_t value) = 0;
     virtual bool DeleteKey(std::string_view key) = 0;
+    // Every change or none, in one step: after a crash the store holds all the old values or all
+    // the new ones. What must happen exactly once (a grant and the counts that record it) is
+    // written this way. Later changes of the same key win. False when refused; nothing changed.
+    virtual bool Apply(const std::vector<PreferenceChange>& changes) = 0;
     // Every key with its value, ordered by key (for --dump-prefs and support).
     virtual std::vector<PreferenceEntry> Entries() const = 0;
 };

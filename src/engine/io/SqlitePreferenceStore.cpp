@@ -289,6 +289,60 @@ bool SqlitePreferenceStore::DeleteKey(std::string_view key) {
     return true;
 }
 
+bool SqlitePreferenceStore::Apply(const std::vector<PreferenceChange>& changes) {
+    if (readOnly_) {
+        lastError_ = "the preferences are open for reading only";
+        return false;
+    }
+    if (changes.empty()) return true;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError_ = Message(db_, rc);
+        return false;
+    }
+    for (const PreferenceChange& c : changes) {
+        sqlite3_stmt* s = c.kind == PreferenceChange::Kind::Delete ? delete_ : upsert_;
+        rc = sqlite3_bind_text64(s, 1, c.key.data(), c.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc == SQLITE_OK && c.kind != PreferenceChange::Kind::Delete) {
+            const bool isInt = c.kind == PreferenceChange::Kind::Int;
+            rc = sqlite3_bind_int(s, 2, isInt ? kKindInt : kKindString);
+            if (rc == SQLITE_OK) {
+                rc = isInt ? sqlite3_bind_int(s, 3, c.intValue)
+                           : sqlite3_bind_text64(s, 3, c.stringValue.data(), c.stringValue.size(),
+                                                 SQLITE_STATIC, SQLITE_UTF8);
+            }
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_OK) break;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        lastError_ = Message(db_, rc);
+        // A failed COMMIT may have rolled back already; a second rollback is then a no-op.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    lastError_.clear();
+    // The rows change only once the transaction is on disk, so reads never run ahead of it.
+    for (const PreferenceChange& c : changes) {
+        if (c.kind == PreferenceChange::Kind::Delete) {
+            auto it = rows_.find(c.key);
+            if (it != rows_.end()) rows_.erase(it);
+            continue;
+        }
+        PreferenceEntry e;
+        e.key = c.key;
+        e.isInt = c.kind == PreferenceChange::Kind::Int;
+        e.intValue = c.intValue;
+        e.stringValue = c.stringValue;
+        rows_.insert_or_assign(c.key, std::move(e));
+    }
+    return true;
+}
+
 std::vector<PreferenceEntry> SqlitePreferenceStore::Entries() const {
     std::vector<PreferenceEntry> out;
     out.reserve(rows_.size());

@@ -60,6 +60,7 @@ public:
     bool SetString(std::string_view key, std::string_view value) override;
     bool SetInt(std::string_view key, int32_t value) override;
     bool DeleteKey(std::string_view key) override;
+    bool Apply(const std::vector<PreferenceChange>& changes) override;
     std::vector<PreferenceEntry> Entries() const override;
 
     const std::filesystem::path& path() const { return path_; }

@@ -187,6 +187,51 @@ TEST(CrashSafety, KilledWhileSavingThePlayerRecord) {
     EXPECT_GT(committed, 12);
 }
 
+// A grant written with its bookkeeping in one step: the balance and the count of grants always
+// agree after a kill, so a reward is never given twice nor lost.
+TEST(CrashSafety, KilledWhileApplyingAGrantWithItsBookkeeping) {
+    const uint32_t seed = Seed();
+    SCOPED_TRACE("PELLIX_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed + 1);
+    TempFolder folder;
+    const fs::path file = folder / SqlitePreferenceStore::kFileName;
+
+    int64_t committed = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto runFor =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 60000)(random));
+        auto grant = [&file,
+                      store = std::shared_ptr<SqlitePreferenceStore>()](int64_t counter) mutable {
+            if (!store) {
+                store = SqlitePreferenceStore::Open(file).store;
+                if (!store) return false;
+            }
+            return store->Apply({PreferenceChange::String("playerdata", PlayerRecord(counter)),
+                                 PreferenceChange::Int("grants", static_cast<int32_t>(counter))});
+        };
+        RoundResult r = RunAndKill(committed + 1, runFor, grant, [] {});
+        ASSERT_FALSE(r.childFailed) << "the child could not write";
+
+        SqlitePreferenceStore::OpenResult opened = SqlitePreferenceStore::Open(file);
+        ASSERT_TRUE(opened.store) << opened.error;
+        if (!opened.store->HasKey("playerdata")) {
+            EXPECT_FALSE(opened.store->HasKey("grants"));
+            ASSERT_FALSE(r.reported);
+            continue;
+        }
+        const std::string text = opened.store->GetString("playerdata");
+        ASSERT_TRUE(nlohmann::json::accept(text));
+        const int64_t level = nlohmann::json::parse(text).at("level").get<int64_t>();
+        EXPECT_EQ(opened.store->GetInt("grants"), level) << "record and count disagree";
+        const int64_t expected = r.reported ? r.lastReported : committed;
+        EXPECT_TRUE(level == expected || level == expected + 1)
+            << "stored " << level << ", last committed " << expected;
+        committed = level;
+    }
+    EXPECT_GT(committed, 10);
+}
+
 TEST(CrashSafety, KilledWhileWritingAWholeFile) {
     const uint32_t seed = Seed() + 1;
     SCOPED_TRACE("PELLIX_CRASH_SEED+1=" + std::to_string(seed));

@@ -19,3 +19,17 @@ TEST(MemoryPreferenceStore, TypesAndDefaults) {
     EXPECT_FALSE(s.SetString("b", "y"));
     EXPECT_EQ(s.GetString("b"), "x");
 }
+
+TEST(MemoryPreferenceStore, ApplyIsAllOrNothing) {
+    MemoryPreferenceStore store;
+    ASSERT_TRUE(store.SetInt("a", 1));
+    ASSERT_TRUE(store.Apply({PreferenceChange::Int("a", 2), PreferenceChange::String("b", "x"),
+                             PreferenceChange::Delete("a"), PreferenceChange::Int("c", 3)}));
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_EQ(store.GetString("b"), "x");
+    EXPECT_EQ(store.GetInt("c"), 3);
+    store.failWrites = true;
+    EXPECT_FALSE(store.Apply({PreferenceChange::Int("c", 4), PreferenceChange::String("b", "y")}));
+    EXPECT_EQ(store.GetInt("c"), 3);
+    EXPECT_EQ(store.GetString("b"), "x");
+}

@@ -361,3 +361,39 @@ TEST_F(SqliteStoreTest, ForeignRowsReadAsMissing) {
     EXPECT_TRUE(store->SetInt("huge", 4));
     EXPECT_EQ(OpenStore()->GetInt("huge"), 4);
 }
+
+// A grant and its bookkeeping go to disk together or not at all.
+TEST_F(SqliteStoreTest, ApplyWritesEveryChangeOrNone) {
+    SqlitePreferenceStore::Options options;
+    options.busyTimeoutMs = 20;
+    auto store = OpenStore(options);
+    ASSERT_TRUE(store->SetString("playerdata", "old"));
+    ASSERT_TRUE(store->SetInt("chest", 4));
+    ASSERT_TRUE(store->SetString("gone", "x"));
+
+    ASSERT_TRUE(store->Apply({PreferenceChange::String("playerdata", "new"),
+                              PreferenceChange::Int("chest", 5), PreferenceChange::Delete("gone"),
+                              PreferenceChange::Int("chest", 6)}));
+    EXPECT_EQ(store->GetString("playerdata"), "new");
+    EXPECT_EQ(store->GetInt("chest"), 6) << "a later change of the same key wins";
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_TRUE(store->Apply({}));
+
+    // Another connection holds the write lock: nothing of the batch lands, in memory or on disk.
+    sqlite3* other = RawConnection();
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store->Apply(
+        {PreferenceChange::String("playerdata", "newer"), PreferenceChange::Int("chest", 7)}));
+    EXPECT_NE(store->lastError(), "");
+    EXPECT_EQ(store->GetString("playerdata"), "new");
+    EXPECT_EQ(store->GetInt("chest"), 6);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(store->Apply({PreferenceChange::Int("chest", 8)}));
+    store.reset();
+    store = OpenStore();
+    EXPECT_EQ(store->GetString("playerdata"), "new");
+    EXPECT_EQ(store->GetInt("chest"), 8);
+    EXPECT_FALSE(store->HasKey("gone"));
+}
