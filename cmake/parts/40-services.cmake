@@ -21,7 +21,7 @@ list(APPEND PELLIX_APP_LIBS services)
 file(GLOB services_ui_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/services/ui/*.cpp
     ${CMAKE_SOURCE_DIR}/src/services/gdpr/ui/*.cpp)
 add_library(services_ui STATIC ${services_ui_srcs})
-target_link_libraries(services_ui PUBLIC services engine_render engine_scene engine_input)
+target_link_libraries(services_ui PUBLIC services engine_render engine_scene engine_input game_ui)
 list(APPEND PELLIX_APP_LIBS services_ui)
 
 # The Android bridge is plain JNI: on this machine it is built against the JDK so a test can run

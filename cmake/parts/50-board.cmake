@@ -2,7 +2,7 @@
 # rating.
 pellix_module(game_board DIRS src/board src/balls src/difficulty
     DEPS game_data engine_scene engine_path engine_render engine_input engine_resources
-    services)
+    services game_ui)
 list(APPEND PELLIX_APP_LIBS game_board)
 
 if(PELLIX_TESTS)
@@ -12,7 +12,8 @@ if(PELLIX_TESTS)
     if(board_harness_srcs)
         add_library(board_test_harness STATIC ${board_harness_srcs})
         target_include_directories(board_test_harness PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-        target_link_libraries(board_test_harness PUBLIC game_board)
+        # The harness opens the board's popups, as the game does.
+        target_link_libraries(board_test_harness PUBLIC game_board game_screen)
 
         file(GLOB board_test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/board/*.cpp)
         add_executable(test_board ${board_test_srcs})
@@ -41,7 +42,7 @@ if(PELLIX_BENCH)
         add_executable(bench_board ${board_bench_srcs}
             ${CMAKE_SOURCE_DIR}/tests/board/harness/BoardHarness.cpp)
         target_include_directories(bench_board PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-        target_link_libraries(bench_board PRIVATE game_board benchmark::benchmark
+        target_link_libraries(bench_board PRIVATE game_board game_screen benchmark::benchmark
             benchmark::benchmark_main)
     endif()
 endif()

@@ -31,7 +31,7 @@ if(PELLIX_BENCH)
         add_executable(bench_shots ${shots_bench_srcs}
             ${CMAKE_SOURCE_DIR}/tests/board/harness/BoardHarness.cpp)
         target_include_directories(bench_shots PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-        target_link_libraries(bench_shots PRIVATE game_board benchmark::benchmark
+        target_link_libraries(bench_shots PRIVATE game_board game_screen benchmark::benchmark
             benchmark::benchmark_main)
     endif()
 endif()

@@ -356,6 +356,9 @@ void Renderer::DrawSprite(const Texture* texture, float sx, float sy, float sw, 
 }
 
 void Renderer::SetClip(int x, int y, int w, int h) {
+    clip_ = w <= 0 || h <= 0 ? ClipRect{} : ClipRect{x, y, w, h};
+    // Bounded: a frame sets a handful; a runaway tree must not grow this without end.
+    if (clips_.size() < 1024) clips_.push_back(clip_);
     if (w <= 0 || h <= 0) {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
     } else {
@@ -380,6 +383,7 @@ void Renderer::EndFrame() {
         }
     }
     drawCalls_ = 0;
+    clips_.clear();
 }
 
 void Renderer::Present() {

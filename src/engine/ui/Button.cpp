@@ -117,6 +117,20 @@ void UI::Reset() {
 }
 
 namespace {
+void SetTint(Button* b, bool pressed);
+}  // namespace
+
+void UI::CancelPress() {
+    ProcessInput();
+    UIState& s = State();
+    Button* b = s.pressed.get();
+    if (!b) return;
+    s.pressed.reset();
+    SetTint(b, false);
+    if (b->onReleased) b->onReleased();
+}
+
+namespace {
 
 Graphic* TargetOf(Button* b) {
     if (b->targetGraphic) return b->targetGraphic;
