@@ -4,6 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/ShadowText.h"
+#include "engine/ui/UIFactory.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -11,10 +12,10 @@ namespace pellix::ui {
 
 namespace {
 // Layout, as fractions of the card: the icon's box and centre, the amount's height and centre.
-constexpr float kIconShare = 0.62f;
-constexpr float kIconCentre = 0.14f;
-constexpr float kAmountShare = 0.26f;
-constexpr float kAmountCentre = -0.3f;
+constexpr float kIconShare = 0.58f;
+constexpr float kIconCentre = 0.12f;
+constexpr float kAmountShare = 0.24f;
+constexpr float kAmountCentre = -0.27f;
 const engine::Color kCardTint(1.0f, 0.96f, 0.88f, 1.0f);
 }  // namespace
 
@@ -22,7 +23,8 @@ RewardCard MakeRewardCard(const char* name, engine::Transform* parent, const cha
                           const std::string& amount, engine::Vector2 position,
                           engine::Vector2 size) {
     RewardCard r;
-    r.card = MakeCard(name, parent, position, size, kCardTint);
+    r.card = engine::CreateImage(name, parent, Sprite("Panels/Card"), position, size);
+    if (!r.card->sprite) r.card->color = kCardTint;
     r.card->raycastTarget = false;
     const float box = std::min(size.x, size.y) * kIconShare;
     r.icon =
