@@ -163,6 +163,7 @@ bool Renderer::IsSoftware() const {
 }
 
 void Renderer::Clear(float r, float g, float b, float a) {
+    clips_.clear();
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(r), ToByte(g), ToByte(b), ToByte(a));
     SDL_RenderClear(impl_->renderer);
@@ -383,7 +384,6 @@ void Renderer::EndFrame() {
         }
     }
     drawCalls_ = 0;
-    clips_.clear();
 }
 
 void Renderer::Present() {

@@ -62,8 +62,8 @@ public:
         int x = 0, y = 0, w = 0, h = 0;
         bool operator==(const ClipRect&) const = default;
     };
-    // The clip in force, and every clip set since the last EndFrame in order (a turn-off
-    // included), so a test can see what a list's mask cut without reading pixels.
+    // The clip in force, and every clip set since the frame began (the last Clear) in order, a
+    // turn-off included, so a test can see what a list's mask cut without reading pixels.
     ClipRect Clip() const { return clip_; }
     const std::vector<ClipRect>& ClipsThisFrame() const { return clips_; }
 

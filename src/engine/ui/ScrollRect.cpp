@@ -36,7 +36,7 @@ Vector2 ScrollRect::scrollOffset() const {
     if (!content) return {0, 0};
     const UIRect view = RectOf(this)->rect();
     const UIRect c = ContentInView();
-    return {view.xMin() - c.xMin(), view.yMax() - c.yMax()};
+    return {view.xMin() - c.xMin(), c.yMax() - view.yMax()};
 }
 
 Vector2 ScrollRect::maxScrollOffset() const {
