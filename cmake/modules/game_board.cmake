@@ -5,12 +5,13 @@
 # line there goes.
 pellix_module(game_board DIRS src/board src/balls src/tutorial
     DEPS game_data game_difficulty game_life engine_scene engine_path engine_render engine_input
-    engine_resources engine_loc services)
+    engine_resources engine_loc services game_ui)
 list(APPEND PELLIX_APP_LIBS game_board)
 
 # The harness every board test and benchmark uses: builds a board from a level fixture, steps
 # frames, scripts touches and checks the board's invariants.
-pellix_test_library(board_test_harness DIRS tests/board/harness DEPS game_board)
+# It opens the board's popups, as the game does, so it links the board's presentation too.
+pellix_test_library(board_test_harness DIRS tests/board/harness DEPS game_board game_screen)
 
 pellix_tests(test_board DIRS tests/board
     EXCLUDE tests/board/harness tests/board/alloc tests/board/shots_alloc

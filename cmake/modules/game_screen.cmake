@@ -1,7 +1,9 @@
-# The board on screen (src/boardview): the looks of the board scene, its bars and effects, and the
-# window and screenshot runs of the board.
+# The board on screen (src/boardview): the looks of the board scene, its bars and effects, its
+# popups (win, lose, last chance, pause, quit confirmation, clock), and the window and screenshot
+# runs of the board.
 pellix_module(game_screen DIRS src/boardview
-    DEPS game_board engine_render engine_sdl engine_audio engine_loc game_data services_ui)
+    DEPS game_board game_life game_ui engine_render engine_sdl engine_audio engine_loc game_data
+    services_ui)
 list(APPEND PELLIX_APP_LIBS game_screen)
 
 pellix_tests(test_boardview DIRS tests/boardview EXCLUDE tests/boardview/alloc DEPS game_screen)

@@ -13,14 +13,25 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Curve.h"
 #include "engine/ui/PopupAnimator.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
+#include "ui/Counter.h"
+#include "ui/Popup.h"
+#include "ui/RewardCard.h"
+#include "ui/ScrollList.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix::app {
 
 using namespace pellix::engine;
 
 namespace {
+
+// Layout of the page, canvas units.
+constexpr float kPageHeight = 1300;
+constexpr float kKitTop = 884;
 
 // A curve drawn as a line over 0-1 in its rectangle (values may overshoot the box).
 class CurvePlot : public Graphic {
@@ -93,6 +104,69 @@ void SectionTitle(Transform* parent, const std::string& text, float top) {
           Color(0.75f, 0.85f, 1.0f, 0.9f));
 }
 
+// The game's UI kit: a popup frame with its backdrop, kit buttons (one held), counters, reward
+// cards, and a scroll list whose rows are cut at its edges.
+void BuildKitSection(Transform* root, float top) {
+    SectionTitle(root, "UI KIT", top);
+
+    // A popup from the builder, as a layer inside a box of the page, fully open.
+    RectTransform* popupBox = TopRect("KitPopupBox", root, -112, top + 22, {216, 132});
+    ui::Popup popup = ui::MakePopup({.name = "KitPopup", .size = {196, 122}, .parent = popupBox});
+    ShadowText* heading = ui::MakeLabel("Heading", popup.panel, 26, {0, 28}, {170, 40});
+    heading->SetText("<b>Level 12</b>");
+    heading->SetGradient(ui::TitleTop(), ui::TitleBottom());
+    ui::MakeButton("Continue", popup.panel, "Buttons/Green", "Continue", {0, -22}, {132, 44}, 19);
+    popup.animator->Open(1.0f / 3.0f);
+
+    // Counters.
+    const char* icons[3] = {"Icons/Coin", "Icons/Heart", "Icons/Star"};
+    const char* values[3] = {"12 345", "5", "36"};
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* slot = TopRect("CounterSlot", root, 112, top + 26 + 44.0f * i, {170, 38});
+        ui::MakeCounter("Counter", slot, icons[i], {0, 0}, {150, 38})->SetText(values[i]);
+    }
+
+    // Reward cards, laid out by the kit.
+    RectTransform* cards = TopRect("RewardCards", root, 0, top + 164, {440, 108});
+    const char* rewardIcons[4] = {"Icons/Coin", "Icons/Heart", "Boosters/Tnt", "Items/Bonus1"};
+    const char* amounts[4] = {"x250", "+1", "x2", "x3"};
+    const auto at = ui::RewardCardPositions(4, {92, 104}, 14, 4);
+    for (int i = 0; i < 4; ++i) {
+        ui::MakeRewardCard("Reward", cards, rewardIcons[i], amounts[i], at[i], {92, 104});
+    }
+
+    // A scroll list scrolled part-way: the first and last rows in view are cut by its mask.
+    RectTransform* frame = TopRect("ListFrame", root, -112, top + 282, {216, 124});
+    frame->gameObject()->AddComponent<Image>()->color = Color(0.06f, 0.04f, 0.16f, 0.55f);
+    ui::ScrollList list = ui::MakeScrollList("KitList", frame, {0, 0}, {204, 112}, 6);
+    for (int i = 0; i < 8; ++i) {
+        RectTransform* row = list.AddRow(34);
+        Image* band = row->gameObject()->AddComponent<Image>();
+        band->color = i % 2 == 0 ? Color(1, 0.96f, 0.88f, 0.95f) : Color(0.86f, 0.8f, 1, 0.95f);
+        ui::MakeIcon("Icon", row, icons[i % 3], {-78, 0}, {28, 28});
+        ShadowText* label = ui::MakeLabel("Row", row, 18, {18, 0}, {150, 30}, ui::Ink());
+        label->shadow->color = Color(1, 1, 1, 0.6f);
+        label->SetText("Row " + std::to_string(i + 1));
+    }
+    list.content->anchoredPosition = {0, 57};
+
+    // Kit buttons: as they rest and as they look held.
+    const char* sprites[2] = {"Buttons/Blue", "Buttons/Orange"};
+    const char* captions[2] = {"Shop", "Held"};
+    for (int i = 0; i < 2; ++i) {
+        RectTransform* slot = TopRect("KitButtonSlot", root, 112, top + 290 + 58.0f * i, {170, 52});
+        Button* b =
+            ui::MakeButton(captions[i], slot, sprites[i], captions[i], {0, 0}, {150, 50}, 24);
+        if (i == 1) {
+            b->targetGraphic = b->GetComponent<Image>();
+            b->targetGraphic->stateTint = b->pressedTint;
+            b->transform()->SetLocalScale({0.95f, 0.95f, 1});
+            b->interactable = false;
+            b->disabledTint = b->pressedTint;
+        }
+    }
+}
+
 }  // namespace
 
 void BuildGalleryScene() {
@@ -101,7 +175,8 @@ void BuildGalleryScene() {
         "Backgrounds/0", "Buttons/Green",     "Buttons/Blue", "Buttons/Orange",  "Buttons/Red",
         "Icons/Coin",    "Icons/Heart",       "Icons/Star",   "Icons/StarEmpty", "Items/Bonus1",
         "Items/Bonus2",  "Items/Bonus3",      "Boosters/Tnt", "Boosters/Paint",  "Boosters/Bomb",
-        "Balls/Shadow",  "Balls/InnerShadow", "Balls/Shine",  "Panels/Popup"};
+        "Balls/Shadow",  "Balls/InnerShadow", "Balls/Shine",  "Panels/Popup",    "Panels/Card",
+        "Panels/Counter"};
     for (const char* c : {"Red", "Blue", "Green", "Yellow", "Purple", "Orange"}) {
         pictures.push_back(std::string("Balls/") + c + "Base");
     }
@@ -111,7 +186,8 @@ void BuildGalleryScene() {
     Camera* cam = camGo->AddComponent<Camera>();
     cam->backgroundColor = Color::FromBytes(0x1d, 0x2b, 0x53);
 
-    Canvas* canvas = CreateCanvas("GalleryCanvas");
+    // Taller than the game's canvases: the page holds every piece, the kit's below the rest.
+    Canvas* canvas = CreateCanvas("GalleryCanvas", kPageHeight);
     Transform* root = canvas->transform();
 
     // Backdrop: the first theme's background, dimmed so the widgets read well.
@@ -303,29 +379,7 @@ void BuildGalleryScene() {
         }
     }
 
-    // A popup panel with its backdrop, shown fully open.
-    SectionTitle(root, "POPUP", 884);
-    {
-        RectTransform* holder = TopRect("PopupDemo", root, 0, 904, {440, 92});
-        Image* backdrop = CreateStretched("Backdrop", holder)->gameObject()->AddComponent<Image>();
-        backdrop->color = Color(0, 0, 0, 0.5f);
-        RectTransform* panel =
-            CreateRect("Panel", holder, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {280, 88});
-        Image* pimg = panel->gameObject()->AddComponent<Image>();
-        pimg->sprite = Resources::LoadSprite("Panels/Popup");
-        if (pimg->sprite && pimg->sprite->border.any()) pimg->type = Image::Type::Sliced;
-        ShadowText* head =
-            ShadowText::Create(panel, "Heading", 24, Color::white(), Color(1, 1, 1, 0.9f), {0, -2});
-        static_cast<RectTransform*>(head->transform())->anchoredPosition = {0, 19};
-        head->SetText("<b>Level 12</b>");
-        head->SetGradient(Color::FromBytes(0xff, 0x9d, 0x2e), Color::FromBytes(0xc8, 0x4b, 0x0c));
-        CreateButton("Continue", panel, Resources::LoadSprite("Buttons/Green"), "Continue",
-                     {0, -20}, {130, 36}, 17);
-        PopupAnimator* pop = holder->gameObject()->AddComponent<PopupAnimator>();
-        pop->backdrop = backdrop;
-        pop->panel = panel;
-        pop->Open(1.0f / 3.0f);
-    }
+    BuildKitSection(root, kKitTop);
 }
 
 }  // namespace pellix::app

@@ -8,6 +8,7 @@
 #include "app/GalleryMode.h"
 #include "app/HeadlessMode.h"
 #include "app/StartupMode.h"
+#include "boardview/BoardPopupsInstaller.h"
 
 int main(int argc, char** argv) {
     using namespace pellix::app;
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.dumpPrefs) return RunDumpPrefs(options);
+    pellix::InstallBoardPopups();
     if (options.screenshot && !options.gallery) return RunBoard(options);
     if (options.gallery || options.screenshot) return RunGallery(options);
     if (options.headless && (options.autoplay || options.demo)) return RunHeadless(options);

@@ -6,9 +6,9 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
+#include "board/BoardPopups.h"
 #include "board/BoardSounds.h"
 #include "board/ParticleManager.h"
-#include "board/PauseManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
@@ -239,7 +239,7 @@ void GameManager::PauseGame() {
     if (isShooterTuto) return;
     gamePaused = true;
     pausePopupOpen = true;
-    if (PauseManager::instance == nullptr) PauseManager::Create(this);
+    if (BoardPopups::installed != nullptr) BoardPopups::installed->openPause(*this);
 }
 
 void GameManager::DisplayTime() {
@@ -251,8 +251,7 @@ void GameManager::DisplayTime() {
 
 void GameManager::ResumeGame() {
     // The back key resumes through the popup, which waits for its pop-in to finish.
-    if (PauseManager::instance != nullptr) {
-        PauseManager::instance->Continue();
+    if (BoardPopups::installed != nullptr && BoardPopups::installed->resumeThroughPause()) {
         return;
     }
     pausePopupOpen = false;

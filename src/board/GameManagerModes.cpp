@@ -6,9 +6,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/BoardSounds.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
-#include "board/PauseManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
@@ -28,6 +26,8 @@
 #include "engine/ui/UIFactory.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialHand.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -44,7 +44,7 @@ constexpr float kPauseSize = 76.0f;
 constexpr int kPauseCanvasOrder = 11;  // over the bars, under the popups
 
 engine::Canvas* GameCanvas() {
-    return flowui::GameCanvas();
+    return ui::GameCanvas();
 }
 
 engine::Curve& SmoothInOut() {
@@ -77,7 +77,7 @@ Vector2 RandomPoint(Vector2 size) {
 
 engine::RectTransform* MakeUIButterfly(engine::Canvas* canvas, Vector2 at) {
     engine::Image* img =
-        engine::CreateImage("UIButterfly", canvas->transform(), flowui::Sprite("Board/Butterfly"),
+        engine::CreateImage("UIButterfly", canvas->transform(), ui::Sprite("Board/Butterfly"),
                             {0, 0}, {kUIButterflySize, kUIButterflySize});
     img->raycastTarget = false;
     engine::RectTransform* r = img->rectTransform();
@@ -128,15 +128,15 @@ void GameManager::StartModesAndPrompts() {
 
     // The pause button, top left just under the top bar, over the board's bars.
     engine::Canvas* canvas = engine::CreateCanvas("PauseCanvas", 1000, kPauseCanvasOrder);
-    engine::Button* pause = flowui::MakeButton("PauseButton", canvas->transform(), "Buttons/Blue",
-                                               "", {0, 0}, {kPauseSize, kPauseSize}, 40);
+    engine::Button* pause = ui::MakeButton("PauseButton", canvas->transform(), "Buttons/Blue", "",
+                                           {0, 0}, {kPauseSize, kPauseSize}, 40);
     auto* r = static_cast<engine::RectTransform*>(pause->transform());
     r->anchorMin = r->anchorMax = Vector2(0, 1);
     r->pivot = Vector2(0, 1);
     const float barHeight = topUIRect != nullptr ? topUIRect->sizeDelta.y : 150.0f;
     r->anchoredPosition = Vector2(12, -barHeight - 12);
     pauseButton = pause->gameObject();
-    engine::Image* icon = flowui::MakeIcon("Icon", r, "Flow/Pause", {0, 2}, {56, 56});
+    engine::Image* icon = ui::MakeIcon("Icon", r, "Flow/Pause", {0, 2}, {56, 56});
     icon->raycastTarget = false;
     pause->onPressed = [this] { uiBtnPressed = true; };
     pause->onClick = [this] {
@@ -238,7 +238,7 @@ engine::Routine GameManager::AnimateButterflyRoutine(int p) {
     fly->anchoredPosition = home;
     PlayBoardSound(AudioManager::Sounds::ButterflyReached, 0.6f);
     co_await engine::WaitSeconds(1.0f);
-    if (butterflyTargetImgRect != nullptr) flowui::Spark(butterflyTargetImgRect, 110.0f);
+    if (butterflyTargetImgRect != nullptr) ui::Spark(butterflyTargetImgRect, 110.0f);
     engine::Destroy(flyObject);
     PlayBoardSound(AudioManager::Sounds::ButterflyScore, 0.6f);
     butterflyReached += 1;

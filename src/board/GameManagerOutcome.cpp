@@ -6,16 +6,13 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
+#include "board/BoardPopups.h"
 #include "board/BoardSounds.h"
 #include "board/FinalPointUI.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
-#include "board/LastChanceManager.h"
-#include "board/LoseManager.h"
 #include "board/ParticleManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
-#include "board/WinManager.h"
 #include "data/SaveManager.h"
 #include "difficulty/RatePerformance.h"
 #include "engine/core/Time.h"
@@ -29,6 +26,8 @@
 #include "engine/ui/RectTransform.h"
 #include "services/NimbrelManager.h"
 #include "settings/StaticData.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -184,8 +183,9 @@ void GameManager::Lose() {
     // Shots already turning into a chain stay there; only the ones in flight go.
     DiscardShotsInFlight();
     lastChanceCount += 1;
-    LastChanceManager* offer = LastChanceManager::Create();
-    offer->Initialize(_ballsLeft, this, lastChanceCount);
+    if (BoardPopups::installed != nullptr) {
+        BoardPopups::installed->openLastChance(*this, _ballsLeft, lastChanceCount);
+    }
 }
 
 bool GameManager::ButterfliesLeft() const {
@@ -207,8 +207,7 @@ void GameManager::LoseOutOfButterflies() {
     if (pauseButton != nullptr) pauseButton->SetActive(false);
     DiscardShotsInFlight();
     lastChanceCount += 1;
-    LoseManager* lose = LoseManager::Create();
-    lose->Initialize(false);
+    if (BoardPopups::installed != nullptr) BoardPopups::installed->openLose(*this, false);
 }
 
 void GameManager::UnLose() {
@@ -314,7 +313,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
                     if (showFinalPoint) {
                         showFinalPoint(at, points, font, top, bottom);
                     } else if (mainCamera != nullptr) {
-                        FinalPointUI::Show(flowui::GameCanvas()->transform(), UIPointOf(at), points,
+                        FinalPointUI::Show(ui::GameCanvas()->transform(), UIPointOf(at), points,
                                            font, top, bottom);
                     }
                     if (scoreManager != nullptr) scoreManager->AddFinalPoints(points);
@@ -357,7 +356,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         engine::GameObject::Create("Dim", scenePivot != nullptr ? scenePivot : transform());
     auto* dimSprite = dim->AddComponent<engine::SpriteRenderer>();
     dimSprite->sortingOrder = 7;
-    dimSprite->color = flowui::Shade(0);
+    dimSprite->color = ui::Shade(0);
     {
         Vector3 centre = mainCamera != nullptr ? mainCamera->position() : Vector3::zero();
         centre.y = 2.0f;
@@ -378,8 +377,9 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
     PlayBoardSound(AudioManager::Sounds::Flow_Win2, 0.6f);
     co_await engine::WaitSeconds(0.5f);
 
-    WinManager* popup = WinManager::Create();
-    popup->Initialize(level, score, stars, this);
+    if (BoardPopups::installed != nullptr) {
+        BoardPopups::installed->openWin(*this, level, score, stars);
+    }
     if (firstLevels) {
         Design("Onboarding:v1:" + levelStr + ":" + levelStr + "_09_victory", 1.0f);
     }

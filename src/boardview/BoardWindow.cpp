@@ -6,6 +6,7 @@
 #include "board/BoardScene.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
+#include "boardview/BoardPopupsInstaller.h"
 #include "boardview/BoardView.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Random.h"
@@ -45,6 +46,7 @@ void AttachBot(Session& s) {
 }  // namespace
 
 int RunBoardWindow(const BoardRunOptions& options) {
+    InstallBoardPopups();
     if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
     engine::PlatformOptions po;
     po.width = options.width;

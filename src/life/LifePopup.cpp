@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/PopupAnimator.h"
 #include "life/LifeCountdown.h"
 #include "life/LifeMenu.h"
 #include "services/NimbrelManager.h"
@@ -14,6 +15,8 @@
 
 namespace pellix {
 namespace {
+
+constexpr float kPopInSeconds = 0.5f;
 
 int32_t RefillPrice() {
     static const GameSettings initial;
@@ -97,21 +100,17 @@ engine::Routine LifePopup::CountdownRoutine(int32_t secondsLeft, uint64_t genera
 }
 
 void LifePopup::Show() {
-    StartRoutine(PopIn());
-}
-
-engine::Routine LifePopup::PopIn() {
-    float t = 0.0f;
-    while (t < 1.0f) {
-        backdropAlpha = 0.5f * t;
-        panelScale = popInCurve ? popInCurve(t) : t;
+    // The popup's layout brings the animator wired to its backdrop and panel; without a layout
+    // it only drives the fields.
+    auto* pop = GetComponent<engine::PopupAnimator>();
+    if (pop == nullptr) pop = gameObject()->AddComponent<engine::PopupAnimator>();
+    pop->ease = [this](float t) { return popInCurve ? popInCurve(t) : t; };
+    pop->onApply = [this](float alpha, float scale) {
+        backdropAlpha = alpha;
+        panelScale = scale;
         Changed();
-        co_await engine::NextFrame();
-        t += 2.0f * engine::Time::deltaTime();
-    }
-    backdropAlpha = 0.5f;
-    panelScale = 1.0f;
-    Changed();
+    };
+    pop->Open(kPopInSeconds);
 }
 
 LifePopup::RefillResult LifePopup::RefillBtn() {

@@ -56,7 +56,8 @@ public:
     static LifePopup* Create(engine::Transform* parent = nullptr);
 
     void StartCountdown(int32_t secondsLeft);
-    // Pops in over half a second of frame time.
+    // Pops in over half a second of frame time (through the PopupAnimator on its object, made
+    // here when the layout brought none).
     void Show();
 
     enum class RefillResult { Closed, OpenedShop, Refilled };
@@ -76,7 +77,6 @@ public:
 
 private:
     engine::Routine CountdownRoutine(int32_t secondsLeft, uint64_t generation);
-    engine::Routine PopIn();
     void Changed();
 
     uint64_t countdownGeneration_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/GameManager.h"
+#include "boardview/BoardPopupsInstaller.h"
 #include "boardview/BoardView.h"
 #include "data/SaveManager.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -31,6 +32,7 @@ void RegisterGameScenes() {
 }
 
 int RunGameWindow(const GameWindowOptions& options) {
+    InstallBoardPopups();
     if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
     engine::PlatformOptions po;
     po.width = options.width;

@@ -1,7 +1,6 @@
 #include "menu/MenuManager.h"
 
 #include "board/BoardSounds.h"
-#include "board/FlowUI.h"
 #include "data/SaveManager.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
@@ -19,6 +18,8 @@
 #include "services/gdpr/GDPRConsent.h"
 #include "services/gdpr/ui/GDPRManager.h"
 #include "services/ui/NimbrelFrameLoop.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -57,7 +58,7 @@ void MenuManager::Build() {
 
     // Background: the meadow, darkened a little at the top for the bar.
     engine::Image* bg = engine::CreateImage("Background", engine::CreateStretched("Bg", root),
-                                            flowui::Sprite("Backgrounds/0"));
+                                            ui::Sprite("Backgrounds/0"));
     RectTransform* bgr = bg->rectTransform();
     bgr->anchorMin = {0, 0};
     bgr->anchorMax = {1, 1};
@@ -67,7 +68,7 @@ void MenuManager::Build() {
     // Top bar: lives on the left, coins on the right.
     RectTransform* top =
         engine::CreateRect("TopBar", root, {0, 1}, {1, 1}, {0, 0}, {0, kTopBarH}, {0.5f, 1});
-    engine::Image* topPanel = engine::CreateImage("Panel", top, flowui::Sprite("Panels/TopBar"));
+    engine::Image* topPanel = engine::CreateImage("Panel", top, ui::Sprite("Panels/TopBar"));
     topPanel->rectTransform()->anchorMin = {0, 0};
     topPanel->rectTransform()->anchorMax = {1, 1};
     topPanel->rectTransform()->sizeDelta = {0, 0};
@@ -81,11 +82,11 @@ void MenuManager::Build() {
     RectTransform* lives =
         engine::CreateRect("Lives", top, {0, 0.5f}, {0, 0.5f}, {20, 4}, {220, 80}, {0, 0.5f});
     engine::Image* heart =
-        engine::CreateImage("Heart", lives, flowui::Sprite("Icons/Heart"), {40, 0}, {76, 76});
+        engine::CreateImage("Heart", lives, ui::Sprite("Icons/Heart"), {40, 0}, {76, 76});
     heart->rectTransform()->anchorMin = heart->rectTransform()->anchorMax = {0, 0.5f};
-    m->livesTxt = flowui::MakeLabel("Count", heart->transform(), 34, {0, 2}, {70, 50});
+    m->livesTxt = ui::MakeLabel("Count", heart->transform(), 34, {0, 2}, {70, 50});
     // Left-aligned just right of the heart.
-    m->lifeTimerTxt = flowui::MakeLabel("Timer", lives, 30, {50, 0}, {130, 50});
+    m->lifeTimerTxt = ui::MakeLabel("Timer", lives, 30, {50, 0}, {130, 50});
     m->lifeTimerTxt->SetAlignment(engine::TextAlignment::MiddleLeft);
     auto* heartButton = heart->gameObject()->AddComponent<engine::Button>();
     heartButton->onClick = [m] {
@@ -97,33 +98,33 @@ void MenuManager::Build() {
     engine::Image* plate = engine::CreateImage("Plate", coins, nullptr, {0, 0}, {190, 60},
                                                Color(0.2f, 0.1f, 0.32f, 0.35f));
     (void)plate;
-    flowui::MakeIcon("Coin", coins, "Icons/Coin", {-70, 0}, {64, 64});
-    m->coinsTxt = flowui::MakeLabel("Count", coins, 36, {20, 0}, {130, 56}, Color(1, 0.93f, 0.6f));
+    ui::MakeIcon("Coin", coins, "Icons/Coin", {-70, 0}, {64, 64});
+    m->coinsTxt = ui::MakeLabel("Count", coins, 36, {20, 0}, {130, 56}, Color(1, 0.93f, 0.6f));
 
     // The logo: the game's name over a row of its balls.
     engine::ShadowText* logo =
-        flowui::MakeLabel("Logo", root, kLogoSize, {0, kLogoY}, {560, 150}, Color::white());
+        ui::MakeLabel("Logo", root, kLogoSize, {0, kLogoY}, {560, 150}, Color::white());
     logo->shadow->color = Color(0.3f, 0.1f, 0.4f, 0.6f);
     logo->SetText("Pellix");
-    logo->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+    logo->SetGradient(ui::TitleTop(), ui::TitleBottom());
     const char* balls[] = {"Balls/Red", "Balls/Blue", "Balls/Green", "Balls/Yellow",
                            "Balls/Purple"};
     for (int i = 0; i < 5; ++i) {
         const float x = static_cast<float>(i - 2) * 74.0f;
         const float y = kBallsY + (i % 2 == 0 ? 0.0f : 14.0f);
-        flowui::MakeIcon("Ball", root, balls[i], {x, y}, {70, 70})->raycastTarget = false;
+        ui::MakeIcon("Ball", root, balls[i], {x, y}, {70, 70})->raycastTarget = false;
     }
 
     // The level card and the play button.
-    flowui::MakeCard("LevelCard", root, {0, kLevelCardY}, {kLevelCardW, kLevelCardH});
-    m->levelTxt = flowui::MakeLabel("Level", root, 64, {0, kLevelCardY + 30}, {kLevelCardW, 90});
-    m->levelTxt->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+    ui::MakeCard("LevelCard", root, {0, kLevelCardY}, {kLevelCardW, kLevelCardH});
+    m->levelTxt = ui::MakeLabel("Level", root, 64, {0, kLevelCardY + 30}, {kLevelCardW, 90});
+    m->levelTxt->SetGradient(ui::TitleTop(), ui::TitleBottom());
     for (int i = 0; i < 3; ++i) {
-        flowui::MakeIcon("Star", root, "Icons/Star",
-                         {static_cast<float>(i - 1) * 70.0f, kLevelCardY - 50}, {60, 60});
+        ui::MakeIcon("Star", root, "Icons/Star",
+                     {static_cast<float>(i - 1) * 70.0f, kLevelCardY - 50}, {60, 60});
     }
-    m->playBtn = flowui::MakeButton("Play", root, "Buttons/Green", flowui::Loc("play"), {0, kPlayY},
-                                    {kPlayW, kPlayH}, 56);
+    m->playBtn = ui::MakeButton("Play", root, "Buttons/Green", ui::Loc("play"), {0, kPlayY},
+                                {kPlayW, kPlayH}, 56);
     m->playBtn->onClick = [m] { m->Play(); };
 
     m->lifeMenu = managerObject->AddComponent<LifeMenu>();
@@ -151,7 +152,7 @@ void MenuManager::Start() {
 void MenuManager::Refresh() {
     const int level = SaveManager::playerData ? SaveManager::playerData->level : 1;
     if (levelTxt != nullptr) {
-        levelTxt->SetText(flowui::LocWith("level", "{CURRENT LEVEL}", std::to_string(level)));
+        levelTxt->SetText(ui::LocWith("level", "{CURRENT LEVEL}", std::to_string(level)));
     }
     if (coinsTxt != nullptr) {
         coinsTxt->SetText(

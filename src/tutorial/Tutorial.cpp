@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
@@ -19,6 +18,8 @@
 #include "engine/ui/UIFactory.h"
 #include "services/NimbrelManager.h"
 #include "tutorial/TutorialHand.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -66,7 +67,7 @@ Tutorial* Tutorial::Create() {
     t->msgRect = engine::CreateRect("Message", t->circleParentRect, {0.5f, 0.5f}, {0.5f, 0.5f},
                                     {0, kMessageRise}, {kMessageWidth, 120});
     t->msgTxt = engine::ShadowText::Create(t->msgRect, "Text", kMessageSize);
-    t->msgTxt->SetText(flowui::Loc(t->msgLoc));
+    t->msgTxt->SetText(ui::Loc(t->msgLoc));
 
     engine::Image* tap = engine::CreateImage("Tap", t->circleParentRect, nullptr, {0, 0},
                                              {kTapSize, kTapSize}, Color(1, 1, 1, 0));

@@ -163,6 +163,7 @@ bool Renderer::IsSoftware() const {
 }
 
 void Renderer::Clear(float r, float g, float b, float a) {
+    clips_.clear();
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(impl_->renderer, ToByte(r), ToByte(g), ToByte(b), ToByte(a));
     SDL_RenderClear(impl_->renderer);
@@ -356,6 +357,9 @@ void Renderer::DrawSprite(const Texture* texture, float sx, float sy, float sw, 
 }
 
 void Renderer::SetClip(int x, int y, int w, int h) {
+    clip_ = w <= 0 || h <= 0 ? ClipRect{} : ClipRect{x, y, w, h};
+    // Bounded: a frame sets a handful; a runaway tree must not grow this without end.
+    if (clips_.size() < 1024) clips_.push_back(clip_);
     if (w <= 0 || h <= 0) {
         SDL_RenderSetClipRect(impl_->renderer, nullptr);
     } else {

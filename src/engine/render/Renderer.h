@@ -57,6 +57,15 @@ public:
 
     // Clips later drawing to the pixel rectangle; a zero-size rectangle turns clipping off.
     void SetClip(int x, int y, int w, int h);
+    // A clip rectangle in pixels, (0, 0) top-left; w or h 0: no clipping.
+    struct ClipRect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const ClipRect&) const = default;
+    };
+    // The clip in force, and every clip set since the frame began (the last Clear) in order, a
+    // turn-off included, so a test can see what a list's mask cut without reading pixels.
+    ClipRect Clip() const { return clip_; }
+    const std::vector<ClipRect>& ClipsThisFrame() const { return clips_; }
 
     // Ends the frame (for a window renderer the window presents it).
     void EndFrame();
@@ -80,6 +89,8 @@ private:
     std::unique_ptr<Impl> impl_;
     uint64_t frame_ = 0;
     int drawCalls_ = 0;
+    ClipRect clip_;
+    std::vector<ClipRect> clips_;
 };
 
 // Writes R, G, B, A bytes (width × height) as a PNG file.

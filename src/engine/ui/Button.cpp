@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -58,6 +59,9 @@ Hit RaycastHit(Vector2 screen) {
             [s = &search](Graphic& g, const Affine2D& m, float alpha, bool interactable) {
                 (void)alpha;
                 if (!g.raycastTarget) return;
+                // A collapsed element (a popup's panel at scale 0 before its pop-in) covers
+                // nothing.
+                if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return;
                 if (s->canvas->clipping() && !s->canvas->clipRect().Contains(s->p)) return;
                 if (g.Raycast(m.Inverse().Apply(s->p))) s->top = {&g, interactable};
             },
@@ -114,6 +118,20 @@ void UI::Reset() {
     State().pressed.reset();
     State().touchOwned = false;
     State().processedFrame = ~uint64_t(0);
+}
+
+namespace {
+void SetTint(Button* b, bool pressed);
+}  // namespace
+
+void UI::CancelPress() {
+    ProcessInput();
+    UIState& s = State();
+    Button* b = s.pressed.get();
+    if (!b) return;
+    s.pressed.reset();
+    SetTint(b, false);
+    if (b->onReleased) b->onReleased();
 }
 
 namespace {

@@ -51,6 +51,9 @@ public:
     static void ProcessInput();
     // Forgets pressed buttons and touch ownership (tests, scene changes).
     static void Reset();
+    // The held button lets go without a click; the touch stays the UI's (a list that starts
+    // scrolling under the finger takes the touch from the button it began on).
+    static void CancelPress();
 };
 
 }  // namespace pellix::engine

@@ -21,9 +21,19 @@ public:
     Image* backdrop = nullptr;
     Transform* panel = nullptr;
     Curve curve = Curve::PopIn();
+    // When set, the panel's scale at t comes from here instead of `curve` (a curve owned by
+    // someone else that may change while the popup opens).
+    std::function<float(float t)> ease;
+    // Told every state shown, after the backdrop and the panel (popups whose widgets follow
+    // plain fields).
+    std::function<void(float backdropAlpha, float panelScale)> onApply;
     float backdropOpacity = 0.5f;
 
-    void Open(float duration);
+    // Pops in; `onOpened` runs once the panel stands at scale 1.
+    void Open(float duration, std::function<void()> onOpened = {});
+    // Pops the panel in again from scale 0, leaving the backdrop as it is (a popup changing its
+    // page); the backdrop ends at its full opacity.
+    void Bump(float duration);
     void Close(float duration, std::function<void()> onClosed = {});
     bool isAnimating() const { return animating_; }
     // Progress 0 (closed) - 1 (open).
@@ -32,11 +42,13 @@ public:
     void Apply(float t);
 
 private:
-    Routine Run(float duration, bool opening);
+    enum class Mode { Open, Bump, Close };
+    Routine Run(float duration, Mode mode);
+    void Show(float t, bool backdropToo);
     RoutineId running_;
     bool animating_ = false;
     float t_ = 0;
-    std::function<void()> onClosed_;
+    std::function<void()> onDone_;
 };
 
 }  // namespace pellix::engine

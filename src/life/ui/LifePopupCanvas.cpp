@@ -1,15 +1,16 @@
 #include "life/ui/LifePopupCanvas.h"
 
 #include "engine/loc/Localization.h"
-#include "engine/render/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "ui/Popup.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -17,7 +18,6 @@ using namespace engine;
 
 namespace {
 // Layout, canvas units of a 1000-unit-high canvas (a 9:16 phone is 562 units wide).
-constexpr int kSortingOrder = 500;  // above the home screen and the board's bars
 constexpr float kPanelWidth = 500, kPanelHeight = 560;
 constexpr float kTitleY = 210, kTitleSize = 48;
 constexpr float kHeartY = 70, kHeartSize = 170, kCountSize = 64;
@@ -36,30 +36,19 @@ void Place(Component* c, Vector2 position) {
 }  // namespace
 
 LifePopup* BuildLifePopupCanvas(Curve popIn) {
-    GameObject* root = GameObject::CreateWith<RectTransform>("LifePopup");
-    root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-    root->AddComponent<CanvasScaler>()->referenceHeight = 1000;
-
-    // The backdrop also takes every touch, so nothing under the popup can be played.
-    Image* backdrop =
-        CreateStretched("Backdrop", root->transform())->gameObject()->AddComponent<Image>();
-    backdrop->color = Color(0, 0, 0, 0);
-
-    RectTransform* panel = CreateRect("Panel", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                      {0, 0}, {kPanelWidth, kPanelHeight});
-    Image* panelImage = panel->gameObject()->AddComponent<Image>();
-    panelImage->sprite = Resources::LoadSprite("Panels/Popup");
-    if (panelImage->sprite && panelImage->sprite->border.any())
-        panelImage->type = Image::Type::Sliced;
-    panel->SetLocalScale({0, 0, 1});
+    ui::Popup p = ui::MakePopup({.name = "LifePopup",
+                                 .size = {kPanelWidth, kPanelHeight},
+                                 .sortingOrder = ui::kLifePopupOrder,
+                                 .curve = popIn});
+    RectTransform* panel = p.panel;
 
     ShadowText* title = ShadowText::Create(panel, "Title", kTitleSize, Color::white(),
                                            Color(1, 1, 1, 0.9f), {0, -3});
     Place(title, {0, kTitleY});
     title->SetGradient(kTitleTop, kTitleBottom);
 
-    Image* heart = CreateImage("Heart", panel, Resources::LoadSprite("Icons/Heart"), {0, kHeartY},
-                               {kHeartSize, kHeartSize});
+    Image* heart =
+        ui::MakeIcon("Heart", panel, "Icons/Heart", {0, kHeartY}, {kHeartSize, kHeartSize});
     heart->preserveAspect = true;
     ShadowText* count = ShadowText::Create(heart->transform(), "Count", kCountSize);
 
@@ -70,23 +59,21 @@ LifePopup* BuildLifePopupCanvas(Curve popIn) {
         CreateText("Timer", panel, "", kTimerSize, {0, kTimerY}, {kPanelWidth - 80, 60}, kInk);
     timer->raycastTarget = false;
 
-    Button* refill = CreateButton("Refill", panel, Resources::LoadSprite("Buttons/Green"), "",
-                                  {0, kRefillY}, {kRefillWidth, kRefillHeight});
-    CreateImage("Coin", refill->transform(), Resources::LoadSprite("Icons/Coin"), {kCoinX, 3},
-                {kCoinSize, kCoinSize})
+    Button* refill = ui::MakeButton("Refill", panel, "Buttons/Green", "", {0, kRefillY},
+                                    {kRefillWidth, kRefillHeight});
+    ui::MakeIcon("Coin", refill->transform(), "Icons/Coin", {kCoinX, 3}, {kCoinSize, kCoinSize})
         ->raycastTarget = false;
     ShadowText* price = ShadowText::Create(refill->transform(), "Price", kPriceSize, Color::white(),
                                            Color(0, 0, 0, 0.35f), {0, -3});
     Place(price, {kPriceX, 3});
 
-    Button* close = CreateButton("Close", panel, Resources::LoadSprite("Buttons/Red"), "X",
-                                 {kCloseX, kCloseY}, {kCloseSize, kCloseSize}, 36);
+    Button* close = ui::MakeButton("Close", panel, "Buttons/Red", "<b>X</b>", {kCloseX, kCloseY},
+                                   {kCloseSize, kCloseSize}, 36);
 
-    LifePopup* popup = root->AddComponent<LifePopup>();
+    // Set up and popping in from here on (its Awake runs now).
+    LifePopup* popup = p.root->AddComponent<LifePopup>();
     popup->popInCurve = [popIn](float t) { return popIn.Evaluate(t); };
-    popup->onChanged = [popup, backdrop, panel, title, count, caption, timer, price] {
-        backdrop->color.a = popup->backdropAlpha;
-        panel->SetLocalScale({popup->panelScale, popup->panelScale, 1});
+    popup->onChanged = [popup, title, count, caption, timer, price] {
         title->SetText("<b>" + popup->titleText + "</b>");
         count->SetText("<b>" + popup->lifeCountText + "</b>");
         caption->gameObject()->SetActive(popup->captionShown);

@@ -8,6 +8,7 @@
 #include "board/BoardScene.h"
 #include "board/LevelBuilder.h"
 #include "board/Shooter.h"
+#include "boardview/BoardPopupsInstaller.h"
 #include "data/SaveManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -97,6 +98,8 @@ BoardHarness::BoardHarness(LevelData level, HarnessOptions opts) : options(std::
     };
 
     engine::Random::InitState(options.seed);
+    // The board as the game shows it: its popups open.
+    InstallBoardPopups();
     BoardScene::Register();
     engine::SceneManager::LoadScene(BoardScene::kName);
     if (options.skipIntro && GameManager::instance != nullptr) {

@@ -15,6 +15,7 @@
 
 namespace pellix::engine {
 class Image;
+class PopupAnimator;
 class RectTransform;
 class ShadowText;
 }  // namespace pellix::engine
@@ -48,6 +49,7 @@ public:
     // --- Scene-set ---
     engine::Image* bgImg = nullptr;
     engine::RectTransform* popupRect = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // backdrop and panel, on bumpUIAC
     engine::RectTransform* rewindRect = nullptr;
     engine::RectTransform* achievementsRect = nullptr;
     engine::RectTransform* rowTemplate = nullptr;
@@ -79,7 +81,6 @@ public:
 
 private:
     bool BuildAchievementRows();
-    engine::Routine PopIn(bool withBackground);
     engine::Routine Slide();
 };
 

@@ -14,6 +14,7 @@
 namespace pellix::engine {
 class GameObject;
 class Image;
+class PopupAnimator;
 class RectTransform;
 class ShadowText;
 }  // namespace pellix::engine
@@ -35,6 +36,7 @@ public:
     // --- Scene-set ---
     engine::Image* bgImg = nullptr;
     engine::RectTransform* popupRect = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // backdrop and panel, on bumpUIAC
     engine::Curve bumpUIAC = engine::Curve::PopIn();
     engine::ShadowText* loseLevelTxt = nullptr;
     std::string levelLoc = "level";
@@ -70,7 +72,6 @@ public:
 
 private:
     void DrawSelection(int i);
-    engine::Routine PopIn();
 };
 
 }  // namespace pellix

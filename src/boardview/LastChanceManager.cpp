@@ -1,21 +1,24 @@
-#include "board/LastChanceManager.h"
+#include "boardview/LastChanceManager.h"
 
 #include "board/BoardSounds.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
-#include "board/LoseManager.h"
+#include "boardview/LoseManager.h"
 #include "data/SaveManager.h"
 #include "engine/core/Saturate.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PopupAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "services/NimbrelManager.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
+#include "ui/Popup.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -25,6 +28,7 @@ using engine::Vector3;
 
 namespace {
 
+constexpr float kPopInSeconds = 0.5f;
 // Layout, canvas units.
 constexpr float kPanelW = 430, kPanelH = 600;
 constexpr float kTitleY = 235, kTitleSize = 54;
@@ -72,59 +76,59 @@ std::vector<AchievementRow> AchievementRows(const GameData& d,
 }
 
 LastChanceManager* LastChanceManager::Create() {
-    flowui::PopupFrame f = flowui::MakePopup("LastChancePopup", {kPanelW, kPanelH});
+    ui::Popup f = ui::MakePopup({.name = "LastChancePopup", .size = {kPanelW, kPanelH}});
     auto* m = f.root->AddComponent<LastChanceManager>();
     m->bgImg = f.backdrop;
     m->popupRect = f.panel;
+    m->popIn = f.animator;
     m->rewindRect = engine::CreateRect("Rewind", f.panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     m->achievementsRect =
         engine::CreateRect("Achievements", f.panel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     engine::Transform* r = m->rewindRect;
 
     engine::ShadowText* title =
-        flowui::MakeLabel("Title", r, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
-    title->SetText(flowui::Loc("lastChance"));
-    title->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+        ui::MakeLabel("Title", r, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    title->SetText(ui::Loc("lastChance"));
+    title->SetGradient(ui::TitleTop(), ui::TitleBottom());
 
     // The player's coins, top right of the card.
     engine::Image* coinPlate = engine::CreateImage("CoinPlate", r, nullptr, {100, kCoinsY},
                                                    {170, 56}, Color(0.42f, 0.22f, 0.12f, 0.9f));
-    flowui::MakeIcon("Coin", coinPlate->transform(), "Icons/Coin", {-58, 0}, {52, 52});
-    m->topCoinsTxt = flowui::MakeLabel("Coins", coinPlate->transform(), kCoinsSize, {22, 0},
-                                       {110, 56}, Color(1.0f, 0.93f, 0.6f));
+    ui::MakeIcon("Coin", coinPlate->transform(), "Icons/Coin", {-58, 0}, {52, 52});
+    m->topCoinsTxt = ui::MakeLabel("Coins", coinPlate->transform(), kCoinsSize, {22, 0}, {110, 56},
+                                   Color(1.0f, 0.93f, 0.6f));
 
-    flowui::MakeIcon("Heart", r, "Icons/Heart", {0, kHeartY}, {kHeartSize, kHeartSize});
-    m->descriptionTxt = flowui::MakeLabel("Description", r, kDescriptionSize, {0, kDescriptionY},
-                                          {kPanelW - 60, 90}, Color(0.42f, 0.22f, 0.12f));
+    ui::MakeIcon("Heart", r, "Icons/Heart", {0, kHeartY}, {kHeartSize, kHeartSize});
+    m->descriptionTxt = ui::MakeLabel("Description", r, kDescriptionSize, {0, kDescriptionY},
+                                      {kPanelW - 60, 90}, Color(0.42f, 0.22f, 0.12f));
 
-    engine::Button* buy = flowui::MakeButton("Buy", r, "Buttons/Green", flowui::Loc("continue"),
-                                             {0, kBuyY}, {kBuyW, kBuyH}, 38);
-    flowui::MakeIcon("PriceCoin", buy->transform(), "Icons/Coin", {-36, -24}, {38, 38});
-    m->priceTxt = flowui::MakeLabel("Price", buy->transform(), 32, {22, -24}, {110, 40},
-                                    Color(1.0f, 0.96f, 0.7f));
+    engine::Button* buy = ui::MakeButton("Buy", r, "Buttons/Green", ui::Loc("continue"), {0, kBuyY},
+                                         {kBuyW, kBuyH}, 38);
+    ui::MakeIcon("PriceCoin", buy->transform(), "Icons/Coin", {-36, -24}, {38, 38});
+    m->priceTxt = ui::MakeLabel("Price", buy->transform(), 32, {22, -24}, {110, 40},
+                                Color(1.0f, 0.96f, 0.7f));
     // The caption sits higher to leave room for the price under it.
     if (auto* cap = buy->transform()->Find("Caption")) {
         static_cast<engine::RectTransform*>(cap)->anchoredPosition = {0, 18};
     }
     buy->onClick = [m] { m->BuyAndContinue(); };
 
-    engine::Button* skip = flowui::MakeButton("Skip", r, "Buttons/Red", flowui::Loc("giveUp"),
-                                              {0, kSkipY}, {kSkipW, kSkipH}, 32);
+    engine::Button* skip = ui::MakeButton("Skip", r, "Buttons/Red", ui::Loc("giveUp"), {0, kSkipY},
+                                          {kSkipW, kSkipH}, 32);
     skip->onClick = [m] { m->SkipContinue(); };
 
     engine::ShadowText* achTitle =
-        flowui::MakeLabel("Title", m->achievementsRect, 40, {0, kTitleY}, {kPanelW - 40, 70});
-    achTitle->SetText(flowui::Loc("sure"));
-    achTitle->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+        ui::MakeLabel("Title", m->achievementsRect, 40, {0, kTitleY}, {kPanelW - 40, 70});
+    achTitle->SetText(ui::Loc("sure"));
+    achTitle->SetGradient(ui::TitleTop(), ui::TitleBottom());
     m->rowTemplate = engine::CreateRect("Row", m->achievementsRect, {0.5f, 0.5f}, {0.5f, 0.5f},
                                         {0, 120}, {320, kRowH});
-    engine::Button* skip2 =
-        flowui::MakeButton("Skip", m->achievementsRect, "Buttons/Red", flowui::Loc("giveUp"),
-                           {0, kSkipY}, {kSkipW, kSkipH}, 32);
+    engine::Button* skip2 = ui::MakeButton("Skip", m->achievementsRect, "Buttons/Red",
+                                           ui::Loc("giveUp"), {0, kSkipY}, {kSkipW, kSkipH}, 32);
     skip2->onClick = [m] { m->SkipContinue(); };
     engine::Button* back =
-        flowui::MakeButton("Continue", m->achievementsRect, "Buttons/Green",
-                           flowui::Loc("continue"), {0, kBuyY + 12}, {kBuyW, kBuyH - 10}, 40);
+        ui::MakeButton("Continue", m->achievementsRect, "Buttons/Green", ui::Loc("continue"),
+                       {0, kBuyY + 12}, {kBuyW, kBuyH - 10}, 40);
     back->onClick = [m] { m->BuyAndContinue(); };
     return m;
 }
@@ -135,11 +139,11 @@ void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
     lastChanceCount = count;
     const GameMode mode = gm != nullptr ? gm->gameMode : GameMode::Classic;
     if (mode == GameMode::Butterfly) {
-        description = flowui::Loc(loseButterflyLoc);
+        description = ui::Loc(loseButterflyLoc);
     } else if (mode == GameMode::Timer) {
-        description = flowui::Loc(loseTimerLoc);
+        description = ui::Loc(loseTimerLoc);
     } else {
-        description = flowui::LocWith(loseClassicLoc, "{X}", std::to_string(ballsLeft));
+        description = ui::LocWith(loseClassicLoc, "{X}", std::to_string(ballsLeft));
     }
     const int perContinue =
         StaticData::gameSettings != nullptr ? StaticData::gameSettings->priceToContinueIfLose : 100;
@@ -154,7 +158,10 @@ void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
     if (rewindRect != nullptr) rewindRect->anchoredPosition = {0, 0};
     if (achievementsRect != nullptr) achievementsRect->anchoredPosition = {w, 0};
     if (achievementsRect != nullptr) achievementsRect->gameObject()->SetActive(false);
-    StartRoutine(PopIn(true));
+    if (popIn != nullptr) {
+        popIn->curve = bumpUIAC;
+        popIn->Open(kPopInSeconds);
+    }
 }
 
 bool LastChanceManager::BuyAndContinue() {
@@ -186,7 +193,7 @@ void LastChanceManager::SkipContinue() {
         return;
     }
     closedOnce = true;
-    StartRoutine(PopIn(false));
+    if (popIn != nullptr) popIn->Bump(kPopInSeconds);
     StartRoutine(Slide());
 }
 
@@ -200,25 +207,14 @@ bool LastChanceManager::BuildAchievementRows() {
             engine::RectTransform* row =
                 engine::CreateRect("Row", parent, {0.5f, 0.5f}, {0.5f, 0.5f},
                                    {at.x, at.y - kRowH * static_cast<float>(i)}, {320, kRowH});
-            engine::ShadowText* label = flowui::MakeLabel("Count", row, 36, {40, 0}, {200, kRowH},
-                                                          Color(0.42f, 0.22f, 0.12f));
+            engine::ShadowText* label =
+                ui::MakeLabel("Count", row, 36, {40, 0}, {200, kRowH}, Color(0.42f, 0.22f, 0.12f));
             label->SetText("+" + std::to_string(rowsShown[i].count));
         }
         engine::Destroy(rowTemplate->gameObject());
         rowTemplate = nullptr;
     }
     return !rowsShown.empty();
-}
-
-engine::Routine LastChanceManager::PopIn(bool withBackground) {
-    for (float t = 0.0f; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
-        if (withBackground && bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
-        const float s = bumpUIAC.Evaluate(t);
-        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
-        co_await engine::NextFrame();
-    }
-    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
-    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 
 engine::Routine LastChanceManager::Slide() {

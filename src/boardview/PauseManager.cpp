@@ -1,17 +1,20 @@
-#include "board/PauseManager.h"
+#include "boardview/PauseManager.h"
 
 #include "board/BoardSounds.h"
-#include "board/ConfirmQuit.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
+#include "boardview/ConfirmQuit.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PopupAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "settings/StaticData.h"
+#include "ui/Popup.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -19,6 +22,7 @@ using engine::Color;
 
 namespace {
 
+constexpr float kPopInSeconds = 1.0f / 3.0f;
 constexpr float kPanelW = 430, kPanelH = 540;
 constexpr float kTitleY = 200, kTitleSize = 60;
 constexpr float kSwitchY = 100, kSwitchGap = 150, kSwitchSize = 104;
@@ -28,34 +32,35 @@ constexpr float kQuitY = -192, kQuitW = 220, kQuitH = 66;
 }  // namespace
 
 PauseManager* PauseManager::Create(GameManager* gm) {
-    flowui::PopupFrame f = flowui::MakePopup("PausePopup", {kPanelW, kPanelH});
+    ui::Popup f = ui::MakePopup({.name = "PausePopup", .size = {kPanelW, kPanelH}});
     auto* m = f.root->AddComponent<PauseManager>();
     instance = m;
     m->gm = gm;
     m->bgImg = f.backdrop;
     m->popupRect = f.panel;
+    m->popIn = f.animator;
     engine::Transform* p = f.panel;
 
     engine::ShadowText* title =
-        flowui::MakeLabel("Title", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
-    title->SetText(flowui::Loc("pause"));
-    title->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
+        ui::MakeLabel("Title", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    title->SetText(ui::Loc("pause"));
+    title->SetGradient(ui::TitleTop(), ui::TitleBottom());
 
-    m->soundSprite = flowui::Sprite("Flow/Sound");
-    m->noSoundSprite = flowui::Sprite("Flow/NoSound");
-    m->musicSprite = flowui::Sprite("Flow/Music");
-    m->noMusicSprite = flowui::Sprite("Flow/NoMusic");
+    m->soundSprite = ui::Sprite("Flow/Sound");
+    m->noSoundSprite = ui::Sprite("Flow/NoSound");
+    m->musicSprite = ui::Sprite("Flow/Music");
+    m->noMusicSprite = ui::Sprite("Flow/NoMusic");
     const char* captions[2] = {"sound", "music"};
     for (int i = 0; i < 2; ++i) {
         const float x = (i == 0 ? -0.5f : 0.5f) * kSwitchGap;
-        engine::Button* b = flowui::MakeButton(i == 0 ? "Sound" : "Music", p, "Buttons/Blue", "",
-                                               {x, kSwitchY}, {kSwitchSize, kSwitchSize});
+        engine::Button* b = ui::MakeButton(i == 0 ? "Sound" : "Music", p, "Buttons/Blue", "",
+                                           {x, kSwitchY}, {kSwitchSize, kSwitchSize});
         engine::Image* icon =
             engine::CreateImage("Icon", b->transform(), nullptr, {0, 4}, {72, 72});
         icon->raycastTarget = false;
-        engine::ShadowText* cap = flowui::MakeLabel("Name", p, 26, {x, kSwitchY - 76}, {150, 40},
-                                                    Color(0.42f, 0.22f, 0.12f));
-        cap->SetText(flowui::Loc(captions[i]));
+        engine::ShadowText* cap =
+            ui::MakeLabel("Name", p, 26, {x, kSwitchY - 76}, {150, 40}, Color(0.42f, 0.22f, 0.12f));
+        cap->SetText(ui::Loc(captions[i]));
         if (i == 0) {
             m->soundIcon = icon;
             b->onClick = [m] { m->ToggleSound(); };
@@ -64,16 +69,17 @@ PauseManager* PauseManager::Create(GameManager* gm) {
             b->onClick = [m] { m->ToggleMusic(); };
         }
     }
-    engine::Button* resume = flowui::MakeButton("Resume", p, "Buttons/Green", flowui::Loc("resume"),
-                                                {0, kResumeY}, {kResumeW, kResumeH}, 44);
+    engine::Button* resume = ui::MakeButton("Resume", p, "Buttons/Green", ui::Loc("resume"),
+                                            {0, kResumeY}, {kResumeW, kResumeH}, 44);
     resume->onClick = [m] { m->Continue(); };
-    engine::Button* quit = flowui::MakeButton("Quit", p, "Buttons/Red", flowui::Loc("quit"),
-                                              {0, kQuitY}, {kQuitW, kQuitH}, 32);
+    engine::Button* quit = ui::MakeButton("Quit", p, "Buttons/Red", ui::Loc("quit"), {0, kQuitY},
+                                          {kQuitW, kQuitH}, 32);
     quit->onClick = [m] { m->Quit(); };
 
     m->SetIcons();
     PlayBoardSound(AudioManager::Sounds::UI_Popup, 0.7f);
-    m->StartRoutine(m->PopIn());
+    m->popIn->curve = m->bumpUIAC;
+    m->popIn->Open(kPopInSeconds, [m] { m->canClose = true; });
     return m;
 }
 
@@ -82,18 +88,6 @@ void PauseManager::SetIcons() {
         soundIcon->sprite = StaticData::hasSound ? soundSprite : noSoundSprite;
     if (musicIcon != nullptr)
         musicIcon->sprite = StaticData::hasMusic ? musicSprite : noMusicSprite;
-}
-
-engine::Routine PauseManager::PopIn() {
-    for (float t = 0.0f; t < 1.0f; t += 3.0f * engine::Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
-        const float s = bumpUIAC.Evaluate(t);
-        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
-        co_await engine::NextFrame();
-    }
-    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
-    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
-    canClose = true;
 }
 
 void PauseManager::Continue() {

@@ -1,8 +1,8 @@
-#include "board/WinManager.h"
+#include "boardview/WinManager.h"
+
 #include <algorithm>
 
 #include "board/BoardSounds.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
 #include "data/SaveManager.h"
 #include "engine/core/Numbers.h"
@@ -12,10 +12,14 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PopupAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "services/NimbrelManager.h"
+#include "ui/Popup.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -31,6 +35,7 @@ constexpr float kSubtitleY = 150, kSubtitleSize = 34;
 constexpr float kStarsY = 40, kStarGap = 125, kStarSize = 105, kMiddleStarRise = 24;
 constexpr float kScoreY = -85, kScoreSize = 44;
 constexpr float kContinueY = -190, kContinueW = 300, kContinueH = 100;
+constexpr float kPopInSeconds = 0.5f;
 constexpr float kStarWait = 0.25f;
 constexpr int kDefaultFirstLevelToMenu = 3;
 
@@ -45,34 +50,33 @@ const char* WinManager::NextScene(int playerLevel) {
 }
 
 WinManager* WinManager::Create() {
-    flowui::PopupFrame f = flowui::MakePopup("WinPopup", {kPanelW, kPanelH});
+    ui::Popup f = ui::MakePopup({.name = "WinPopup", .size = {kPanelW, kPanelH}});
     auto* m = f.root->AddComponent<WinManager>();
     m->bgImg = f.backdrop;
     m->popupRect = f.panel;
+    m->popIn = f.animator;
     engine::Transform* p = f.panel;
 
-    m->levelTxt = flowui::MakeLabel("Level", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
-    m->levelTxt->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
-    engine::ShadowText* sub = flowui::MakeLabel("Complete", p, kSubtitleSize, {0, kSubtitleY},
-                                                {kPanelW - 60, 60}, Color(0.42f, 0.22f, 0.12f));
-    sub->SetText(flowui::Loc("youWin"));
+    m->levelTxt = ui::MakeLabel("Level", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    m->levelTxt->SetGradient(ui::TitleTop(), ui::TitleBottom());
+    engine::ShadowText* sub = ui::MakeLabel("Complete", p, kSubtitleSize, {0, kSubtitleY},
+                                            {kPanelW - 60, 60}, Color(0.42f, 0.22f, 0.12f));
+    sub->SetText(ui::Loc("youWin"));
 
-    m->fullStarSprite = flowui::Sprite("Icons/Star");
+    m->fullStarSprite = ui::Sprite("Icons/Star");
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i - 1) * kStarGap;
         const float y = kStarsY + (i == 1 ? kMiddleStarRise : 0.0f);
         const float size = i == 1 ? kStarSize * 1.15f : kStarSize;
-        engine::Image* slot =
-            flowui::MakeIcon("StarSlot", p, "Icons/StarEmpty", {x, y}, {size, size});
+        engine::Image* slot = ui::MakeIcon("StarSlot", p, "Icons/StarEmpty", {x, y}, {size, size});
         m->starsRect[i] = slot->rectTransform();
     }
-    m->scoreTxt = flowui::MakeLabel("Score", p, kScoreSize, {0, kScoreY}, {kPanelW - 60, 64},
-                                    Color(0.42f, 0.22f, 0.12f));
+    m->scoreTxt = ui::MakeLabel("Score", p, kScoreSize, {0, kScoreY}, {kPanelW - 60, 64},
+                                Color(0.42f, 0.22f, 0.12f));
     m->scoreTxt->shadow->color = Color(1, 1, 1, 0.7f);
 
-    engine::Button* next =
-        flowui::MakeButton("Continue", p, "Buttons/Green", flowui::Loc("continue"), {0, kContinueY},
-                           {kContinueW, kContinueH}, 44);
+    engine::Button* next = ui::MakeButton("Continue", p, "Buttons/Green", ui::Loc("continue"),
+                                          {0, kContinueY}, {kContinueW, kContinueH}, 44);
     next->onClick = [m] { m->Continue(); };
     return m;
 }
@@ -82,23 +86,15 @@ void WinManager::Initialize(int level, int scoreValue, int stars, GameManager* m
     gm = manager;
     score = scoreValue;
     levelStr = std::to_string(level);
-    levelText = flowui::LocWith(levelLoc, "{CURRENT LEVEL}", levelStr);
+    levelText = ui::LocWith(levelLoc, "{CURRENT LEVEL}", levelStr);
     if (levelTxt != nullptr) levelTxt->SetText(levelText);
     PlayBoardSound(AudioManager::Sounds::UI_Popup, 0.7f);
-    StartRoutine(PopIn());
+    if (popIn != nullptr) {
+        popIn->curve = bumpUIAC;
+        popIn->Open(kPopInSeconds);
+    }
     StartRoutine(Stars(stars));
     StartRoutine(CountScore());
-}
-
-engine::Routine WinManager::PopIn() {
-    for (float t = 0.0f; t < 1.0f; t += 2.0f * Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
-        const float s = bumpUIAC.Evaluate(t);
-        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
-        co_await engine::NextFrame();
-    }
-    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
-    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 
 engine::Routine WinManager::Stars(int stars) {
@@ -133,7 +129,7 @@ engine::Routine WinManager::LandStar(int i, engine::RectTransform* star) {
     if (starsPS[i] != nullptr) {
         starsPS[i]->Play();
     } else if (starsRect[i] != nullptr) {
-        flowui::Spark(starsRect[i], starsRect[i]->sizeDelta.x * 1.6f);
+        ui::Spark(starsRect[i], starsRect[i]->sizeDelta.x * 1.6f);
     }
     PlayBoardSound(AudioManager::Sounds::Flow_Star, 0.6f);
     starsLanded += 1;
@@ -151,7 +147,7 @@ engine::Routine WinManager::CountScore() {
     co_await engine::WaitSeconds(kStarWait);
     if (scoreTxt != nullptr) scoreTxt->gameObject()->SetActive(true);
     scoreShown = true;
-    const std::string prefix = flowui::Loc(scoreLoc) + ": ";
+    const std::string prefix = ui::Loc(scoreLoc) + ": ";
     // The step comes first, so the first frame already shows a share of the score; the last
     // step is held at 1 so the count never passes the score it lands on.
     for (float t = 0.0f; t < 1.0f;) {

@@ -6,6 +6,7 @@
 
 namespace pellix::engine {
 class Image;
+class PopupAnimator;
 class RectTransform;
 }  // namespace pellix::engine
 
@@ -23,6 +24,7 @@ public:
 
     engine::Image* bgImg = nullptr;
     engine::RectTransform* popupRect = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // backdrop and panel, on bumpUIAC
     engine::Curve bumpUIAC = engine::Curve::PopIn();
     engine::Image* soundIcon = nullptr;
     engine::Image* musicIcon = nullptr;
@@ -38,9 +40,6 @@ public:
     void SetIcons();
 
     void OnDestroy() override;
-
-private:
-    engine::Routine PopIn();
 };
 
 }  // namespace pellix

@@ -1,8 +1,8 @@
-#include "board/FlowUI.h"
+#include "ui/Widgets.h"
+
+#include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/loc/Localization.h"
-#include "engine/render/Resources.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -12,14 +12,20 @@
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "ui/Theme.h"
 
-namespace pellix::flowui {
+namespace pellix::ui {
 
 using engine::Color;
 using engine::RectTransform;
 using engine::Vector2;
 
 namespace {
+
+// Layout of a button.
+constexpr float kPressedScale = 0.95f;
+constexpr Vector2 kCaptionShadow{0, -3};
+const Color kCaptionShadowColor(0.05f, 0.2f, 0.05f, 0.5f);
 
 class SparkUI : public engine::Behaviour {
 public:
@@ -38,6 +44,26 @@ public:
     }
 };
 
+// Sinks the button while the finger holds it; the picture's tint is the engine button's.
+class PressedLook : public engine::Behaviour {
+public:
+    engine::Button* button = nullptr;
+    bool shownPressed = false;
+    void Update() override {
+        const bool pressed = button != nullptr && button->isPressed();
+        if (pressed == shownPressed) return;
+        shownPressed = pressed;
+        const float s = pressed ? kPressedScale : 1.0f;
+        transform()->SetLocalScale({s, s, 1});
+    }
+};
+
+void SliceWhenFramed(engine::Image* image) {
+    if (image != nullptr && image->sprite && image->sprite->border.any()) {
+        image->type = engine::Image::Type::Sliced;
+    }
+}
+
 }  // namespace
 
 void Spark(engine::Transform* parent, float size) {
@@ -50,23 +76,6 @@ void Spark(engine::Transform* parent, float size) {
     spark->StartRoutine(spark->Run());
 }
 
-PopupFrame MakePopup(const char* name, Vector2 size, engine::Transform* parent) {
-    PopupFrame f;
-    if (parent == nullptr) {
-        engine::Canvas* canvas = engine::CreateCanvas(name, 1000, kPopupSortingOrder);
-        f.root = canvas->gameObject();
-    } else {
-        f.root = engine::CreateStretched(name, parent)->gameObject();
-    }
-    // The backdrop takes every touch, so nothing under the popup can be played.
-    RectTransform* back = engine::CreateStretched("Backdrop", f.root->transform());
-    f.backdrop = back->gameObject()->AddComponent<engine::Image>();
-    f.backdrop->color = Shade(0);
-    f.panel = MakeCard("Panel", f.root->transform(), {0, 0}, size)->rectTransform();
-    f.panel->SetLocalScale({0, 0, 1});
-    return f;
-}
-
 engine::Image* MakeCard(const char* name, engine::Transform* parent, Vector2 position, Vector2 size,
                         Color tint) {
     RectTransform* rect =
@@ -74,7 +83,7 @@ engine::Image* MakeCard(const char* name, engine::Transform* parent, Vector2 pos
     auto* image = rect->gameObject()->AddComponent<engine::Image>();
     image->sprite = Sprite("Panels/Popup");
     image->color = tint;
-    if (image->sprite && image->sprite->border.any()) image->type = engine::Image::Type::Sliced;
+    SliceWhenFramed(image);
     return image;
 }
 
@@ -90,19 +99,13 @@ engine::Button* MakeButton(const char* name, engine::Transform* parent, const ch
                            float fontSize) {
     engine::Button* button =
         engine::CreateButton(name, parent, Sprite(sprite), "", position, size, fontSize);
-    auto* image = button->gameObject()->GetComponent<engine::Image>();
-    if (image != nullptr && image->sprite && image->sprite->border.any()) {
-        image->type = engine::Image::Type::Sliced;
-    }
-    // The factory's plain caption is replaced by a two-layer one.
-    std::vector<engine::Text*> plain;
-    button->gameObject()->GetComponentsInChildren(plain, true);
-    for (engine::Text* t : plain)
-        t->gameObject()->SetActive(false);
+    SliceWhenFramed(button->gameObject()->GetComponent<engine::Image>());
     engine::ShadowText* label =
         engine::ShadowText::Create(button->transform(), "Caption", fontSize, Color::white(),
-                                   Color(0.05f, 0.2f, 0.05f, 0.5f), {0, -3});
+                                   kCaptionShadowColor, kCaptionShadow);
     label->SetText(caption);
+    auto* look = button->gameObject()->AddComponent<PressedLook>();
+    look->button = button;
     return button;
 }
 
@@ -118,28 +121,4 @@ engine::Canvas* GameCanvas() {
     return engine::CreateCanvas("GameCanvas", 1000, kGameCanvasOrder);
 }
 
-engine::SpritePtr Sprite(std::string_view name) {
-    return engine::Resources::LoadSprite(name);
-}
-
-std::string Loc(std::string_view term) {
-    engine::Localization& loc = engine::Localization::Get();
-    return loc.HasTerm(term) ? loc.Text(term) : std::string(term);
-}
-
-std::string LocWith(std::string_view term, std::string_view key, const std::string& value) {
-    return engine::ReplaceAll(Loc(term), key, value);
-}
-
-Color Shade(float alpha) {
-    return Color(0.06f, 0.04f, 0.16f, alpha);
-}
-
-Color TitleTop() {
-    return Color::FromBytes(0xff, 0xd5, 0x3d);
-}
-Color TitleBottom() {
-    return Color::FromBytes(0xff, 0x8f, 0x2b);
-}
-
-}  // namespace pellix::flowui
+}  // namespace pellix::ui

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "board/LastChanceManager.h"
+#include "boardview/LastChanceManager.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Curve.h"
 
 namespace pellix::engine {
 class GameObject;
 class Image;
+class PopupAnimator;
 class RectTransform;
 class ShadowText;
 }  // namespace pellix::engine
@@ -24,6 +25,7 @@ class ConfirmQuit : public engine::Behaviour {
 public:
     engine::Image* bgConfirmQuitImg = nullptr;
     engine::RectTransform* popupConfirmQuitRect = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // backdrop and panel, on bloopPopupAC
     engine::ShadowText* descrTxt = nullptr;
     engine::GameObject* loseLifeGO = nullptr;
     engine::GameObject* achievementsGO = nullptr;
@@ -39,9 +41,6 @@ public:
     static ConfirmQuit* ShowConfirmQuit(PauseManager* pauseManager);
     void Close();
     void Quit();
-
-private:
-    engine::Routine PopIn();
 };
 
 }  // namespace pellix

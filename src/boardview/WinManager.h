@@ -12,6 +12,7 @@
 namespace pellix::engine {
 class Image;
 class ParticleSystem;
+class PopupAnimator;
 class RectTransform;
 class ShadowText;
 }  // namespace pellix::engine
@@ -32,6 +33,7 @@ public:
     // --- Scene-set ---
     engine::Image* bgImg = nullptr;
     engine::RectTransform* popupRect = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // backdrop and panel, on bumpUIAC
     engine::ShadowText* levelTxt = nullptr;
     engine::ShadowText* scoreTxt = nullptr;
     std::array<engine::RectTransform*, 3> starsRect{};
@@ -59,7 +61,6 @@ public:
     void OnDestroy() override;
 
 private:
-    engine::Routine PopIn();
     engine::Routine Stars(int stars);
     engine::Routine CountScore();
     engine::Routine LandStar(int i, engine::RectTransform* star);

@@ -1,7 +1,6 @@
-#include "board/LoseManager.h"
+#include "boardview/LoseManager.h"
 
 #include "board/BoardSounds.h"
-#include "board/FlowUI.h"
 #include "board/GameManager.h"
 #include "data/SaveManager.h"
 #include "difficulty/RatePerformance.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PopupAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
@@ -17,6 +17,9 @@
 #include "life/ui/LifePopupCanvas.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
+#include "ui/Popup.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace pellix {
 
@@ -25,6 +28,7 @@ using engine::Vector2;
 
 namespace {
 
+constexpr float kPopInSeconds = 0.5f;
 constexpr float kPanelW = 430, kPanelH = 560;
 constexpr float kTitleY = 205, kTitleSize = 58;
 constexpr float kSubtitleY = 135, kSubtitleSize = 34;
@@ -43,22 +47,23 @@ int PlayerLevel() {
 }  // namespace
 
 LoseManager* LoseManager::Create() {
-    flowui::PopupFrame f = flowui::MakePopup("LosePopup", {kPanelW, kPanelH});
+    ui::Popup f = ui::MakePopup({.name = "LosePopup", .size = {kPanelW, kPanelH}});
     auto* m = f.root->AddComponent<LoseManager>();
     m->bgImg = f.backdrop;
     m->popupRect = f.panel;
+    m->popIn = f.animator;
     engine::Transform* p = f.panel;
 
-    m->loseLevelTxt = flowui::MakeLabel("Level", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
-    m->loseLevelTxt->SetGradient(flowui::TitleTop(), flowui::TitleBottom());
-    engine::ShadowText* sub = flowui::MakeLabel("Failed", p, kSubtitleSize, {0, kSubtitleY},
-                                                {kPanelW - 60, 60}, Color(0.42f, 0.22f, 0.12f));
-    sub->SetText(flowui::Loc("youLose"));
+    m->loseLevelTxt = ui::MakeLabel("Level", p, kTitleSize, {0, kTitleY}, {kPanelW - 40, 80});
+    m->loseLevelTxt->SetGradient(ui::TitleTop(), ui::TitleBottom());
+    engine::ShadowText* sub = ui::MakeLabel("Failed", p, kSubtitleSize, {0, kSubtitleY},
+                                            {kPanelW - 60, 60}, Color(0.42f, 0.22f, 0.12f));
+    sub->SetText(ui::Loc("youLose"));
 
-    m->lockSprite = flowui::Sprite("Flow/Lock");
-    m->selectedBoosterSprite = flowui::Sprite("Buttons/Green");
-    m->unselectedBoosterSprite = flowui::Sprite("Buttons/Blue");
-    m->boosterSprites = {flowui::Sprite("Boosters/Tnt"), flowui::Sprite("Boosters/Paint")};
+    m->lockSprite = ui::Sprite("Flow/Lock");
+    m->selectedBoosterSprite = ui::Sprite("Buttons/Green");
+    m->unselectedBoosterSprite = ui::Sprite("Buttons/Blue");
+    m->boosterSprites = {ui::Sprite("Boosters/Tnt"), ui::Sprite("Boosters/Paint")};
     for (int i = 0; i < 2; ++i) {
         const float x = (i == 0 ? -0.5f : 0.5f) * kBoosterGap;
         engine::Image* frame = engine::CreateImage("Booster", p, nullptr, {x, kBoostersY},
@@ -75,25 +80,25 @@ LoseManager* LoseManager::Create() {
                                                    {44, 38}, Color(0.94f, 0.29f, 0.25f));
         badge->raycastTarget = false;
         m->boosterAmountContainer[i] = badge->gameObject();
-        m->boosterTxts[i] = flowui::MakeLabel("Count", badge->transform(), 28, {0, 0}, {44, 38});
+        m->boosterTxts[i] = ui::MakeLabel("Count", badge->transform(), 28, {0, 0}, {44, 38});
         engine::Image* check =
-            flowui::MakeIcon("Check", frame->transform(), "Flow/Check", {-32, 34}, {40, 40});
+            ui::MakeIcon("Check", frame->transform(), "Flow/Check", {-32, 34}, {40, 40});
         check->raycastTarget = false;
         m->boosterCheck[i] = check->gameObject();
     }
 
-    engine::Button* retry = flowui::MakeButton("Retry", p, "Buttons/Green", flowui::Loc("retry"),
-                                               {0, kRetryY}, {kRetryW, kRetryH}, 44);
+    engine::Button* retry = ui::MakeButton("Retry", p, "Buttons/Green", ui::Loc("retry"),
+                                           {0, kRetryY}, {kRetryW, kRetryH}, 44);
     retry->onClick = [m] { m->RetryBtn(); };
-    engine::Button* home = flowui::MakeButton("Home", p, "Buttons/Blue", flowui::Loc("home"),
-                                              {0, kHomeY}, {kHomeW, kHomeH}, 32);
+    engine::Button* home = ui::MakeButton("Home", p, "Buttons/Blue", ui::Loc("home"), {0, kHomeY},
+                                          {kHomeW, kHomeH}, 32);
     home->onClick = [m] { m->BackToMenu(); };
     return m;
 }
 
 void LoseManager::Initialize(bool fromPauseManager) {
     instance = this;
-    levelText = flowui::LocWith(levelLoc, "{CURRENT LEVEL}", std::to_string(PlayerLevel()));
+    levelText = ui::LocWith(levelLoc, "{CURRENT LEVEL}", std::to_string(PlayerLevel()));
     if (loseLevelTxt != nullptr) loseLevelTxt->SetText(levelText);
     if (updateEventsLose) updateEventsLose();
     SaveManager::LoseLife();
@@ -107,7 +112,10 @@ void LoseManager::Initialize(bool fromPauseManager) {
     selectedBooster = {false, false};
     SetBoosters();
     PlayBoardSound(AudioManager::Sounds::UI_Popup, 0.7f);
-    StartRoutine(PopIn());
+    if (popIn != nullptr) {
+        popIn->curve = bumpUIAC;
+        popIn->Open(kPopInSeconds);
+    }
 }
 
 void LoseManager::SetBoosters() {
@@ -206,17 +214,6 @@ bool LoseManager::RetryBtn() {
 
 void LoseManager::BackToMenu() {
     engine::SceneManager::LoadScene("Menu");
-}
-
-engine::Routine LoseManager::PopIn() {
-    for (float t = 0.0f; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
-        if (bgImg != nullptr) bgImg->color = flowui::Shade(t * 0.5f);
-        const float s = bumpUIAC.Evaluate(t);
-        if (popupRect != nullptr) popupRect->SetLocalScale({s, s, 1});
-        co_await engine::NextFrame();
-    }
-    if (bgImg != nullptr) bgImg->color = flowui::Shade(0.5f);
-    if (popupRect != nullptr) popupRect->SetLocalScale({1, 1, 1});
 }
 
 void LoseManager::OnDestroy() {
