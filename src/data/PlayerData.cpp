@@ -1,6 +1,7 @@
 #include "data/PlayerData.h"
 
 #include "data/JsonFields.h"
+#include "engine/io/JsonText.h"
 
 namespace pellix {
 namespace {
@@ -75,7 +76,7 @@ void PlayerData::ReadJson(const nlohmann::ordered_json& value) {
 }
 
 bool PlayerData::ReadJsonText(std::string_view text) {
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json value = engine::ParseJson<Json>(text);
     if (value.is_discarded() || !value.is_object()) return false;
     ReadJson(value);
     return true;

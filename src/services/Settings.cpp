@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/JsonText.h"
+
 namespace Nimbrel {
 
 namespace {
@@ -55,7 +57,7 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
-            auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+            auto doc = pellix::engine::ParseJson(text.str());
             if (doc.is_object()) {
                 if (auto ga = doc.find("gameAnalytics"); ga != doc.end()) {
                     ReadText(*ga, "gameKey", s.gameAnalyticsGameKey);
