@@ -39,9 +39,10 @@ std::string ReadJsonObjectFile(const std::string& path, std::string* problem) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     // One byte past the cap is enough to know a file is too large.
-    std::string text(kMaxConfigBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    std::string text;
+    char chunk[16384];
+    while (text.size() <= kMaxConfigBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, size_t(in.gcount()));
     if (in.bad()) {
         if (problem) *problem = "unreadable";
         return {};

@@ -25,24 +25,7 @@ std::string GameAnalyticsSignature(std::string_view body, std::string_view secre
     return out;
 }
 
-namespace {
-const char* ProgressionName(GAProgressionStatus s) {
-    switch (s) {
-        case GAProgressionStatus::Start:
-            return "Start";
-        case GAProgressionStatus::Complete:
-            return "Complete";
-        case GAProgressionStatus::Fail:
-            return "Fail";
-        default:
-            return "";
-    }
-}
-
-// Only a plain `"enabled": false` switches the game off. Any other answer (not JSON, not an
-// object, the member missing or of another type) says nothing the client can act on: it is
-// ignored, and each batch of events is still answered on its own.
-bool InitAnswerSwitchesOff(std::string_view body) {
+bool GameAnalyticsInitSwitchesOff(std::string_view body) {
     std::string why;
     const auto answer = pellix::engine::ParseJson(body, &why);
     if (!answer.is_object()) {
@@ -58,6 +41,20 @@ bool InitAnswerSwitchesOff(std::string_view body) {
         return false;
     }
     return !it->get<bool>();
+}
+
+namespace {
+const char* ProgressionName(GAProgressionStatus s) {
+    switch (s) {
+        case GAProgressionStatus::Start:
+            return "Start";
+        case GAProgressionStatus::Complete:
+            return "Complete";
+        case GAProgressionStatus::Fail:
+            return "Fail";
+        default:
+            return "";
+    }
 }
 
 std::string Platform() {
@@ -208,8 +205,8 @@ void GameAnalyticsClient::StartInit(double monotonicSeconds) {
                    if (!alive || !*alive) return;
                    GameAnalyticsClient& c = **alive;
                    if (op.Succeeded()) {
-                       c.initState_ = InitAnswerSwitchesOff(op.Text()) ? InitState::Disabled
-                                                                       : InitState::Enabled;
+                       c.initState_ = GameAnalyticsInitSwitchesOff(op.Text()) ? InitState::Disabled
+                                                                              : InitState::Enabled;
                        if (c.initState_ == InitState::Disabled)
                            std::cerr << "Nimbrel: GameAnalytics has this game switched off; "
                                         "events are kept\n";
