@@ -50,7 +50,7 @@ fuzz: deps
 		build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 			-artifact_prefix=build/fuzz/crashes/$$t- fuzz/corpus/$$t > build/fuzz/logs/$$t.log 2>&1; \
 		rc=$$?; \
-		echo "== fuzz_$$t: $$(grep -E '^#[0-9]+ +DONE' build/fuzz/logs/$$t.log | tail -1)"; \
+		echo "== fuzz_$$t: $$(grep -E '^#[0-9]+[[:space:]]+DONE' build/fuzz/logs/$$t.log | tail -1)"; \
 		grep -E '^stat::number_of_executed_units' build/fuzz/logs/$$t.log; \
 		if [ $$rc -ne 0 ]; then tail -40 build/fuzz/logs/$$t.log; exit 1; fi; \
 	done
