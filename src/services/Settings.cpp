@@ -86,6 +86,12 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
     ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
 
+    // Paths are appended to the endpoints, so their trailing slashes go first: the rule below
+    // must see the address that is used ("https:///" would otherwise pass and become "https:").
+    while (!s.gameAnalyticsEndpoint.empty() && s.gameAnalyticsEndpoint.back() == '/')
+        s.gameAnalyticsEndpoint.pop_back();
+    while (!s.googleAnalyticsEndpoint.empty() && s.googleAnalyticsEndpoint.back() == '/')
+        s.googleAnalyticsEndpoint.pop_back();
     DropUnusableUrl(s.gameAnalyticsEndpoint, "the GameAnalytics endpoint");
     DropUnusableUrl(s.googleAnalyticsEndpoint, "the Google Analytics endpoint");
     DropUnusableUrl(s.remoteConfigUrl, "the remote configuration address");
@@ -95,10 +101,6 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
         std::cerr << "Nimbrel: the Google Analytics property id is malformed; ignored\n";
         s.androidTrackingCode.clear();
     }
-    while (!s.gameAnalyticsEndpoint.empty() && s.gameAnalyticsEndpoint.back() == '/')
-        s.gameAnalyticsEndpoint.pop_back();
-    while (!s.googleAnalyticsEndpoint.empty() && s.googleAnalyticsEndpoint.back() == '/')
-        s.googleAnalyticsEndpoint.pop_back();
     return s;
 }
 

@@ -234,3 +234,23 @@ TEST(ServiceSettings, FileThenEnvironmentAndUnsafeValuesDropped) {
     EXPECT_TRUE(IsAllowedServiceUrl("http://127.0.0.1:8080/x"));
     EXPECT_FALSE(IsAllowedServiceUrl("http://127.0.0.1.evil.example/"));
 }
+
+// Trailing slashes come off an endpoint before the address rule looks at it, so what is left is
+// an address that passed (found by the services settings fuzzer: "https:///" became "https:").
+TEST(ServiceSettings, EndpointsAreCheckedAfterTheirTrailingSlashesGo) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"https:///", ""},
+        {"https:////", ""},
+        {"https://api.example.com///", "https://api.example.com"},
+        {"http://127.0.0.1:9/", "http://127.0.0.1:9"},
+    };
+    for (const auto& [given, kept] : cases) {
+        TempDir dir;
+        std::ofstream(dir.path + "/services.json") << nlohmann::json{
+            {"gameAnalytics", {{"endpoint", given}}},
+            {"googleAnalytics", {{"endpoint", given}}}}.dump();
+        const auto s = ServiceSettings::Load(dir.path);
+        EXPECT_EQ(s.gameAnalyticsEndpoint, kept) << given;
+        EXPECT_EQ(s.googleAnalyticsEndpoint, kept) << given;
+    }
+}
