@@ -34,6 +34,39 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// Our clips are plain PCM (integer or float). SDL also decodes compressed WAV formats, and it
+// allocates what a header claims before checking it against the file: a few bytes claiming
+// ADPCM, or a data chunk of gigabytes, made it ask for that much. So only PCM files whose data
+// chunk fits in the file reach it. The source is left at its start.
+bool IsPlainPcmWave(SDL_RWops* source) {
+    const Sint64 size = SDL_RWsize(source);
+    Uint8 head[12];
+    bool pcm = false, fits = false;
+    if (size > 0 && SDL_RWread(source, head, 1, 12) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        Uint8 chunk[8];
+        // The first chunks are short; a data chunk further in than this is no file of ours.
+        for (int i = 0; i < 16 && SDL_RWread(source, chunk, 1, 8) == 8; ++i) {
+            const Uint32 length = Uint32(chunk[4]) | Uint32(chunk[5]) << 8 |
+                                  Uint32(chunk[6]) << 16 | Uint32(chunk[7]) << 24;
+            const Sint64 at = SDL_RWtell(source);
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                fits = at >= 0 && Sint64(length) <= size - at;
+                break;
+            }
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                Uint8 tag[2];
+                if (length < 2 || SDL_RWread(source, tag, 1, 2) != 2) break;
+                const int format = tag[0] | tag[1] << 8;
+                pcm = format == 1 || format == 3;  // PCM, IEEE float
+            }
+            if (SDL_RWseek(source, at + Sint64(length) + (length & 1), RW_SEEK_SET) < 0) break;
+        }
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return pcm && fits;
+}
+
 }  // namespace
 
 bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16_t>& samples,
@@ -44,6 +77,10 @@ bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16
         return false;
     };
     if (!source) return fail(SDL_GetError());
+    if (!IsPlainPcmWave(source)) {
+        SDL_RWclose(source);
+        return fail("not a PCM WAV file, or cut short");
+    }
     channels = std::max(channels, 1);
     SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
@@ -80,6 +117,11 @@ bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16
         if (SDL_ConvertAudio(&cvt) != 0) {
             SDL_FreeWAV(wav);
             return fail(std::string("cannot convert: ") + SDL_GetError());
+        }
+        // Resampling a frame or two down can leave nothing.
+        if (size_t(cvt.len_cvt) < sizeof(int16_t) * size_t(channels)) {
+            SDL_FreeWAV(wav);
+            return fail("no sound in the file");
         }
         samples.resize(size_t(cvt.len_cvt) / sizeof(int16_t));
         std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));

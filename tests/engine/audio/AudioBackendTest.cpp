@@ -192,6 +192,10 @@ TEST(DecodeWavTest, FilesWithoutAWholeFrameAreRefused) {
             w[40 + k] = uint8_t(dataBytes >> (8 * k));
         return w;
     };
+    std::vector<uint8_t> adpcm = Wave(22050, 1, 16, 4);
+    adpcm[20] = 2;  // the format tag
+    std::vector<uint8_t> oversized = Wave(44100, 2, 16, 4);
+    oversized[43] = 0x97;  // the data chunk's length, high byte
     struct Case {
         std::vector<uint8_t> file;
         int frequency, channels;
@@ -201,7 +205,13 @@ TEST(DecodeWavTest, FilesWithoutAWholeFrameAreRefused) {
         {cutTo(Wave(22050, 1, 8, 4), 0), 22050, 1, false},   // would be converted
         {cutTo(Wave(44100, 2, 16, 4), 0), 44100, 2, false},  // taken as it is
         {cutTo(Wave(44100, 2, 16, 4), 3), 44100, 2, false},  // less than one frame
-        {cutTo(Wave(44100, 2, 16, 4), 4), 44100, 2, true},  {Wave(22050, 1, 8, 4), 44100, 2, true},
+        {cutTo(Wave(44100, 2, 16, 4), 4), 44100, 2, true},
+        {Wave(22050, 1, 8, 4), 44100, 2, true},
+        // Found by the fuzzer: a few bytes claiming MS ADPCM, or a data chunk claiming 2.5 GB,
+        // made SDL ask for gigabytes; a very high rate resampled to nothing.
+        {adpcm, 44100, 2, false},
+        {oversized, 44100, 2, false},
+        {Wave(1201698, 1, 8, 16), 44100, 2, false},
     };
     for (const auto& c : cases) {
         std::vector<int16_t> samples;
