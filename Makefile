@@ -32,19 +32,27 @@ bench:
 	$(MAKE) build PRESET=release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-# libFuzzer over the parsers of outside data (save text, level files, remote rule overrides),
-# 30 seconds each (FUZZ_SECONDS to change), ASan + UBSan on.
+# libFuzzer over every reader of outside data (saves, levels, rule overrides, services settings,
+# remote configuration, deep links, collector answers, WAV and PNG files), FUZZ_SECONDS each, with
+# ASan + UBSan and the libraries instrumented. Each target's corpus grows in fuzz/corpus/<target>/
+# (the committed seeds are the small named files there); a crash is kept in build/fuzz/crashes/.
 FUZZ_SECONDS ?= 30
+FUZZ_TARGETS := player_data level_data rule_override services_settings remote_config deep_link \
+	collector_answer wav png
 fuzz: deps
 	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \
 		-DPELLIX_TESTS=OFF -DPELLIX_BENCH=OFF; fi
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_player_data fuzz_level_data fuzz_rule_override
-	@for t in player_data level_data rule_override; do \
-		mkdir -p build/fuzz/corpus/$$t; \
-		echo "== fuzz_$$t"; \
-		build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$t fuzz/corpus/$$t \
-			|| exit 1; \
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+	@mkdir -p build/fuzz/crashes build/fuzz/logs
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p fuzz/corpus/$$t; \
+		build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=build/fuzz/crashes/$$t- fuzz/corpus/$$t > build/fuzz/logs/$$t.log 2>&1; \
+		rc=$$?; \
+		echo "== fuzz_$$t: $$(grep -E '^#[0-9]+[[:space:]]+DONE' build/fuzz/logs/$$t.log | tail -1)"; \
+		grep -E '^stat::number_of_executed_units' build/fuzz/logs/$$t.log; \
+		if [ $$rc -ne 0 ]; then tail -40 build/fuzz/logs/$$t.log; exit 1; fi; \
 	done
 
 format:

@@ -4,6 +4,7 @@
 
 #include "data/JsonFields.h"
 #include "engine/core/Numbers.h"
+#include "engine/io/JsonText.h"
 
 namespace pellix {
 namespace {
@@ -158,9 +159,10 @@ void LevelData::ReadJson(const nlohmann::ordered_json& value, std::vector<std::s
 
 std::optional<LevelData> LevelData::FromJson(std::string_view text,
                                              std::vector<std::string>* problems) {
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    Json value = engine::ParseJson<Json>(text, &why);
     if (value.is_discarded() || !value.is_object()) {
-        if (problems) problems->push_back("not a JSON object");
+        if (problems) problems->push_back(why.empty() ? "not a JSON object" : why);
         return std::nullopt;
     }
     LevelData level;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/JsonFields.h"
+#include "engine/io/JsonText.h"
 
 namespace pellix {
 namespace {
@@ -93,7 +94,7 @@ void PlayerData::ReadJson(const nlohmann::ordered_json& value, ReadReport* repor
 }
 
 bool PlayerData::ReadJsonText(std::string_view text, ReadReport* report) {
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json value = engine::ParseJson<Json>(text);
     if (value.is_discarded() || !value.is_object()) return false;
     ReadJson(value, report);
     return true;

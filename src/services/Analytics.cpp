@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/io/JsonText.h"
 #include "engine/io/PreferenceStore.h"
 #include "services/MessageQueue.h"
 #include "services/NimbrelManager.h"
@@ -79,7 +80,7 @@ void Analytics::CountSession() {
     userData = UserData{};
     if (prefs.HasKey("nimbreldata")) {
         const std::string stored = prefs.GetString("nimbreldata");
-        auto j = nlohmann::json::parse(stored, nullptr, false);
+        auto j = pellix::engine::ParseJson(stored);
         if (userData.FromJson(j)) {
             if (userData.sessionCount < std::numeric_limits<int32_t>::max())
                 userData.sessionCount += 1;
@@ -238,10 +239,12 @@ std::string Analytics::GetRemoteConfig(const std::string& key) const {
 void Analytics::RemoteConfigCallback(const std::string& data) {
     if (remoteConfigFetched) return;
     remoteConfigFetched = true;
-    auto doc = nlohmann::json::parse(data, nullptr, false);
-    if (!doc.is_object()) {
-        std::cerr << "Nimbrel: the remote configuration is not a JSON object; built-in values "
-                     "stay\n";
+    std::string why;
+    auto doc = pellix::engine::ParseJson(data, &why);
+    if (!doc.is_discarded() && !doc.is_object()) why = "not a JSON object";
+    if (!why.empty()) {
+        std::cerr << "Nimbrel: the remote configuration is unusable (" << why
+                  << "); built-in values stay\n";
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/io/Http.h"
+#include "engine/io/JsonText.h"
 #include "services/MessageQueue.h"
 
 #ifndef PELLIX_RESOURCE_DIR
@@ -24,19 +24,33 @@ std::string ArgText(const PluginArg& a) {
     return std::to_string(std::get<int32_t>(a));
 }
 
-bool IsJsonObject(const std::string& text) {
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    return doc.is_object();
+// Empty when `text` is one JSON object, else why it is not.
+std::string JsonObjectProblem(const std::string& text) {
+    std::string why;
+    auto doc = pellix::engine::ParseJson(text, &why, {.maxBytes = kMaxConfigBytes});
+    if (doc.is_discarded()) return why;
+    if (!doc.is_object()) return "not a JSON object";
+    return {};
 }
 }  // namespace
 
-std::string ReadJsonObjectFile(const std::string& path) {
+std::string ReadJsonObjectFile(const std::string& path, std::string* problem) {
+    if (problem) problem->clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.size() > kMaxConfigBytes || !IsJsonObject(text)) return {};
+    // One byte past the cap is enough to know a file is too large.
+    std::string text;
+    char chunk[16384];
+    while (text.size() <= kMaxConfigBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, size_t(in.gcount()));
+    if (in.bad()) {
+        if (problem) *problem = "unreadable";
+        return {};
+    }
+    if (std::string why = JsonObjectProblem(text); !why.empty()) {
+        if (problem) *problem = std::move(why);
+        return {};
+    }
     return text;
 }
 
@@ -59,12 +73,15 @@ DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config)
             if (!alive || !*alive) return;
             DesktopNativePlugin* self = *alive;
             std::string text = op.Text();
-            if (op.Succeeded() && text.size() <= kMaxConfigBytes && IsJsonObject(text)) {
+            std::string why;
+            if (!op.Succeeded())
+                why = op.isNetworkError ? op.error : std::to_string(op.responseCode);
+            else
+                why = JsonObjectProblem(text);
+            if (why.empty()) {
                 MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));
             } else {
-                self->Log("remote configuration fetch failed (" +
-                          (op.isNetworkError ? op.error : std::to_string(op.responseCode)) +
-                          "); using the local file");
+                self->Log("remote configuration fetch failed (" + why + "); using the local file");
                 self->DeliverConfigFromFiles();
             }
         });
@@ -74,11 +91,21 @@ DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config)
 }
 
 void DesktopNativePlugin::DeliverConfigFromFiles() {
-    std::string text;
-    if (!config_.dataFolder.empty())
-        text = ReadJsonObjectFile(config_.dataFolder + "/remote_config.json");
-    if (text.empty())
-        text = ReadJsonObjectFile(config_.resourceFolder + "/data/services/remote_config.json");
+    std::string text, why;
+    if (!config_.dataFolder.empty()) {
+        const std::string own = config_.dataFolder + "/remote_config.json";
+        text = ReadJsonObjectFile(own, &why);
+        // A missing file is the usual case and says nothing; a file that is there and cannot
+        // be used is a mistake someone wants to hear about.
+        if (!why.empty()) Log(own + " is unusable (" + why + "); using the shipped file");
+    }
+    if (text.empty()) {
+        const std::string shipped = config_.resourceFolder + "/data/services/remote_config.json";
+        text = ReadJsonObjectFile(shipped, &why);
+        if (text.empty())
+            Log(shipped + " is " + (why.empty() ? "missing" : "unusable (" + why + ")") +
+                "; no remote configuration values");
+    }
     if (text.empty()) text = "{}";
     MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));
 }

@@ -69,7 +69,8 @@ private:
     std::shared_ptr<DesktopNativePlugin*> self_;
 };
 
-// Reads a JSON object file; empty when missing, unreadable or not an object.
-std::string ReadJsonObjectFile(const std::string& path);
+// Reads a JSON object file; empty when missing, unreadable or not an object, with the reason in
+// `problem` unless the file is simply missing.
+std::string ReadJsonObjectFile(const std::string& path, std::string* problem = nullptr);
 
 }  // namespace Nimbrel

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonText.h"
+
 namespace Nimbrel {
 
 std::string GameAnalyticsSignature(std::string_view body, std::string_view secretKey) {
@@ -21,6 +23,24 @@ std::string GameAnalyticsSignature(std::string_view body, std::string_view secre
                                   static_cast<int>(macLen));
     out.resize(n);
     return out;
+}
+
+bool GameAnalyticsInitSwitchesOff(std::string_view body) {
+    std::string why;
+    const auto answer = pellix::engine::ParseJson(body, &why);
+    if (!answer.is_object()) {
+        std::cerr << "Nimbrel: the GameAnalytics session answer is unreadable ("
+                  << (why.empty() ? "not a JSON object" : why) << "); ignored\n";
+        return false;
+    }
+    const auto it = answer.find("enabled");
+    if (it == answer.end()) return false;
+    if (!it->is_boolean()) {
+        std::cerr << "Nimbrel: the GameAnalytics session answer's \"enabled\" is not true or "
+                     "false; ignored\n";
+        return false;
+    }
+    return !it->get<bool>();
 }
 
 namespace {
@@ -189,10 +209,9 @@ void GameAnalyticsClient::StartInit(double monotonicSeconds) {
             if (!alive || !*alive) return;
             GameAnalyticsClient& c = **alive;
             if (op.Succeeded()) {
-                auto answer = nlohmann::json::parse(op.Text(), nullptr, false);
-                const bool enabled = !answer.is_object() || answer.value("enabled", true);
-                c.initState_ = enabled ? InitState::Enabled : InitState::Disabled;
-                if (!enabled)
+                c.initState_ = GameAnalyticsInitSwitchesOff(op.Text()) ? InitState::Disabled
+                                                                       : InitState::Enabled;
+                if (c.initState_ == InitState::Disabled)
                     std::cerr << "Nimbrel: GameAnalytics has this game switched off; "
                                  "events are kept\n";
                 return;

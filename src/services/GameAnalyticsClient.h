@@ -22,6 +22,11 @@ enum class GAResourceFlowType { Undefined = 0, Source = 1, Sink = 2 };
 // base64(HMAC-SHA256(key, body)).
 std::string GameAnalyticsSignature(std::string_view body, std::string_view secretKey);
 
+// Whether a session-init answer's body switches the game off: only a plain "enabled": false does.
+// Any other answer (not JSON, not an object, the member missing or of another type) says nothing
+// the client can act on and is ignored, with a console line when it was unreadable.
+bool GameAnalyticsInitSwitchesOff(std::string_view body);
+
 class GameAnalyticsClient {
 public:
     static constexpr std::string_view kSink = "gameanalytics";

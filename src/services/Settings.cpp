@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/JsonText.h"
+
 namespace Nimbrel {
 
 namespace {
@@ -54,7 +56,7 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
-            auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+            auto doc = pellix::engine::ParseJson(text.str());
             if (doc.is_object()) {
                 if (auto ga = doc.find("gameAnalytics"); ga != doc.end()) {
                     ReadText(*ga, "gameKey", s.gameAnalyticsGameKey);
@@ -83,6 +85,12 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
     ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
 
+    // Paths are appended to the endpoints, so their trailing slashes go first: the rule below
+    // must see the address that is used ("https:///" would otherwise pass and become "https:").
+    while (!s.gameAnalyticsEndpoint.empty() && s.gameAnalyticsEndpoint.back() == '/')
+        s.gameAnalyticsEndpoint.pop_back();
+    while (!s.googleAnalyticsEndpoint.empty() && s.googleAnalyticsEndpoint.back() == '/')
+        s.googleAnalyticsEndpoint.pop_back();
     const ServiceSettings builtIn;
     DropUnusableUrl(s.gameAnalyticsEndpoint, builtIn.gameAnalyticsEndpoint,
                     "the GameAnalytics endpoint");
@@ -95,10 +103,6 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
         std::cerr << "Nimbrel: the Google Analytics property id is malformed; ignored\n";
         s.androidTrackingCode.clear();
     }
-    while (!s.gameAnalyticsEndpoint.empty() && s.gameAnalyticsEndpoint.back() == '/')
-        s.gameAnalyticsEndpoint.pop_back();
-    while (!s.googleAnalyticsEndpoint.empty() && s.googleAnalyticsEndpoint.back() == '/')
-        s.googleAnalyticsEndpoint.pop_back();
     return s;
 }
 

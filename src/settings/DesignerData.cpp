@@ -5,6 +5,7 @@
 
 #include "engine/core/Numbers.h"
 #include "engine/io/Files.h"
+#include "engine/io/JsonText.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix {
@@ -20,9 +21,10 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::s
         result.problems.push_back(shown + ": missing or unreadable");
         return std::nullopt;
     }
-    Json value = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    Json value = engine::ParseJson<Json>(*text, &why);
     if (value.is_discarded()) {
-        result.problems.push_back(shown + ": not valid JSON");
+        result.problems.push_back(shown + ": not valid JSON (" + why + ")");
         return std::nullopt;
     }
     return value;

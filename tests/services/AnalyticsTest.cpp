@@ -86,6 +86,36 @@ TEST_F(AnalyticsTest, SecondUnreadableUserRecordDoesNotOverwriteTheFirstCopy) {
     EXPECT_EQ(Analytics::instance->userData.sessionCount, 1);
 }
 
+// What the native plugin delivers is outside text too: too deep a record, or one that is not an
+// object, leaves the built-in values; nested values within the limit read as their JSON text.
+TEST_F(AnalyticsTest, RemoteConfigurationThatCannotBeReadLeavesBuiltInValues) {
+    const std::string nested = std::string(63, '[') + std::string(63, ']');  // 64 with the object
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"level5\":" + std::string(100000, '[') + std::string(100000, ']') + "}", ""},
+        {"{\"level5\":\"x\"", ""},
+        {"[\"level5\"]", ""},
+        {"", ""},
+        {"{\"level5\":" + nested + "}", nested},
+        {R"({"level5":"slow"})", "slow"},
+    };
+    for (const auto& [text, value] : cases) {
+        Launch();
+        Deliver("NimbrelManager", "RemoteConfigCallback", text);
+        EXPECT_TRUE(NimbrelManager::IsRemoteConfigReady());
+        EXPECT_EQ(NimbrelManager::GetRemoteConfig("level5"), value) << text.substr(0, 40);
+    }
+}
+
+// Stored records are outside text: a "nimbreldata" too deep to read is kept aside like any
+// other unreadable record.
+TEST_F(AnalyticsTest, DeeplyNestedUserRecordIsKeptAside) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    prefs->SetString("nimbreldata", deep);
+    Launch();
+    EXPECT_EQ(prefs->GetString("nimbreldata.unreadable"), deep);
+    EXPECT_EQ(Analytics::instance->userData.sessionCount, 1);
+}
+
 TEST_F(AnalyticsTest, D3IsSentOnceMoreThanThreeDaysAfterTheInstallDay) {
     // Installed on 17 May at 23:59 UTC; the edge is 20 May 00:00 UTC exactly.
     const int64_t may17Midnight = kMay17Noon - kDay / 2;
@@ -217,4 +247,24 @@ TEST(ServiceSettings, FileThenEnvironmentAndUnsafeValuesDropped) {
         EXPECT_FALSE(IsTrackingCode(bad)) << bad;
     EXPECT_TRUE(IsAllowedServiceUrl("http://127.0.0.1:8080/x"));
     EXPECT_FALSE(IsAllowedServiceUrl("http://127.0.0.1.evil.example/"));
+}
+
+// Trailing slashes come off an endpoint before the address rule looks at it, so what is left is
+// an address that passed (found by the services settings fuzzer: "https:///" became "https:").
+TEST(ServiceSettings, EndpointsAreCheckedAfterTheirTrailingSlashesGo) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"https:///", ""},
+        {"https:////", ""},
+        {"https://api.example.com///", "https://api.example.com"},
+        {"http://127.0.0.1:9/", "http://127.0.0.1:9"},
+    };
+    for (const auto& [given, kept] : cases) {
+        TempDir dir;
+        std::ofstream(dir.path + "/services.json") << nlohmann::json{
+            {"gameAnalytics", {{"endpoint", given}}},
+            {"googleAnalytics", {{"endpoint", given}}}}.dump();
+        const auto s = ServiceSettings::Load(dir.path);
+        EXPECT_EQ(s.gameAnalyticsEndpoint, kept) << given;
+        EXPECT_EQ(s.googleAnalyticsEndpoint, kept) << given;
+    }
 }

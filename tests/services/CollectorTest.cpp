@@ -221,6 +221,36 @@ TEST_F(Collector, EventsWaitForTheSessionInitAndAreKeptWhileTheGameIsSwitchedOff
     EXPECT_EQ(collector.GameAnalyticsEvents().size(), 4u);
 }
 
+// No session answer can end the game: only a plain "enabled": false switches the game off;
+// anything else that cannot be read is ignored and the events flow.
+TEST_F(Collector, EverySessionAnswerIsReadOrIgnored) {
+    using State = GameAnalyticsClient::InitState;
+    const std::vector<std::pair<std::string, State>> cases = {
+        {R"({"enabled":"yes"})", State::Enabled},
+        {R"({"enabled":0})", State::Enabled},
+        {R"({"enabled":null})", State::Enabled},
+        {R"({"enabled":{"enabled":false}})", State::Enabled},
+        {R"({"server_ts":"soon"})", State::Enabled},
+        {R"([false])", State::Enabled},
+        {R"("enabled")", State::Enabled},
+        {"", State::Enabled},
+        {"<html>gateway</html>", State::Enabled},
+        {std::string("\0\x01\xff", 3), State::Enabled},
+        {"{\"enabled\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         State::Enabled},
+        {R"({"enabled":true})", State::Enabled},
+        {R"({"enabled":false,"server_ts":1})", State::Disabled},
+    };
+    for (const auto& [body, state] : cases) {
+        collector.initBody = body;
+        Launch();
+        auto* ga = Analytics::instance->GameAnalyticsClientOrNull();
+        ASSERT_NE(ga, nullptr);
+        EXPECT_TRUE(Pump([&] { return ga->Init() == state; })) << body.substr(0, 40);
+        NimbrelManager::Shutdown();
+    }
+}
+
 TEST_F(Collector, ProgressionAttemptsAreCountedAcrossLaunches) {
     Launch();
     using S = GAProgressionStatus;

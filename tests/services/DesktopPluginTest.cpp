@@ -133,3 +133,77 @@ TEST_F(DesktopPlugin, RemoteConfigurationFetchedFromTheConfiguredAddress) {
         PumpUntil(NimbrelManager::IsRemoteConfigReady, [] { NimbrelManager::Update(0.016f); }));
     EXPECT_EQ(NimbrelManager::GetRemoteConfig("speed_slow"), "bundled");
 }
+
+// Remote configuration files that cannot be used are named on the console with the reason, and
+// the shipped file is used in their place.
+TEST_F(DesktopPlugin, UnusableRemoteConfigurationFilesAreReported) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"", "empty"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data (byte 0x1A at offset 6)"},
+        {"{\"meta\":\"caf\xE9\"}", "not UTF-8 text (byte 0xE9 at offset 12)"},
+        {"{\"k\":\"" + std::string((1 << 20) + 1, 'x') + "\"}", "larger than 1048576 bytes"},
+        {"{broken", "not JSON (syntax error at byte 2)"},
+        {"[1,2]", "not a JSON object"},
+        {"{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested deeper than 64 levels"},
+    };
+    Write(resources.path + "/data/services/remote_config.json", R"({"first_level_to_menu":"3"})");
+    const std::string own = dir.path + "/remote_config.json";
+    for (const auto& c : cases) {
+        Write(own, c.text);
+        Launch();
+        Frames(0.1f);
+        EXPECT_EQ(NimbrelManager::GetRemoteConfig("first_level_to_menu"), "3") << c.reason;
+        const auto& log = Plugin().ConsoleLog();
+        const std::string line = own + " is unusable (" + c.reason + "); using the shipped file";
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+        NimbrelManager::Shutdown();
+    }
+
+    // A good file says nothing; a missing shipped file is named too.
+    Write(own, R"({"first_level_to_menu":"5"})");
+    Launch();
+    Frames(0.1f);
+    EXPECT_EQ(NimbrelManager::GetRemoteConfig("first_level_to_menu"), "5");
+    for (const auto& line : Plugin().ConsoleLog())
+        EXPECT_EQ(line.find("remote_config.json"), std::string::npos) << line;
+    NimbrelManager::Shutdown();
+    std::filesystem::remove(own);
+    std::filesystem::remove(resources.path + "/data/services/remote_config.json");
+    Launch();
+    Frames(0.1f);
+    EXPECT_TRUE(NimbrelManager::IsRemoteConfigReady());
+    EXPECT_EQ(Plugin().ConsoleLog().back(),
+              resources.path +
+                  "/data/services/remote_config.json is missing; no remote configuration values");
+}
+
+// A configuration nested 100,000 deep once took the process down on every launch; from the
+// address or from the file it is refused, reported, and the shipped values are used.
+TEST_F(DesktopPlugin, DeeplyNestedRemoteConfigurationIsRefused) {
+    const std::string deep =
+        "{\"speed_slow\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    Write(resources.path + "/data/services/remote_config.json", R"({"speed_slow":"bundled"})");
+    Write(dir.path + "/remote_config.json", deep);
+    Launch();
+    Frames(0.1f);
+    EXPECT_EQ(NimbrelManager::GetRemoteConfig("speed_slow"), "bundled");
+    NimbrelManager::Shutdown();
+
+    std::filesystem::remove(dir.path + "/remote_config.json");
+    services_test::TestCollector server;
+    server.configBody = deep;
+    Launch(server.Url() + "/config");
+    ASSERT_TRUE(
+        PumpUntil(NimbrelManager::IsRemoteConfigReady, [] { NimbrelManager::Update(0.016f); }));
+    EXPECT_EQ(NimbrelManager::GetRemoteConfig("speed_slow"), "bundled");
+    const auto& log = Plugin().ConsoleLog();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "remote configuration fetch failed (nested deeper than 64 levels); using "
+                        "the local file"),
+              log.end());
+}

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -41,8 +42,10 @@ public:
             if (!initStatuses_.empty()) initStatuses_.erase(initStatuses_.begin());
             if (res.status == 200) {
                 ++initAccepted_;
-                res.set_content(nlohmann::json{{"enabled", gameEnabled}, {"server_ts", 1}}.dump(),
-                                "application/json");
+                res.set_content(
+                    initBody ? *initBody
+                             : nlohmann::json{{"enabled", gameEnabled}, {"server_ts", 1}}.dump(),
+                    "application/json");
             }
         });
         server_.Post("/batch", [this](const httplib::Request& req, httplib::Response& res) {
@@ -118,6 +121,8 @@ public:
         return initAccepted_;
     }
     bool gameEnabled = true;
+    // When set, the init is answered with this body instead of the usual object.
+    std::optional<std::string> initBody;
 
     int configStatus = 200;
     std::string configBody = R"({"speed_slow":"0.7"})";

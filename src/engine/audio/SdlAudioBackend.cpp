@@ -34,7 +34,103 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// Our clips are plain PCM (integer or float). SDL also decodes compressed WAV formats, and it
+// allocates what a header claims before checking it against the file: a few bytes claiming
+// ADPCM, or a data chunk of gigabytes, made it ask for that much. So only PCM files whose data
+// chunk fits in the file reach it. The source is left at its start.
+bool IsPlainPcmWave(SDL_RWops* source) {
+    const Sint64 size = SDL_RWsize(source);
+    Uint8 head[12];
+    bool pcm = false, fits = false;
+    if (size > 0 && SDL_RWread(source, head, 1, 12) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        Uint8 chunk[8];
+        // The first chunks are short; a data chunk further in than this is no file of ours.
+        for (int i = 0; i < 16 && SDL_RWread(source, chunk, 1, 8) == 8; ++i) {
+            const Uint32 length = Uint32(chunk[4]) | Uint32(chunk[5]) << 8 |
+                                  Uint32(chunk[6]) << 16 | Uint32(chunk[7]) << 24;
+            const Sint64 at = SDL_RWtell(source);
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                fits = at >= 0 && Sint64(length) <= size - at;
+                break;
+            }
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                Uint8 tag[2];
+                if (length < 2 || SDL_RWread(source, tag, 1, 2) != 2) break;
+                const int format = tag[0] | tag[1] << 8;
+                pcm = format == 1 || format == 3;  // PCM, IEEE float
+            }
+            if (SDL_RWseek(source, at + Sint64(length) + (length & 1), RW_SEEK_SET) < 0) break;
+        }
+    }
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    return pcm && fits;
+}
+
 }  // namespace
+
+bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16_t>& samples,
+               std::string* error) {
+    samples.clear();
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (!source) return fail(SDL_GetError());
+    if (!IsPlainPcmWave(source)) {
+        SDL_RWclose(source);
+        return fail("not a PCM WAV file, or cut short");
+    }
+    channels = std::max(channels, 1);
+    SDL_AudioSpec wavFormat{};
+    Uint8* wav = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &wav, &bytes)) return fail(SDL_GetError());
+    const Uint32 frameBytes =
+        (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * std::max<Uint32>(wavFormat.channels, 1);
+    bytes -= bytes % std::max<Uint32>(frameBytes, 1);  // a cut-off last frame is dropped
+    if (bytes == 0) {
+        // SDL hands back no buffer at all for an empty data chunk.
+        SDL_FreeWAV(wav);
+        return fail("no sound in the file");
+    }
+    SDL_AudioCVT cvt;
+    const int needed =
+        bytes > kMaxClipBytes
+            ? -1
+            : SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                AUDIO_S16SYS, static_cast<Uint8>(channels), frequency);
+    if (needed < 0) {
+        std::string why = bytes > kMaxClipBytes ? "too long" : SDL_GetError();
+        SDL_FreeWAV(wav);
+        return fail("cannot convert: " + why);
+    }
+    if (needed == 0) {
+        samples.resize(bytes / sizeof(int16_t));
+        std::memcpy(samples.data(), wav, samples.size() * sizeof(int16_t));
+    } else {
+        // The conversion works in place in a buffer big enough for every stage.
+        std::vector<Uint8> work(size_t(bytes) * std::max(cvt.len_mult, 1));
+        std::memcpy(work.data(), wav, bytes);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            SDL_FreeWAV(wav);
+            return fail(std::string("cannot convert: ") + SDL_GetError());
+        }
+        // Resampling a frame or two down can leave nothing.
+        if (size_t(cvt.len_cvt) < sizeof(int16_t) * size_t(channels)) {
+            SDL_FreeWAV(wav);
+            return fail("no sound in the file");
+        }
+        samples.resize(size_t(cvt.len_cvt) / sizeof(int16_t));
+        std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+    }
+    SDL_FreeWAV(wav);
+    // Whole output frames only, so every channel's position stays on a frame boundary.
+    samples.resize(samples.size() - samples.size() % size_t(channels));
+    return true;
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -87,52 +183,14 @@ AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     std::string path = ResourceLocator::Sound(name);
     if (path.empty()) return kNoClip;
 
-    SDL_AudioSpec wavFormat{};
-    Uint8* wav = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &wav, &bytes)) {
-        std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), SDL_GetError());
-        return kNoClip;
-    }
-    const Uint32 frameBytes =
-        (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * std::max<Uint32>(wavFormat.channels, 1);
-    bytes -= bytes % std::max<Uint32>(frameBytes, 1);  // a cut-off last frame is dropped
-    SDL_AudioCVT cvt;
-    const int needed =
-        bytes > kMaxClipBytes
-            ? -1
-            : SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
-                                AUDIO_S16SYS, static_cast<Uint8>(outputChannels_), frequency_);
-    if (needed < 0) {
-        std::fprintf(stderr, "pellix: cannot convert sound %s: %s\n", path.c_str(),
-                     bytes > kMaxClipBytes ? "too long" : SDL_GetError());
-        SDL_FreeWAV(wav);
-        return kNoClip;
-    }
-
     auto clip = std::make_unique<Clip>();
     clip->name = std::string(name);
-    if (needed == 0) {
-        clip->samples.resize(bytes / sizeof(int16_t));
-        std::memcpy(clip->samples.data(), wav, clip->samples.size() * sizeof(int16_t));
-    } else {
-        // The conversion works in place in a buffer big enough for every stage.
-        std::vector<Uint8> work(size_t(bytes) * std::max(cvt.len_mult, 1));
-        std::memcpy(work.data(), wav, bytes);
-        cvt.buf = work.data();
-        cvt.len = static_cast<int>(bytes);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            std::fprintf(stderr, "pellix: cannot convert sound %s: %s\n", path.c_str(),
-                         SDL_GetError());
-            SDL_FreeWAV(wav);
-            return kNoClip;
-        }
-        clip->samples.resize(size_t(cvt.len_cvt) / sizeof(int16_t));
-        std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(int16_t));
+    std::string error;
+    if (!DecodeWav(SDL_RWFromFile(path.c_str(), "rb"), frequency_, outputChannels_, clip->samples,
+                   &error)) {
+        std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), error.c_str());
+        return kNoClip;
     }
-    SDL_FreeWAV(wav);
-    // Whole output frames only, so every channel's position stays on a frame boundary.
-    clip->samples.resize(clip->samples.size() - clip->samples.size() % outputChannels_);
     clips_.push_back(std::move(clip));
     return static_cast<AudioClip>(clips_.size() - 1);
 }

@@ -13,6 +13,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Mixer.h"
 
+struct SDL_RWops;
+
 namespace pellix::engine {
 
 class SdlAudioBackend : public AudioBackend {
@@ -54,6 +56,12 @@ private:
     // Shared with the callback: used only with the device locked (the callback runs locked).
     Mixer mixer_;
 };
+
+// Reads a WAV file from `source` (closed when done; null is a failure) and converts it to 16-bit
+// samples at `frequency` with `channels` interleaved. False, with the reason in `error`, for a
+// file SDL cannot read or convert, or one too long to be a clip of ours.
+bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16_t>& samples,
+               std::string* error = nullptr);
 
 // The device when there is one, else the silent backend: what the game plays through.
 std::unique_ptr<AudioBackend> OpenAudioOrSilent(std::string* error = nullptr);

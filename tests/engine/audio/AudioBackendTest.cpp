@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/resources/ResourceLocator.h"
@@ -179,6 +181,47 @@ TEST_F(SdlAudioFilesTest, ConvertsClipsAndRefusesBrokenFiles) {
     while (b->IsPlaying(1) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(b->IsPlaying(1));
+}
+
+// Files with no whole frame of sound are refused, whatever conversion they would need (found by
+// the WAV fuzzer: an empty data chunk came back as a null buffer that was copied from).
+TEST(DecodeWavTest, FilesWithoutAWholeFrameAreRefused) {
+    auto cutTo = [](std::vector<uint8_t> w, size_t dataBytes) {
+        w.resize(44 + dataBytes);
+        for (int k = 0; k < 4; ++k)
+            w[40 + k] = uint8_t(dataBytes >> (8 * k));
+        return w;
+    };
+    std::vector<uint8_t> adpcm = Wave(22050, 1, 16, 4);
+    adpcm[20] = 2;  // the format tag
+    std::vector<uint8_t> oversized = Wave(44100, 2, 16, 4);
+    oversized[43] = 0x97;  // the data chunk's length, high byte
+    struct Case {
+        std::vector<uint8_t> file;
+        int frequency, channels;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        {cutTo(Wave(22050, 1, 8, 4), 0), 22050, 1, false},   // would be converted
+        {cutTo(Wave(44100, 2, 16, 4), 0), 44100, 2, false},  // taken as it is
+        {cutTo(Wave(44100, 2, 16, 4), 3), 44100, 2, false},  // less than one frame
+        {cutTo(Wave(44100, 2, 16, 4), 4), 44100, 2, true},
+        {Wave(22050, 1, 8, 4), 44100, 2, true},
+        // Found by the fuzzer: a few bytes claiming MS ADPCM, or a data chunk claiming 2.5 GB,
+        // made SDL ask for gigabytes; a very high rate resampled to nothing.
+        {adpcm, 44100, 2, false},
+        {oversized, 44100, 2, false},
+        {Wave(1201698, 1, 8, 16), 44100, 2, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<int16_t> samples;
+        std::string error;
+        const bool ok = DecodeWav(SDL_RWFromConstMem(c.file.data(), int(c.file.size())),
+                                  c.frequency, c.channels, samples, &error);
+        EXPECT_EQ(ok, c.ok) << c.file.size() << " bytes: " << error;
+        EXPECT_EQ(error.empty(), c.ok) << error;
+        EXPECT_EQ(samples.empty(), !c.ok);
+    }
 }
 
 // With no usable device the game still gets a backend, a silent one.
