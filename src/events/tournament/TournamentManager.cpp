@@ -28,18 +28,18 @@ std::string Padded(int64_t value, int digits) {
 
 const std::vector<std::string>& ColorWords() {
     static const std::vector<std::string> words = {
-        "Orange", "Yellow", "Green", "Blue", "Purple", "Gold",   "Cyan",   "Olive",  "Maroon",
-        "Navy",   "Red",    "Silver", "Lime", "Indigo", "Violet", "Pink", "Grey", "Bronze"};
+        "Orange", "Yellow", "Green",  "Blue", "Purple", "Gold",   "Cyan", "Olive", "Maroon",
+        "Navy",   "Red",    "Silver", "Lime", "Indigo", "Violet", "Pink", "Grey",  "Bronze"};
     return words;
 }
 
 const std::vector<std::string>& AnimalWords() {
     static const std::vector<std::string> words = {
-        "Ant",     "Bear",   "Bee",     "Bird",     "Camel",  "Cat",     "Cheetah", "Chicken",
-        "Croco",   "Deer",   "Dog",     "Dolphin",  "Duck",   "Eagle",   "Fish",    "Fly",
-        "Fox",     "Frog",   "Giraffe", "Goat",     "Hamster", "Hippo",  "Horse",   "Kitten",
-        "Lion",    "Monkey", "Octopus", "Owl",      "Panda",  "Puppy",   "Rabbit",  "Squirrel",
-        "Tiger",   "Turtle", "Wolf",    "Zebra"};
+        "Ant",   "Bear",   "Bee",     "Bird",    "Camel",   "Cat",   "Cheetah", "Chicken",
+        "Croco", "Deer",   "Dog",     "Dolphin", "Duck",    "Eagle", "Fish",    "Fly",
+        "Fox",   "Frog",   "Giraffe", "Goat",    "Hamster", "Hippo", "Horse",   "Kitten",
+        "Lion",  "Monkey", "Octopus", "Owl",     "Panda",   "Puppy", "Rabbit",  "Squirrel",
+        "Tiger", "Turtle", "Wolf",    "Zebra"};
     return words;
 }
 
@@ -59,8 +59,8 @@ bool TournamentManager::ClaimBeforeAwake() {
 
 void TournamentManager::Awake() {
     std::vector<std::string> problems;
-    settings =
-        TournamentSettings::Load(DesignerData::DataDir() / TournamentSettings::kFileName, &problems);
+    settings = TournamentSettings::Load(DesignerData::DataDir() / TournamentSettings::kFileName,
+                                        &problems);
     for (const auto& p : problems)
         std::cerr << "pellix: " << p << "\n";
     colors = ColorWords();
@@ -103,8 +103,8 @@ void TournamentManager::Load() {
             read = TournanentData{};
         }
         if (std::string damage = read.Damage(settings.progressACs.size()); !damage.empty()) {
-            problem += std::string(problem.empty() ? "" : "; ") + damage +
-                       "; the bots are left out";
+            problem +=
+                std::string(problem.empty() ? "" : "; ") + damage + "; the bots are left out";
             read.ClearBots();
         }
     }
@@ -148,9 +148,11 @@ void TournamentManager::Design(const std::string& name) const {
 }
 
 std::string TournamentManager::GetRandomName() {
-    if (colorLength <= 0 || animalLength <= 0) return "Bot" + std::to_string(engine::Random::Range(10, 99));
+    if (colorLength <= 0 || animalLength <= 0)
+        return "Bot" + std::to_string(engine::Random::Range(10, 99));
     const int c = engine::Random::Range(0, std::min(colorLength, static_cast<int>(colors.size())));
-    const int a = engine::Random::Range(0, std::min(animalLength, static_cast<int>(animals.size())));
+    const int a =
+        engine::Random::Range(0, std::min(animalLength, static_cast<int>(animals.size())));
     return colors[static_cast<size_t>(c)] + animals[static_cast<size_t>(a)] +
            std::to_string(engine::Random::Range(10, 99));
 }
@@ -173,8 +175,8 @@ void TournamentManager::SendStars(int32_t stars) {
     d.ClearBots();
     int top = engine::Random::Range(250, 350);
     const std::string range = Remote("tmt_top_score");
-    if (auto colon = range.find(':'); colon != std::string::npos &&
-                                      range.find(':', colon + 1) == std::string::npos) {
+    if (auto colon = range.find(':');
+        colon != std::string::npos && range.find(':', colon + 1) == std::string::npos) {
         auto low = engine::ParseInt(std::string_view(range).substr(0, colon));
         auto high = engine::ParseInt(std::string_view(range).substr(colon + 1));
         if (low && high && *low > 0 && *low < *high) top = engine::Random::Range(*low, *high);
@@ -186,8 +188,8 @@ void TournamentManager::SendStars(int32_t stars) {
         d.names.push_back(GetRandomName());
         d.progressAC.push_back(engine::Random::Range(0, curves));
         const double shape = settings.overallScoresAC.Evaluate(static_cast<float>(i) / players);
-        d.finalScores.push_back(ToInt32(engine::RoundHalfEven(shape * top) +
-                                        engine::Random::Range(-15, 15)));
+        d.finalScores.push_back(
+            ToInt32(engine::RoundHalfEven(shape * top) + engine::Random::Range(-15, 15)));
     }
     d.score = stars;
     Store();
@@ -263,7 +265,8 @@ GrantedRewards TournamentManager::Claim() {
     const TournanentData tournamentBefore = tournanentData;
 
     GrantedRewards granted;
-    if (const auto* tier = settings.RewardTier(rank)) granted = TournamentReward::Grant(*tier, player);
+    if (const auto* tier = settings.RewardTier(rank))
+        granted = TournamentReward::Grant(*tier, player);
     tournanentData = TournanentData{};
     // The reward and the reset land together or not at all: a kill in between can neither
     // pay twice (reward saved, tournament still waiting) nor lose the reward.

@@ -76,15 +76,15 @@ TournamentSettings TournamentSettings::Defaults() {
         ProgressCurve{{{0.0f, 0.0f}, {0.7f, 0.3f}, {1.0f, 1.0f}}},
     };
     s.overallScoresAC = ProgressCurve{{{0.0f, 1.0f}, {0.3f, 0.55f}, {1.0f, 0.08f}}};
-    s.rewards = {{{"coins", "500"}}, {{"coins", "300"}}, {{"coins", "200"}}, {{"coins", "100"}},
-                 {}};
+    s.rewards = {
+        {{"coins", "500"}}, {{"coins", "300"}}, {{"coins", "200"}}, {{"coins", "100"}}, {}};
     return s;
 }
 
 const std::vector<TournamentRewardItem>* TournamentSettings::RewardTier(int rank) const {
     if (rewards.empty()) return nullptr;
-    const size_t tier = std::min<size_t>(static_cast<size_t>(std::max(rank, 1)) - 1,
-                                         rewards.size() - 1);
+    const size_t tier =
+        std::min<size_t>(static_cast<size_t>(std::max(rank, 1)) - 1, rewards.size() - 1);
     return &rewards[tier];
 }
 
@@ -110,21 +110,24 @@ void TournamentSettings::ReadJson(const Json& value, std::vector<std::string>* o
                 }
             }
             if (!it->is_array() || it->empty())
-                problems.push_back("\"progressACs\" must be a list of at least one curve, so the "
-                                   "default curves are used");
+                problems.push_back(
+                    "\"progressACs\" must be a list of at least one curve, so the "
+                    "default curves are used");
             if (ok) progressACs = std::move(curves);
         }
         if (auto it = value.find("overallScoresAC"); it != value.end()) {
             if (auto curve = ReadCurve(*it, 10.0f))
                 overallScoresAC = std::move(*curve);
             else
-                problems.push_back("\"overallScoresAC\" must be a list of [x, y] points, x rising "
-                                   "from 0 to 1 and y from 0 to 10, so the default curve is used");
+                problems.push_back(
+                    "\"overallScoresAC\" must be a list of [x, y] points, x rising "
+                    "from 0 to 1 and y from 0 to 10, so the default curve is used");
         }
         if (auto it = value.find("rewards"); it != value.end()) {
             if (!it->is_array()) {
-                problems.push_back("\"rewards\" must be a list of reward tiers, so the default "
-                                   "rewards are used");
+                problems.push_back(
+                    "\"rewards\" must be a list of reward tiers, so the default "
+                    "rewards are used");
             } else {
                 std::vector<std::vector<TournamentRewardItem>> tiers;
                 for (size_t t = 0; t < it->size(); ++t) {
@@ -132,8 +135,9 @@ void TournamentSettings::ReadJson(const Json& value, std::vector<std::string>* o
                     std::vector<TournamentRewardItem> items;
                     const std::string where = "\"rewards\"[" + std::to_string(t) + "]";
                     if (!tier.is_array()) {
-                        problems.push_back(where + " must be a list of {key, amount}; the tier "
-                                                   "pays nothing");
+                        problems.push_back(where +
+                                           " must be a list of {key, amount}; the tier "
+                                           "pays nothing");
                         tiers.push_back({});
                         continue;
                     }
@@ -144,8 +148,9 @@ void TournamentSettings::ReadJson(const Json& value, std::vector<std::string>* o
                         auto amount = item.is_object() ? item.find("amount") : item.end();
                         if (!item.is_object() || key == item.end() || !key->is_string() ||
                             amount == item.end() || !amount->is_string()) {
-                            problems.push_back(at + " must be {\"key\": text, \"amount\": text}; "
-                                                    "it is left out");
+                            problems.push_back(at +
+                                               " must be {\"key\": text, \"amount\": text}; "
+                                               "it is left out");
                             continue;
                         }
                         auto n = engine::ParseInt(amount->get<std::string>());
@@ -176,8 +181,9 @@ TournamentSettings TournamentSettings::Load(const std::filesystem::path& file,
         if (auto value = ParseOutsideJson(*text))
             settings.ReadJson(*value, &found);
         else
-            found.push_back("not valid JSON (or nested too deeply); the built-in tournament is "
-                            "used");
+            found.push_back(
+                "not valid JSON (or nested too deeply); the built-in tournament is "
+                "used");
     } else {
         found.push_back("missing or unreadable; the built-in tournament is used");
     }

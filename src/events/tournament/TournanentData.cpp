@@ -32,8 +32,7 @@ bool TournanentData::ReadJsonText(std::string_view text, ReadReport* report) {
     if (json_fields::Member(*value, "score", score) == Read::WrongType) note("score");
     if (auto it = value->find("endTimeLong"); it != value->end()) {
         if (it->is_number_integer() &&
-            (!it->is_number_unsigned() ||
-             it->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)))
+            (!it->is_number_unsigned() || it->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)))
             endTimeLong = it->get<int64_t>();
         else
             note("endTimeLong");
