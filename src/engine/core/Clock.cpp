@@ -70,21 +70,28 @@ LocalDateTime Clock::CalendarFromUnix(int64_t unixSeconds, int64_t offsetSeconds
     return out;
 }
 
-SystemClock::SystemClock() : startNanos_(kProcessStartNanos) {}
-
-int64_t SystemClock::UtcNowSeconds() const {
-    return static_cast<int64_t>(std::floor(UtcNow()));
+int64_t Clock::UnixFromCalendar(const LocalDateTime& date) {
+    // Months past the year's end roll into the next year, then days from a civil date (the
+    // inverse of CalendarFromUnix's era arithmetic); days past the month's end simply add on.
+    int64_t y = date.year;
+    int64_t m0 = static_cast<int64_t>(date.month) - 1;
+    y += FloorDiv(m0, 12);
+    const int64_t m = m0 - FloorDiv(m0, 12) * 12 + 1;
+    y -= m <= 2;
+    const int64_t era = FloorDiv(y, 400);
+    const int64_t yoe = y - era * 400;
+    const int64_t mp = m > 2 ? m - 3 : m + 9;
+    const int64_t doy = (153 * mp + 2) / 5 + date.day - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days = era * 146097 + doe - 719468;
+    return days * 86400 + static_cast<int64_t>(date.hour) * 3600 +
+           static_cast<int64_t>(date.minute) * 60 + date.second;
 }
 
-double SystemClock::UtcNow() const {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(now).count();
-}
-
-LocalDateTime SystemClock::LocalNow() const {
-    std::time_t now = std::time(nullptr);
+LocalDateTime Clock::SystemZoneCalendar(int64_t unixSeconds) {
+    std::time_t now = static_cast<std::time_t>(unixSeconds);
     std::tm tm{};
-    if (!localtime_r(&now, &tm)) return CalendarFromUnix(static_cast<int64_t>(now));
+    if (!localtime_r(&now, &tm)) return CalendarFromUnix(unixSeconds);
     LocalDateTime out;
     out.year = tm.tm_year + 1900;
     out.month = tm.tm_mon + 1;
@@ -97,6 +104,39 @@ LocalDateTime SystemClock::LocalNow() const {
     return out;
 }
 
+int64_t Clock::SystemZoneUtcFromLocal(const LocalDateTime& local) {
+    std::tm tm{};
+    tm.tm_year = local.year - 1900;
+    tm.tm_mon = local.month - 1;
+    tm.tm_mday = local.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_sec = local.second;
+    tm.tm_isdst = -1;  // let the zone's rules say whether daylight saving applies that day
+    const std::time_t t = mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return UnixFromCalendar(local);
+    return static_cast<int64_t>(t);
+}
+
+SystemClock::SystemClock() : startNanos_(kProcessStartNanos) {}
+
+int64_t SystemClock::UtcNowSeconds() const {
+    return static_cast<int64_t>(std::floor(UtcNow()));
+}
+
+double SystemClock::UtcNow() const {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(now).count();
+}
+
+LocalDateTime SystemClock::LocalNow() const {
+    return SystemZoneCalendar(static_cast<int64_t>(std::time(nullptr)));
+}
+
+int64_t SystemClock::UtcFromLocal(const LocalDateTime& local) const {
+    return SystemZoneUtcFromLocal(local);
+}
+
 double SystemClock::RealtimeSinceStartup() const {
     return static_cast<double>(SteadyNanos() - startNanos_) * 1e-9;
 }
@@ -106,7 +146,13 @@ int64_t ManualClock::UtcNowSeconds() const {
 }
 
 LocalDateTime ManualClock::LocalNow() const {
+    if (systemZone_) return SystemZoneCalendar(UtcNowSeconds());
     return CalendarFromUnix(UtcNowSeconds(), offset_);
+}
+
+int64_t ManualClock::UtcFromLocal(const LocalDateTime& local) const {
+    if (systemZone_) return SystemZoneUtcFromLocal(local);
+    return UnixFromCalendar(local) - offset_;
 }
 
 void ManualClock::Advance(double seconds) {

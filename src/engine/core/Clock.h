@@ -25,6 +25,10 @@ public:
     // The same with the fraction.
     virtual double UtcNow() const = 0;
     virtual LocalDateTime LocalNow() const = 0;
+    // The UTC second at which the local wall clock reads `local` (year, month, day, hour, minute,
+    // second; a day or month past its end rolls over). Calendar arithmetic in local time (the
+    // next midnight, a week ahead) goes through here: the zone's offset may differ on that day.
+    virtual int64_t UtcFromLocal(const LocalDateTime& local) const = 0;
     // Monotonic seconds since the process (or the clock) started.
     virtual double RealtimeSinceStartup() const = 0;
     // Told the unscaled duration of each frame by the frame loop (a manual clock may follow it).
@@ -37,6 +41,12 @@ public:
 
     // Calendar of `unixSeconds` shifted by `offsetSeconds` (the local zone's offset from UTC).
     static LocalDateTime CalendarFromUnix(int64_t unixSeconds, int64_t offsetSeconds = 0);
+    // Seconds from 1970-01-01 00:00 to the wall-clock reading `date` in a zone without offset
+    // (fields out of their range roll over, as in mktime).
+    static int64_t UnixFromCalendar(const LocalDateTime& date);
+    // The C library's local zone (TZ): the calendar of a UTC second and back.
+    static LocalDateTime SystemZoneCalendar(int64_t unixSeconds);
+    static int64_t SystemZoneUtcFromLocal(const LocalDateTime& local);
 };
 
 // The device's clocks: system UTC, the C library's local time zone, steady time since start.
@@ -46,6 +56,7 @@ public:
     int64_t UtcNowSeconds() const override;
     double UtcNow() const override;
     LocalDateTime LocalNow() const override;
+    int64_t UtcFromLocal(const LocalDateTime& local) const override;
     double RealtimeSinceStartup() const override;
 
 private:
@@ -62,11 +73,15 @@ public:
     int64_t UtcNowSeconds() const override;
     double UtcNow() const override { return utc_; }
     LocalDateTime LocalNow() const override;
+    int64_t UtcFromLocal(const LocalDateTime& local) const override;
     double RealtimeSinceStartup() const override { return realtime_; }
     void OnFrame(double unscaledDt) override;
 
     void SetUtc(double utcSeconds) { utc_ = utcSeconds; }
     void SetLocalOffset(int64_t seconds) { offset_ = seconds; }
+    // When set, local time follows the C library's zone (TZ, with its daylight-saving rules)
+    // instead of the fixed offset: for tests of what happens across a clock change.
+    void UseSystemZone(bool use) { systemZone_ = use; }
     void SetRealtime(double seconds) { realtime_ = seconds; }
     // Moves UTC and realtime forward together.
     void Advance(double seconds);
@@ -78,6 +93,7 @@ private:
     int64_t offset_;
     double realtime_ = 0.0;
     bool followFrames_ = false;
+    bool systemZone_ = false;
 };
 
 }  // namespace pellix::engine

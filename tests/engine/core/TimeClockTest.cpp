@@ -5,6 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "support/TimeZoneScope.h"
 
 using namespace pellix::engine;
 
@@ -111,4 +112,33 @@ TEST(Clock, SystemClockAgreesWithTheCLibrary) {
     double r2 = sys.RealtimeSinceStartup();
     EXPECT_GE(r2, r1);
     EXPECT_GE(r1, 0.0);
+}
+
+TEST(Clock, UnixFromCalendarInvertsCalendarFromUnixAndRollsOver) {
+    for (int64_t unix : {int64_t{0}, int64_t{951782400}, int64_t{1704067199}, int64_t{1735603200},
+                         int64_t{1700000000}, int64_t{-1}, int64_t{4102444800}}) {
+        EXPECT_EQ(Clock::UnixFromCalendar(Clock::CalendarFromUnix(unix)), unix) << unix;
+    }
+    // 32 December is 1 January of the next year; month 13 is January too.
+    LocalDateTime d;
+    d.year = 2025, d.month = 12, d.day = 32;
+    EXPECT_EQ(Clock::UnixFromCalendar(d), 1767225600);  // 2026-01-01 00:00 UTC
+    d.month = 13, d.day = 1;
+    EXPECT_EQ(Clock::UnixFromCalendar(d), 1767225600);
+}
+
+TEST(Clock, ManualClockConvertsLocalTimesWithItsOffsetOrTheSystemZone) {
+    LocalDateTime midnight;
+    midnight.year = 2026, midnight.month = 10, midnight.day = 26;  // Monday after the change
+    ManualClock clock(1792836000.0, 7200);
+    EXPECT_EQ(clock.UtcFromLocal(midnight), 1792972800 - 7200);
+    if (!pellix::test::TimeZoneScope::Installed("Europe/Paris")) GTEST_SKIP() << "no tzdata";
+    pellix::test::TimeZoneScope paris("Europe/Paris");
+    clock.UseSystemZone(true);
+    // Summer time (UTC+2) ends on Sunday 25 October 2026: Monday's midnight is at UTC+1.
+    EXPECT_EQ(clock.UtcFromLocal(midnight), 1792972800 - 3600);
+    clock.SetUtc(1792836000.0);  // 2026-10-24 10:00 UTC, noon in Paris
+    EXPECT_EQ(clock.LocalNow().hour, 12);
+    clock.SetUtc(1792836000.0 + 86400 * 2);  // two days on: winter time
+    EXPECT_EQ(clock.LocalNow().hour, 11);
 }
