@@ -1,7 +1,8 @@
 #pragma once
 // Parsing JSON that comes from outside the program (stored records, designer files) with a
 // bound on nesting, so a hostile or damaged text cannot make the parser build an arbitrarily
-// deep tree. The one place these records are parsed from text.
+// deep tree. The one place these records are parsed from text; a thin layer over the game's
+// parser for outside text (engine/io/JsonText) with the tighter depth these records need.
 #include <cstddef>
 #include <optional>
 #include <string_view>
