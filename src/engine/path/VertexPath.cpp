@@ -246,6 +246,36 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     bounds = {lo, hi, (lo + hi) * 0.5f, hi - lo};
+    BuildBucketTable();
+}
+
+int VertexPath::BucketOf(float d) const {
+    // Multiplying by a positive number, clamping and truncating never reorder two distances, so
+    // a larger distance never lands in an earlier bucket. Not-a-number (from a corrupt path) goes
+    // to the last bucket.
+    return static_cast<int>(std::max(0.0f, std::min(lastBucket, d * bucketScale)));
+}
+
+void VertexPath::BuildBucketTable() {
+    const int n = NumPoints();
+    if (n < 2) return;
+    const int edges = n - 1;
+    int buckets = edges * kBucketsPerEdge;
+    bucketScale = static_cast<float>(buckets) / length;
+    if (!(length > 0.0f) || !std::isfinite(bucketScale)) {
+        // Nothing to spread out (a zero, vanishing or broken length): one bucket over every
+        // edge, which is the plain binary search.
+        buckets = 1;
+        bucketScale = 0.0f;
+    }
+    lastBucket = static_cast<float>(buckets - 1);
+    bucketEdges.resize(static_cast<size_t>(buckets) + 1);
+    int a = 0;
+    for (int b = 0; b <= buckets; ++b) {
+        while (a + 1 < n && BucketOf(cumulativeLengths[static_cast<size_t>(a) + 1]) < b)
+            ++a;
+        bucketEdges[static_cast<size_t>(b)] = std::min(a, n - 2);
+    }
 }
 
 Vector3 VertexPath::GetPoint(int i) const {
@@ -277,10 +307,20 @@ float VertexPath::ResolveDistance(float d, EndOfPathInstruction end) const {
 }
 
 VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
-    const int n = NumPoints();
-    if (n < 2) return {0, 0.0f};
-    const auto it = std::upper_bound(cumulativeLengths.begin(), cumulativeLengths.end(), d);
-    return OnEdge(std::clamp(static_cast<int>(it - cumulativeLengths.begin()) - 1, 0, n - 2), d);
+    if (NumPoints() < 2) return {0, 0.0f};
+    // The edge wanted is the last one whose start is not past d; it lies between the bounds of
+    // d's bucket.
+    const auto b = static_cast<size_t>(BucketOf(d));
+    int a = bucketEdges[b];
+    const int last = bucketEdges[b + 1];
+    const float* cum = cumulativeLengths.data();
+    if (last - a <= kMaxBucketWalk) {
+        while (a < last && cum[a + 1] <= d)
+            ++a;
+    } else {
+        a = static_cast<int>(std::upper_bound(cum + a + 1, cum + last + 1, d) - cum) - 1;
+    }
+    return OnEdge(a, d);
 }
 
 VertexPath::EdgeHit VertexPath::OnEdge(int a, float d) const {
@@ -293,7 +333,7 @@ VertexPath::EdgeHit VertexPath::OnEdge(int a, float d) const {
 VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
     const int n = NumPoints();
     if (n < 2) return {0, 0.0f};
-    // The edge the binary search picks: the last one whose start is not past d (clamped).
+    // The edge the table look-up picks: the last one whose start is not past d (clamped).
     constexpr int kMaxWalk = 8;
     int a = edgeHint;
     int steps = a < 0 || a > n - 2 ? kMaxWalk : 0;

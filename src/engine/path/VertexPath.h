@@ -70,12 +70,13 @@ public:
     uint64_t SourceVersion() const { return sourceVersion; }
     bool IsBuiltFrom(const BezierPath& path) const { return sourceVersion == path.Version(); }
 
-    // Distance queries, O(log V).
+    // Distance queries, O(1) on tracks whose edges are of similar lengths (a table over the
+    // length points each stretch of it at its first edge), never worse than O(log V).
     Vector3 GetPointAtDistance(float d,
                                EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     // The same point, found by walking from the edge of an earlier query (`edgeHint`, updated):
-    // O(1) for callers that move a little each frame, such as balls on a track. Any hint works;
-    // a far or stale one falls back to the binary search.
+    // cheapest for callers that move a little each frame, such as balls on a track. Any hint
+    // works; a far or stale one falls back to the table.
     Vector3 GetPointAtDistance(float d, int& edgeHint,
                                EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     Vector3 GetDirectionAtDistance(float d,
@@ -112,6 +113,17 @@ private:
     EdgeHit OnEdge(int edge, float d) const;  // where d falls along that edge
     EdgeHit ClosestEdge(Vector3 p) const;
 
+    // Arc-length index: the length is cut into equal buckets, and bucketEdges[b] is the last edge
+    // that starts in an earlier bucket (0 for the first), so the edge of any distance in bucket b
+    // lies between bucketEdges[b] and bucketEdges[b + 1]. Both the table and the look-up put a
+    // distance into its bucket by the same rounding, which keeps every answer that of a binary
+    // search over the cumulative lengths, to the bit.
+    static constexpr int kBucketsPerEdge = 2;
+    // Between a bucket's bounds this many edges or fewer are walked, more are bisected.
+    static constexpr int kMaxBucketWalk = 8;
+    void BuildBucketTable();
+    int BucketOf(float d) const;
+
     // The closest-point scan looks at runs of kBlockEdges edges at a time and skips a run whose
     // box around its vertices is farther away than the best edge found so far.
     static constexpr size_t kBlockEdges = 64;
@@ -133,6 +145,9 @@ private:
     std::vector<float> times;
     std::vector<float> edgeBlocks;
     std::vector<float> blockBoxes;
+    std::vector<int32_t> bucketEdges;  // one per bucket, plus the last edge at the end
+    float bucketScale = 0.0f;          // buckets per unit of length
+    float lastBucket = 0.0f;           // index of the last bucket
     size_t numBlocks = 0;
     float length = 0.0f;
     PathBounds bounds;
