@@ -1,6 +1,7 @@
 #include "engine/path/VertexPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -249,33 +250,62 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
     BuildBucketTable();
 }
 
-int VertexPath::BucketOf(float d) const {
-    // Multiplying by a positive number, clamping and truncating never reorder two distances, so
-    // a larger distance never lands in an earlier bucket. Not-a-number (from a corrupt path) goes
-    // to the last bucket.
-    return static_cast<int>(std::max(0.0f, std::min(lastBucket, d * bucketScale)));
-}
-
 void VertexPath::BuildBucketTable() {
     const int n = NumPoints();
     if (n < 2) return;
     const int edges = n - 1;
-    int buckets = edges * kBucketsPerEdge;
-    bucketScale = static_cast<float>(buckets) / length;
-    if (!(length > 0.0f) || !std::isfinite(bucketScale)) {
-        // Nothing to spread out (a zero, vanishing or broken length): one bucket over every
-        // edge, which is the plain binary search.
-        buckets = 1;
-        bucketScale = 0.0f;
+    // Finer buckets until hardly any holds more than one vertex (so that a look-up is one
+    // comparison), within a bound on the table's size.
+    for (int perEdge = kMinBucketsPerEdge;; perEdge *= 2) {
+        int buckets = static_cast<int>(std::min<int64_t>(int64_t{edges} * perEdge, kMaxBuckets));
+        bucketScale = static_cast<float>(buckets) / length;
+        if (!(length > 0.0f) || !std::isfinite(bucketScale)) {
+            // Nothing to spread out (a zero, vanishing or broken length): one bucket over every
+            // edge, which is the plain binary search.
+            buckets = 1;
+            bucketScale = 0.0f;
+        }
+        lastBucket = static_cast<float>(buckets - 1);
+        bucketEdges.resize(static_cast<size_t>(buckets) + 1);
+        int a = 0;
+        int crowded = 0;
+        for (int b = 0; b <= buckets; ++b) {
+            while (a + 1 < n && BucketOf(cumulativeLengths[static_cast<size_t>(a) + 1]) < b)
+                ++a;
+            bucketEdges[static_cast<size_t>(b)] = std::min(a, n - 2);
+            if (b > 0 && bucketEdges[b] - bucketEdges[b - 1] > 1) ++crowded;
+        }
+        if (buckets == 1 || buckets == kMaxBuckets || perEdge >= kMaxBucketsPerEdge ||
+            int64_t{crowded} * kCrowdedShare <= buckets) {
+            break;
+        }
     }
-    lastBucket = static_cast<float>(buckets - 1);
-    bucketEdges.resize(static_cast<size_t>(buckets) + 1);
-    int a = 0;
-    for (int b = 0; b <= buckets; ++b) {
-        while (a + 1 < n && BucketOf(cumulativeLengths[static_cast<size_t>(a) + 1]) < b)
-            ++a;
-        bucketEdges[static_cast<size_t>(b)] = std::min(a, n - 2);
+    bucketEdges.shrink_to_fit();
+    if (!(bucketScale > 0.0f)) return;
+
+    quickBuckets.resize(bucketEdges.size() - 1);
+    for (size_t b = 0; b < quickBuckets.size(); ++b) {
+        const int first = bucketEdges[b];
+        const int last = bucketEdges[b + 1];
+        const auto edgeLength = [&](int e) {
+            return cumulativeLengths[static_cast<size_t>(e) + 1] -
+                   cumulativeLengths[static_cast<size_t>(e)];
+        };
+        const bool quick = last - first <= 1 && edgeLength(first) > 0.0f && edgeLength(last) > 0.0f;
+        quickBuckets[b] = {quick ? first : -1, last > first
+                                                   ? cumulativeLengths[static_cast<size_t>(last)]
+                                                   : std::numeric_limits<float>::infinity()};
     }
+    quickEdges.resize(static_cast<size_t>(edges));
+    for (size_t a = 0; a < quickEdges.size(); ++a) {
+        const Vector3 p = localPoints[a];
+        const Vector3 q = localPoints[a + 1];
+        const float start = cumulativeLengths[a];
+        quickEdges[a] = {
+            start,    cumulativeLengths[a + 1] - start, p.x, p.y, p.z, q.x - p.x, q.y - p.y,
+            q.z - p.z};
+    }
+    quickLimitBits = std::bit_cast<uint32_t>(length) + 1;
 }
 
 Vector3 VertexPath::GetPoint(int i) const {
@@ -314,7 +344,10 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
     int a = bucketEdges[b];
     const int last = bucketEdges[b + 1];
     const float* cum = cumulativeLengths.data();
-    if (last - a <= kMaxBucketWalk) {
+    if (last - a <= 1) {
+        // without a branch: the edge is either bound, and which one nothing can predict
+        a += (last - a) & -static_cast<int>(cum[last] <= d);
+    } else if (last - a <= kMaxBucketWalk) {
         while (a < last && cum[a + 1] <= d)
             ++a;
     } else {
@@ -354,7 +387,7 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
     return OnEdge(a, d);
 }
 
-Vector3 VertexPath::GetPointAtDistance(float d, int& edgeHint, EndOfPathInstruction end) const {
+Vector3 VertexPath::PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end), edgeHint);
     if (NumPoints() < 2) return localPoints[0];
@@ -362,7 +395,7 @@ Vector3 VertexPath::GetPointAtDistance(float d, int& edgeHint, EndOfPathInstruct
     return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
 }
 
-Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
+Vector3 VertexPath::PointAtDistanceAnyCase(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
     const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
     if (NumPoints() < 2) return localPoints[0];

@@ -2,6 +2,8 @@
 // A Bezier path sampled into a polyline. Every distance query works on the polyline: lengths,
 // points and closest points are those of the vertices and the straight edges between them.
 // Queries never allocate; only building does.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -73,12 +75,19 @@ public:
     // Distance queries, O(1) on tracks whose edges are of similar lengths (a table over the
     // length points each stretch of it at its first edge), never worse than O(log V).
     Vector3 GetPointAtDistance(float d,
-                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
-    // The same point, found by walking from the edge of an earlier query (`edgeHint`, updated):
-    // cheapest for callers that move a little each frame, such as balls on a track. Any hint
-    // works; a far or stale one falls back to the table.
+                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+        int edge;
+        if (QuickEdge(d, edge)) return PointOnEdge(edge, d);
+        return PointAtDistanceAnyCase(d, end);
+    }
+    // The same point, found by walking from the edge of an earlier query (`edgeHint`, updated)
+    // where the table has no quick answer. Any hint works; a far or stale one falls back to the
+    // table.
     Vector3 GetPointAtDistance(float d, int& edgeHint,
-                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
+                               EndOfPathInstruction end = EndOfPathInstruction::Loop) const {
+        if (QuickEdge(d, edgeHint)) return PointOnEdge(edgeHint, d);
+        return PointAtDistanceAnyCase(d, edgeHint, end);
+    }
     Vector3 GetDirectionAtDistance(float d,
                                    EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
     Vector3 GetNormalAtDistance(float d,
@@ -118,11 +127,51 @@ private:
     // lies between bucketEdges[b] and bucketEdges[b + 1]. Both the table and the look-up put a
     // distance into its bucket by the same rounding, which keeps every answer that of a binary
     // search over the cumulative lengths, to the bit.
-    static constexpr int kBucketsPerEdge = 2;
+    // The table starts at kMinBucketsPerEdge buckets per edge and doubles (up to
+    // kMaxBucketsPerEdge, kMaxBuckets in all) while more than one bucket in kCrowdedShare holds
+    // more than one vertex.
+    static constexpr int kMinBucketsPerEdge = 2;
+    static constexpr int kMaxBucketsPerEdge = 16;
+    static constexpr int kMaxBuckets = 1 << 20;
+    static constexpr int kCrowdedShare = 64;
     // Between a bucket's bounds this many edges or fewer are walked, more are bisected.
     static constexpr int kMaxBucketWalk = 8;
     void BuildBucketTable();
-    int BucketOf(float d) const;
+    int BucketOf(float d) const {
+        // Multiplying by a positive number, clamping and truncating never reorder two distances,
+        // so a larger distance never lands in an earlier bucket. Not-a-number (from a corrupt
+        // path) goes to the last bucket.
+        return static_cast<int>(std::max(0.0f, std::min(lastBucket, d * bucketScale)));
+    }
+    // The edge of a distance on the track (0 to the length, which needs no end rule) whose
+    // bucket holds at most one vertex, found without a branch: the case of nearly every query,
+    // kept inline. False for anything else, which the out-of-line look-ups handle.
+    bool QuickEdge(float d, int& edge) const {
+        // One unsigned comparison lets through exactly the distances from +0 to the length:
+        // negative ones (-0 included) and not-a-number have larger bit patterns.
+        if (std::bit_cast<uint32_t>(d) >= quickLimitBits) return false;
+        // BucketOf without its lower clamp, which these distances never need
+        const QuickBucket& k = quickBuckets[static_cast<size_t>(
+            static_cast<int>(std::min(lastBucket, d * bucketScale)))];
+        if (k.edge < 0) return false;
+        // Whether d is past the bucket's vertex, nothing can predict: add it, do not branch.
+        int past = static_cast<int>(k.split <= d);
+#if defined(__GNUC__)
+        __asm__("" : "+r"(past));  // keeps the compiler from turning the sum back into a branch
+#endif
+        edge = k.edge + past;
+        return true;
+    }
+    // The point at d on a quick edge, to the bit what OnEdge and the lerp between the edge's
+    // vertices give: the edge has a length (buckets touching a zero-length edge are not quick)
+    // and starts at or before d, so of the clamp only the upper bound can matter.
+    Vector3 PointOnEdge(int a, float d) const {
+        const QuickEdgeRecord& e = quickEdges[static_cast<size_t>(a)];
+        const float t = std::min((d - e.start) / e.length, 1.0f);
+        return {e.x + e.dx * t, e.y + e.dy * t, e.z + e.dz * t};
+    }
+    Vector3 PointAtDistanceAnyCase(float d, EndOfPathInstruction end) const;
+    Vector3 PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInstruction end) const;
 
     // The closest-point scan looks at runs of kBlockEdges edges at a time and skips a run whose
     // box around its vertices is farther away than the best edge found so far.
@@ -146,8 +195,23 @@ private:
     std::vector<float> edgeBlocks;
     std::vector<float> blockBoxes;
     std::vector<int32_t> bucketEdges;  // one per bucket, plus the last edge at the end
-    float bucketScale = 0.0f;          // buckets per unit of length
-    float lastBucket = 0.0f;           // index of the last bucket
+    // The quick look-up's copy of the same, one load per step: per bucket, its first edge and
+    // the start of the one vertex inside it (infinity without one); a bucket holding more
+    // vertices, or touching an edge of zero length, has edge -1 and goes the long way. Per edge,
+    // its start, its length, its first vertex and the vector to the next, exactly as OnEdge and the
+    // lerp compute them.
+    struct QuickBucket {
+        int32_t edge;
+        float split;
+    };
+    struct alignas(32) QuickEdgeRecord {
+        float start, length, x, y, z, dx, dy, dz;
+    };
+    std::vector<QuickBucket> quickBuckets;
+    std::vector<QuickEdgeRecord> quickEdges;
+    float bucketScale = 0.0f;     // buckets per unit of length
+    float lastBucket = 0.0f;      // index of the last bucket
+    uint32_t quickLimitBits = 0;  // one past the bits of the length once the table is built
     size_t numBlocks = 0;
     float length = 0.0f;
     PathBounds bounds;
