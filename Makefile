@@ -31,6 +31,7 @@ test-asan:
 bench:
 	$(MAKE) build PRESET=release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@scripts/bench-ratios.py build/release
 
 # libFuzzer over the parsers of outside data (save text, level files, remote rule overrides),
 # 30 seconds each (FUZZ_SECONDS to change), ASan + UBSan on.

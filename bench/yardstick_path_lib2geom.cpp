@@ -269,10 +269,11 @@ void BM_PathPointAtDistance_Ours(benchmark::State& state) {
 BENCHMARK(BM_PathPointAtDistance_Ours);
 
 void BM_PathPointAtDistance_Lib2geom(benchmark::State& state) {
-    const auto d = ScatteredDistances(static_cast<float>(F().arcLength));
+    const Fixture& f = F();
+    const auto d = ScatteredDistances(static_cast<float>(f.arcLength));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(F().Theirs(d[i]));
+        benchmark::DoNotOptimize(f.Theirs(d[i]));
         i = (i + 1) & (d.size() - 1);
     }
     TheirPointErrors().Report(state);
@@ -293,10 +294,11 @@ void BM_PathPointAtDistanceBallSteps_Ours(benchmark::State& state) {
 BENCHMARK(BM_PathPointAtDistanceBallSteps_Ours);
 
 void BM_PathPointAtDistanceBallSteps_Lib2geom(benchmark::State& state) {
-    const auto d = BallSteps(static_cast<float>(F().arcLength));
+    const Fixture& f = F();
+    const auto d = BallSteps(static_cast<float>(f.arcLength));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(F().Theirs(d[i]));
+        benchmark::DoNotOptimize(f.Theirs(d[i]));
         i = (i + 1) & (d.size() - 1);
     }
     TheirPointErrors().Report(state);

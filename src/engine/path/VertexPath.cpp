@@ -283,10 +283,14 @@ void VertexPath::BuildBucketTable() {
     bucketEdges.shrink_to_fit();
     if (!(bucketScale > 0.0f)) return;
 
-    quickBuckets.resize(bucketEdges.size() - 1);
+    // The quick look-up does not clamp the bucket index; rounding can take the length itself
+    // (and at most a float or two below it) one past the last bucket.
+    const size_t buckets = bucketEdges.size() - 1;
+    const auto top = static_cast<size_t>(static_cast<int>(length * bucketScale));
+    quickBuckets.resize(std::max(buckets, top + 1));
     for (size_t b = 0; b < quickBuckets.size(); ++b) {
-        const int first = bucketEdges[b];
-        const int last = bucketEdges[b + 1];
+        const int first = bucketEdges[std::min(b, buckets - 1)];
+        const int last = bucketEdges[std::min(b, buckets - 1) + 1];
         const auto edgeLength = [&](int e) {
             return cumulativeLengths[static_cast<size_t>(e) + 1] -
                    cumulativeLengths[static_cast<size_t>(e)];
@@ -301,9 +305,8 @@ void VertexPath::BuildBucketTable() {
         const Vector3 p = localPoints[a];
         const Vector3 q = localPoints[a + 1];
         const float start = cumulativeLengths[a];
-        quickEdges[a] = {
-            start,    cumulativeLengths[a + 1] - start, p.x, p.y, p.z, q.x - p.x, q.y - p.y,
-            q.z - p.z};
+        quickEdges[a] = {{p.x, p.y, p.z, start},
+                         {q.x - p.x, q.y - p.y, q.z - p.z, cumulativeLengths[a + 1] - start}};
     }
     quickLimitBits = std::bit_cast<uint32_t>(length) + 1;
 }
@@ -330,8 +333,17 @@ float VertexPath::ResolveDistance(float d, EndOfPathInstruction end) const {
         return std::clamp(d, 0.0f, length);
     }
     if (d < 0.0f || d > length) {
-        d = std::fmod(d, length);
-        if (d < 0.0f) d += length;
+        // Within a length of either end the remainder is exact without fmod (it is d itself
+        // below the start, and d - length past the end, which no rounding touches), so these
+        // common cases skip the library call and still give its result to the bit.
+        if (d > -length && d < 0.0f) {
+            d += length;
+        } else if (d > length && d < 2.0f * length) {
+            d -= length;
+        } else {
+            d = std::fmod(d, length);
+            if (d < 0.0f) d += length;
+        }
     }
     return std::clamp(d, 0.0f, length);
 }
@@ -389,7 +401,9 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
 
 Vector3 VertexPath::PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end), edgeHint);
+    d = ResolveDistance(d, end);
+    if (QuickEdge(d, edgeHint)) return PointOnEdge(edgeHint, d);
+    const EdgeHit h = EdgeAtDistance(d, edgeHint);
     if (NumPoints() < 2) return localPoints[0];
     const auto a = static_cast<size_t>(h.edge);
     return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
@@ -397,7 +411,10 @@ Vector3 VertexPath::PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInst
 
 Vector3 VertexPath::PointAtDistanceAnyCase(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
+    d = ResolveDistance(d, end);
+    int edge;
+    if (QuickEdge(d, edge)) return PointOnEdge(edge, d);
+    const EdgeHit h = EdgeAtDistance(d);
     if (NumPoints() < 2) return localPoints[0];
     const auto a = static_cast<size_t>(h.edge);
     return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);

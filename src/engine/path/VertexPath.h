@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -150,9 +151,9 @@ private:
         // One unsigned comparison lets through exactly the distances from +0 to the length:
         // negative ones (-0 included) and not-a-number have larger bit patterns.
         if (std::bit_cast<uint32_t>(d) >= quickLimitBits) return false;
-        // BucketOf without its lower clamp, which these distances never need
-        const QuickBucket& k = quickBuckets[static_cast<size_t>(
-            static_cast<int>(std::min(lastBucket, d * bucketScale)))];
+        // BucketOf without its clamps: these distances never need the lower one, and the table
+        // repeats its last bucket for the few that reach past it.
+        const QuickBucket& k = quickBuckets[static_cast<size_t>(static_cast<int>(d * bucketScale))];
         if (k.edge < 0) return false;
         // Whether d is past the bucket's vertex, nothing can predict: add it, do not branch.
         int past = static_cast<int>(k.split <= d);
@@ -167,8 +168,18 @@ private:
     // and starts at or before d, so of the clamp only the upper bound can matter.
     Vector3 PointOnEdge(int a, float d) const {
         const QuickEdgeRecord& e = quickEdges[static_cast<size_t>(a)];
-        const float t = std::min((d - e.start) / e.length, 1.0f);
-        return {e.x + e.dx * t, e.y + e.dy * t, e.z + e.dz * t};
+        const float t = std::min((d - e.from[3]) / e.along[3], 1.0f);
+#if defined(__GNUC__)
+        // all three coordinates in one multiply and one add (the same operations lane by lane)
+        typedef float F4 __attribute__((vector_size(16)));
+        F4 from, along;
+        std::memcpy(&from, e.from, sizeof from);
+        std::memcpy(&along, e.along, sizeof along);
+        const F4 p = from + along * t;
+        return {p[0], p[1], p[2]};
+#else
+        return {e.from[0] + e.along[0] * t, e.from[1] + e.along[1] * t, e.from[2] + e.along[2] * t};
+#endif
     }
     Vector3 PointAtDistanceAnyCase(float d, EndOfPathInstruction end) const;
     Vector3 PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInstruction end) const;
@@ -205,7 +216,8 @@ private:
         float split;
     };
     struct alignas(32) QuickEdgeRecord {
-        float start, length, x, y, z, dx, dy, dz;
+        float from[4];   // first vertex x, y, z, and the edge's start along the track
+        float along[4];  // the vector to the next vertex, and the edge's length
     };
     std::vector<QuickBucket> quickBuckets;
     std::vector<QuickEdgeRecord> quickEdges;
