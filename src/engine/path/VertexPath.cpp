@@ -350,6 +350,8 @@ float VertexPath::ResolveDistance(float d, EndOfPathInstruction end) const {
 
 VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
     if (NumPoints() < 2) return {0, 0.0f};
+    int quick;
+    if (QuickEdge(d, quick)) return OnEdge(quick, d);
     // The edge wanted is the last one whose start is not past d; it lies between the bounds of
     // d's bucket.
     const auto b = static_cast<size_t>(BucketOf(d));

@@ -1,7 +1,7 @@
-// The arc-length table behind point-at-distance answers exactly what a binary search over the
-// cumulative lengths answers, on tracks of every shape the table handles differently: even
-// edges, a long straight beside a tight bend (many edges in one bucket), thinned vertices,
-// a corkscrew, and the degenerate ones.
+// The arc-length table behind point-at-distance (and direction-at-distance) answers exactly what
+// a binary search over the cumulative lengths answers, on tracks of every shape the table handles
+// differently: even edges, a long straight beside a tight bend (many edges in one bucket), thinned
+// vertices, a corkscrew, and the degenerate ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,7 +79,10 @@ TEST(ArcLengthTable, PointAtDistanceIsTheBinarySearchsToTheBit) {
                 const V expected = testing::PointBySearch(vp, d, end);
                 const V got = vp.GetPointAtDistance(d, end);
                 const V hinted = vp.GetPointAtDistance(d, hint, end);
-                if (!testing::SameBits(got, expected) || !testing::SameBits(hinted, expected)) {
+                const bool sameDirection = testing::SameBits(
+                    vp.GetDirectionAtDistance(d, end), testing::DirectionBySearch(vp, d, end));
+                if (!testing::SameBits(got, expected) || !testing::SameBits(hinted, expected) ||
+                    !sameDirection) {
                     if (++mismatches <= 5)
                         ADD_FAILURE()
                             << "d = " << d

@@ -10,6 +10,7 @@
 
 #include "engine/core/Random.h"
 
+#include "engine/path/PathMath.h"
 #include "engine/path/VertexPath.h"
 
 namespace pellix::engine::testing {
@@ -26,11 +27,13 @@ inline float ResolveBySearchRules(const VertexPath& vp, float d, EndOfPathInstru
     return std::clamp(d, 0.0f, length);
 }
 
-inline Vector3 PointBySearch(const VertexPath& vp, float d, EndOfPathInstruction end) {
-    const auto points = vp.Points();
-    if (points.empty()) return {};
-    d = ResolveBySearchRules(vp, d, end);
-    if (points.size() < 2) return points[0];
+struct SearchHit {
+    size_t edge;
+    float t;
+};
+
+// Edge and fraction along it for a distance already resolved by the end rules.
+inline SearchHit EdgeBySearch(const VertexPath& vp, float d) {
     const auto cum = vp.CumulativeLengthAtEachVertex();
     const int n = static_cast<int>(cum.size());
     const auto it = std::upper_bound(cum.begin(), cum.end(), d);
@@ -38,7 +41,27 @@ inline Vector3 PointBySearch(const VertexPath& vp, float d, EndOfPathInstruction
         static_cast<size_t>(std::clamp(static_cast<int>(it - cum.begin()) - 1, 0, n - 2));
     const float edge = cum[a + 1] - cum[a];
     const float t = edge > 0.0f ? std::clamp((d - cum[a]) / edge, 0.0f, 1.0f) : 0.0f;
-    return Vector3::LerpUnclamped(points[a], points[a + 1], t);
+    return {a, t};
+}
+
+inline Vector3 PointBySearch(const VertexPath& vp, float d, EndOfPathInstruction end) {
+    const auto points = vp.Points();
+    if (points.empty()) return {};
+    d = ResolveBySearchRules(vp, d, end);
+    if (points.size() < 2) return points[0];
+    const SearchHit h = EdgeBySearch(vp, d);
+    return Vector3::LerpUnclamped(points[h.edge], points[h.edge + 1], h.t);
+}
+
+inline Vector3 DirectionBySearch(const VertexPath& vp, float d, EndOfPathInstruction end) {
+    const auto tangents = vp.Tangents();
+    if (tangents.empty()) return {};
+    d = ResolveBySearchRules(vp, d, end);
+    if (tangents.size() < 2) return tangents[0];
+    const SearchHit h = EdgeBySearch(vp, d);
+    const Vector3 dir = path_detail::Normalized(
+        Vector3::LerpUnclamped(tangents[h.edge], tangents[h.edge + 1], h.t));
+    return dir.sqrMagnitude() > 0.0f ? dir : tangents[h.edge];
 }
 
 // Distances that probe every way a look-up can go wrong: exactly on each vertex and one float to
