@@ -31,6 +31,10 @@ PAIRS = [
      "≤ 1.2× a raw SQLite upsert"),
 ]
 
+# A save waits for the disk, whose delays on a shared machine scatter far more than computing
+# does: its pair runs more repetitions before the medians are taken.
+REPETITION_FACTOR = {"bench_save": 3}
+
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -90,7 +94,8 @@ def main():
             results[binary] = "%s is not built" % binary
             continue
         try:
-            results[binary] = run(path, names, args.repetitions, args.min_time)
+            repetitions = args.repetitions * REPETITION_FACTOR.get(binary, 1)
+            results[binary] = run(path, names, repetitions, args.min_time)
         except (subprocess.CalledProcessError, ValueError, KeyError) as e:
             results[binary] = "%s failed: %s" % (binary, e)
 

@@ -153,7 +153,8 @@ private:
         if (std::bit_cast<uint32_t>(d) >= quickLimitBits) return false;
         // BucketOf without its clamps: these distances never need the lower one, and the table
         // repeats its last bucket for the few that reach past it.
-        const QuickBucket& k = quickBuckets[static_cast<size_t>(static_cast<int>(d * bucketScale))];
+        const QuickBucket& k =
+            quickBuckets[static_cast<size_t>(static_cast<int64_t>(d * bucketScale))];
         if (k.edge < 0) return false;
         // Whether d is past the bucket's vertex, nothing can predict: add it, do not branch.
         int past = static_cast<int>(k.split <= d);
@@ -164,11 +165,12 @@ private:
         return true;
     }
     // The point at d on a quick edge, to the bit what OnEdge and the lerp between the edge's
-    // vertices give: the edge has a length (buckets touching a zero-length edge are not quick)
-    // and starts at or before d, so of the clamp only the upper bound can matter.
+    // vertices give. OnEdge's guard and clamp change nothing here: the edge has a length
+    // (buckets touching a zero-length edge are not quick), and d lies between its ends, which
+    // rounding respects, so the fraction is already between 0 and 1.
     Vector3 PointOnEdge(int a, float d) const {
         const QuickEdgeRecord& e = quickEdges[static_cast<size_t>(a)];
-        const float t = std::min((d - e.from[3]) / e.along[3], 1.0f);
+        const float t = (d - e.from[3]) / e.along[3];
 #if defined(__GNUC__)
         // all three coordinates in one multiply and one add (the same operations lane by lane)
         typedef float F4 __attribute__((vector_size(16)));
