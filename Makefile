@@ -31,6 +31,7 @@ test-asan:
 bench:
 	$(MAKE) build PRESET=release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+	@scripts/bench-ratios.py build/release
 
 # libFuzzer over every reader of outside data (saves, levels, rule overrides, services settings,
 # remote configuration, deep links, collector answers, WAV and PNG files), FUZZ_SECONDS each, with

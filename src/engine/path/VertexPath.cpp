@@ -1,6 +1,7 @@
 #include "engine/path/VertexPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -246,6 +247,68 @@ VertexPath::VertexPath(const BezierPath& path, VertexPathSettings settings)
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     bounds = {lo, hi, (lo + hi) * 0.5f, hi - lo};
+    BuildBucketTable();
+}
+
+void VertexPath::BuildBucketTable() {
+    const int n = NumPoints();
+    if (n < 2) return;
+    const int edges = n - 1;
+    // Finer buckets until hardly any holds more than one vertex (so that a look-up is one
+    // comparison), within a bound on the table's size.
+    for (int perEdge = kMinBucketsPerEdge;; perEdge *= 2) {
+        int buckets = static_cast<int>(std::min<int64_t>(int64_t{edges} * perEdge, kMaxBuckets));
+        bucketScale = static_cast<float>(buckets) / length;
+        if (!(length > 0.0f) || !std::isfinite(bucketScale)) {
+            // Nothing to spread out (a zero, vanishing or broken length): one bucket over every
+            // edge, which is the plain binary search.
+            buckets = 1;
+            bucketScale = 0.0f;
+        }
+        lastBucket = static_cast<float>(buckets - 1);
+        bucketEdges.resize(static_cast<size_t>(buckets) + 1);
+        int a = 0;
+        int crowded = 0;
+        for (int b = 0; b <= buckets; ++b) {
+            while (a + 1 < n && BucketOf(cumulativeLengths[static_cast<size_t>(a) + 1]) < b)
+                ++a;
+            bucketEdges[static_cast<size_t>(b)] = std::min(a, n - 2);
+            if (b > 0 && bucketEdges[b] - bucketEdges[b - 1] > 1) ++crowded;
+        }
+        if (buckets == 1 || buckets == kMaxBuckets || perEdge >= kMaxBucketsPerEdge ||
+            int64_t{crowded} * kCrowdedShare <= buckets) {
+            break;
+        }
+    }
+    bucketEdges.shrink_to_fit();
+    if (!(bucketScale > 0.0f)) return;
+
+    // The quick look-up does not clamp the bucket index; rounding can take the length itself
+    // (and at most a float or two below it) one past the last bucket.
+    const size_t buckets = bucketEdges.size() - 1;
+    const auto top = static_cast<size_t>(static_cast<int>(length * bucketScale));
+    quickBuckets.resize(std::max(buckets, top + 1));
+    for (size_t b = 0; b < quickBuckets.size(); ++b) {
+        const int first = bucketEdges[std::min(b, buckets - 1)];
+        const int last = bucketEdges[std::min(b, buckets - 1) + 1];
+        const auto edgeLength = [&](int e) {
+            return cumulativeLengths[static_cast<size_t>(e) + 1] -
+                   cumulativeLengths[static_cast<size_t>(e)];
+        };
+        const bool quick = last - first <= 1 && edgeLength(first) > 0.0f && edgeLength(last) > 0.0f;
+        quickBuckets[b] = {quick ? first : -1, last > first
+                                                   ? cumulativeLengths[static_cast<size_t>(last)]
+                                                   : std::numeric_limits<float>::infinity()};
+    }
+    quickEdges.resize(static_cast<size_t>(edges));
+    for (size_t a = 0; a < quickEdges.size(); ++a) {
+        const Vector3 p = localPoints[a];
+        const Vector3 q = localPoints[a + 1];
+        const float start = cumulativeLengths[a];
+        quickEdges[a] = {{p.x, p.y, p.z, start},
+                         {q.x - p.x, q.y - p.y, q.z - p.z, cumulativeLengths[a + 1] - start}};
+    }
+    quickLimitBits = std::bit_cast<uint32_t>(length) + 1;
 }
 
 Vector3 VertexPath::GetPoint(int i) const {
@@ -270,17 +333,41 @@ float VertexPath::ResolveDistance(float d, EndOfPathInstruction end) const {
         return std::clamp(d, 0.0f, length);
     }
     if (d < 0.0f || d > length) {
-        d = std::fmod(d, length);
-        if (d < 0.0f) d += length;
+        // Within a length of either end the remainder is exact without fmod (it is d itself
+        // below the start, and d - length past the end, which no rounding touches), so these
+        // common cases skip the library call and still give its result to the bit.
+        if (d > -length && d < 0.0f) {
+            d += length;
+        } else if (d > length && d < 2.0f * length) {
+            d -= length;
+        } else {
+            d = std::fmod(d, length);
+            if (d < 0.0f) d += length;
+        }
     }
     return std::clamp(d, 0.0f, length);
 }
 
 VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d) const {
-    const int n = NumPoints();
-    if (n < 2) return {0, 0.0f};
-    const auto it = std::upper_bound(cumulativeLengths.begin(), cumulativeLengths.end(), d);
-    return OnEdge(std::clamp(static_cast<int>(it - cumulativeLengths.begin()) - 1, 0, n - 2), d);
+    if (NumPoints() < 2) return {0, 0.0f};
+    int quick;
+    if (QuickEdge(d, quick)) return OnEdge(quick, d);
+    // The edge wanted is the last one whose start is not past d; it lies between the bounds of
+    // d's bucket.
+    const auto b = static_cast<size_t>(BucketOf(d));
+    int a = bucketEdges[b];
+    const int last = bucketEdges[b + 1];
+    const float* cum = cumulativeLengths.data();
+    if (last - a <= 1) {
+        // without a branch: the edge is either bound, and which one nothing can predict
+        a += (last - a) & -static_cast<int>(cum[last] <= d);
+    } else if (last - a <= kMaxBucketWalk) {
+        while (a < last && cum[a + 1] <= d)
+            ++a;
+    } else {
+        a = static_cast<int>(std::upper_bound(cum + a + 1, cum + last + 1, d) - cum) - 1;
+    }
+    return OnEdge(a, d);
 }
 
 VertexPath::EdgeHit VertexPath::OnEdge(int a, float d) const {
@@ -293,7 +380,7 @@ VertexPath::EdgeHit VertexPath::OnEdge(int a, float d) const {
 VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
     const int n = NumPoints();
     if (n < 2) return {0, 0.0f};
-    // The edge the binary search picks: the last one whose start is not past d (clamped).
+    // The edge the table look-up picks: the last one whose start is not past d (clamped).
     constexpr int kMaxWalk = 8;
     int a = edgeHint;
     int steps = a < 0 || a > n - 2 ? kMaxWalk : 0;
@@ -314,17 +401,22 @@ VertexPath::EdgeHit VertexPath::EdgeAtDistance(float d, int& edgeHint) const {
     return OnEdge(a, d);
 }
 
-Vector3 VertexPath::GetPointAtDistance(float d, int& edgeHint, EndOfPathInstruction end) const {
+Vector3 VertexPath::PointAtDistanceAnyCase(float d, int& edgeHint, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end), edgeHint);
+    d = ResolveDistance(d, end);
+    if (QuickEdge(d, edgeHint)) return PointOnEdge(edgeHint, d);
+    const EdgeHit h = EdgeAtDistance(d, edgeHint);
     if (NumPoints() < 2) return localPoints[0];
     const auto a = static_cast<size_t>(h.edge);
     return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);
 }
 
-Vector3 VertexPath::GetPointAtDistance(float d, EndOfPathInstruction end) const {
+Vector3 VertexPath::PointAtDistanceAnyCase(float d, EndOfPathInstruction end) const {
     if (localPoints.empty()) return {};
-    const EdgeHit h = EdgeAtDistance(ResolveDistance(d, end));
+    d = ResolveDistance(d, end);
+    int edge;
+    if (QuickEdge(d, edge)) return PointOnEdge(edge, d);
+    const EdgeHit h = EdgeAtDistance(d);
     if (NumPoints() < 2) return localPoints[0];
     const auto a = static_cast<size_t>(h.edge);
     return Vector3::LerpUnclamped(localPoints[a], localPoints[a + 1], h.t);

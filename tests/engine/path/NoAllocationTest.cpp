@@ -38,10 +38,12 @@ TEST(VertexPath, QueriesDoNotAllocate) {
     const VertexPath vp(track);
     EXPECT_GT(allocations.load() - beforeBuild, 0);  // building does allocate: the counter works
     float sink = 0.0f;
+    int hint = 0;
     const long before = allocations.load();
     for (float d = -5.0f; d < vp.Length() + 5.0f; d += 0.5f) {
         for (auto end : {EndOfPathInstruction::Loop, EndOfPathInstruction::Stop}) {
             const Vector3 p = vp.GetPointAtDistance(d, end);
+            sink += vp.GetPointAtDistance(d, hint, end).x;
             sink += vp.GetDirectionAtDistance(d, end).x + vp.GetRotationAtDistance(d, end).w;
             sink += vp.GetPointAtTime(d / vp.Length(), end).z;
             sink += vp.GetClosestDistanceAlongPath(p + Vector3(0.2f, 0.0f, 0.1f));
