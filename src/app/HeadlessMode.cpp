@@ -59,7 +59,7 @@ int PlayOneHeadless(const AppOptions& options, int level) {
 int RunHeadless(const AppOptions& options) {
     static GameSettings settings;
     if (StaticData::gameSettings == nullptr) {
-        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
         if (!loaded.ok) {
             std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
                       << " has problems; playing the " << settings.levels.size()

@@ -49,7 +49,7 @@ std::filesystem::path StartGame(const AppOptions& options, std::ostream& console
 
     if (!StaticData::gameSettings) {
         GameSettings& settings = ProcessSettings();
-        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
         if (!loaded.ok) {
             console << "pellix: the designer data in " << DesignerData::DataDir().string()
                     << " has problems; playing the " << settings.levels.size()

@@ -1,17 +1,13 @@
 #include "services/DesktopNativePlugin.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "engine/io/Files.h"
 #include "engine/io/Http.h"
+#include "engine/resources/Assets.h"
 #include "services/MessageQueue.h"
-
-#ifndef PELLIX_RESOURCE_DIR
-#define PELLIX_RESOURCE_DIR "."
-#endif
 
 namespace Nimbrel {
 
@@ -30,14 +26,15 @@ bool IsJsonObject(const std::string& text) {
 }
 }  // namespace
 
-std::string ReadJsonObjectFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+std::string CheckedJsonObject(std::optional<std::string> file) {
+    if (!file) return {};
+    std::string text = std::move(*file);
     if (text.size() > kMaxConfigBytes || !IsJsonObject(text)) return {};
     return text;
+}
+
+std::string ReadJsonObjectFile(const std::string& path) {
+    return CheckedJsonObject(pellix::engine::Files::ReadText(path));
 }
 
 DesktopNativePlugin::~DesktopNativePlugin() {
@@ -46,10 +43,6 @@ DesktopNativePlugin::~DesktopNativePlugin() {
 
 DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config)
     : config_(std::move(config)), self_(std::make_shared<DesktopNativePlugin*>(this)) {
-    if (config_.resourceFolder.empty()) {
-        const char* env = std::getenv("PELLIX_RESOURCES");
-        config_.resourceFolder = env && *env ? env : PELLIX_RESOURCE_DIR;
-    }
     loadsPending_.push_back(config_.loadDelaySeconds);
 
     if (!config_.remoteConfigUrl.empty() && config_.http) {
@@ -77,7 +70,10 @@ void DesktopNativePlugin::DeliverConfigFromFiles() {
     std::string text;
     if (!config_.dataFolder.empty())
         text = ReadJsonObjectFile(config_.dataFolder + "/remote_config.json");
-    if (text.empty())
+    // The shipped defaults are a package file; a test or tool may name a folder instead.
+    if (text.empty() && config_.resourceFolder.empty())
+        text = CheckedJsonObject(pellix::engine::Assets::Read("data/services/remote_config.json"));
+    else if (text.empty())
         text = ReadJsonObjectFile(config_.resourceFolder + "/data/services/remote_config.json");
     if (text.empty()) text = "{}";
     MessageQueue::Post("NimbrelManager", "RemoteConfigCallback", std::move(text));

@@ -22,7 +22,7 @@ namespace Nimbrel {
 
 struct DesktopPluginConfig {
     std::string dataFolder;
-    std::string resourceFolder;  // empty: $PELLIX_RESOURCES, else the build's source folder
+    std::string resourceFolder;  // empty: the game's package (engine::Assets)
     std::string remoteConfigUrl;
     pellix::engine::Http* http = nullptr;  // needed only with remoteConfigUrl
     float loadDelaySeconds = 3.0f;         // an advert is ready this long after start / a show

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/resources/Assets.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix::engine {
@@ -84,13 +87,20 @@ SdlAudioBackend::~SdlAudioBackend() {
 AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     for (size_t i = 0; i < clips_.size(); ++i)
         if (clips_[i]->name == name) return static_cast<AudioClip>(i);
-    std::string path = ResourceLocator::Sound(name);
-    if (path.empty()) return kNoClip;
+    if (!ResourceLocator::IsValidName(name)) return kNoClip;
+    std::string path;
+    std::optional<std::string> file;
+    for (const char* ext : {".wav", ".ogg"}) {
+        path = "sound/" + std::string(name) + ext;
+        if ((file = Assets::Read(path))) break;
+    }
+    if (!file) return kNoClip;
 
     SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &wav, &bytes)) {
+    SDL_RWops* rw = SDL_RWFromConstMem(file->data(), static_cast<int>(file->size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav, &bytes)) {
         std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), SDL_GetError());
         return kNoClip;
     }

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/io/PreferenceStore.h"
-#include "engine/resources/ResourceLocator.h"
+#include "engine/resources/Assets.h"
 
 namespace pellix::engine {
 namespace {
@@ -143,7 +143,11 @@ bool Localization::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool Localization::LoadDefault(std::string* error) {
-    bool ok = LoadFile(ResourceLocator::DataFile("loc/terms.csv"), error);
+    // The shipped table is a package file, not a file on disk on every platform.
+    const char* name = "data/loc/terms.csv";
+    auto text = Assets::Read(name);
+    if (!text && error) *error = std::string("cannot open ") + name;
+    bool ok = text && LoadCsv(*text, error);
     SelectLanguage();
     return ok;
 }
