@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/io/Files.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/resources/Assets.h"
 
@@ -132,14 +131,12 @@ bool Localization::LoadCsv(std::string_view csv, std::string* error) {
 }
 
 bool Localization::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = Files::ReadText(path);
+    if (!text) {
         if (error) *error = "cannot open " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadCsv(text.str(), error);
+    return LoadCsv(*text, error);
 }
 
 bool Localization::LoadDefault(std::string* error) {

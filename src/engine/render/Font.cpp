@@ -11,7 +11,6 @@
 #include <unordered_map>
 
 #include "engine/resources/Assets.h"
-#include "engine/resources/ResourceLocator.h"
 
 namespace pellix::engine {
 
@@ -67,20 +66,10 @@ std::string FindFontFile(const std::vector<std::string>& names) {
     return {};
 }
 
-// A family's file: a package name, or a file path (an absolute one, or one starting with "./").
-std::vector<char> ReadFontFile(const std::string& path) {
+// A family's file, read whole from the package.
+std::vector<char> ReadFontFile(const std::string& name) {
     std::vector<char> data;
-    if (ResourceLocator::IsValidName(path)) {
-        if (auto bytes = Assets::Read(path)) data.assign(bytes->begin(), bytes->end());
-        return data;
-    }
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            data.insert(data.end(), buf, buf + n);
-        std::fclose(f);
-    }
+    if (auto bytes = Assets::Read(name)) data.assign(bytes->begin(), bytes->end());
     return data;
 }
 
