@@ -31,6 +31,18 @@ int64_t Platform::RunFrames(int64_t frames, float dt,
     return run;
 }
 
+bool Platform::IsWebAddress(std::string_view url) {
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>') return false;
+    return url.find("://") + 3 < url.size();
+}
+
+bool Platform::OpenUrl(const std::string& url) {
+    return IsWebAddress(url) && OpenPage(url);
+}
+
 std::shared_ptr<AssetReader> Platform::PackageReader() {
     return std::make_shared<FolderAssetReader>();
 }

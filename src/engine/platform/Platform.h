@@ -19,7 +19,7 @@
 //   [ ] data folder  ResolveDataFolder(): the player's private writable folder (preferences
 //   database,
 //                    caches, services.json); never the package
-//   [ ] browser      OpenUrl(): an http(s) page in the system's browser
+//   [ ] browser      OpenPage(): a checked http(s) page in the system's browser
 //
 // The frame loop is the same for every platform and every mode:
 //
@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/io/DataFolder.h"
 #include "engine/resources/Assets.h"
@@ -74,12 +75,18 @@ public:
     // The desktop's defaults: the build's or install's folders, DataFolder::Resolve.
     virtual std::shared_ptr<AssetReader> PackageReader();
     virtual DataFolder::Result ResolveDataFolder(const std::optional<std::string>& requested);
-    // False when the page could not be handed to a browser (or there is none).
-    virtual bool OpenUrl(const std::string& url) = 0;
+    // Hands an http(s) page to the system's browser. Anything else - another scheme, spaces,
+    // control characters, quotes or angle brackets, more than 2048 characters - is refused
+    // before the platform sees it, so text from a record or a server cannot become a command or
+    // an option. False when refused or when there is no browser.
+    bool OpenUrl(const std::string& url);
+    static bool IsWebAddress(std::string_view url);
 
 protected:
     virtual double Seconds();
     virtual void Idle() {}
+    // Only checked web addresses arrive here.
+    virtual bool OpenPage(const std::string& url) = 0;
 };
 
 }  // namespace pellix::engine

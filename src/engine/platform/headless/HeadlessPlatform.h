@@ -31,8 +31,10 @@ public:
     // own step and nothing else. The bot's runs are bare - the bot never taps a button, and its
     // recorded results (tests/golden) were made on that step.
     void SetScreen(int width, int height, InputBackend* input, bool bare = false);
+
+protected:
     // No one is there to read a page.
-    bool OpenUrl(const std::string&) override { return false; }
+    bool OpenPage(const std::string&) override { return false; }
 
 private:
     int width_, height_;

@@ -107,10 +107,8 @@ void SdlPlatform::Idle() {
     if (renderer_->IsSoftware() || !window_) SDL_Delay(1);
 }
 
-bool SdlPlatform::OpenUrl(const std::string& url) {
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!window_ || !web) return false;
-    return SDL_OpenURL(url.c_str()) == 0;
+bool SdlPlatform::OpenPage(const std::string& url) {
+    return window_ != nullptr && SDL_OpenURL(url.c_str()) == 0;
 }
 
 SdlInputBackend::SdlInputBackend(void* window, void* sdlRenderer)

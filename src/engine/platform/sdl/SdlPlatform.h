@@ -39,8 +39,6 @@ public:
     void Install() override;
     // Removes the hooks and the backend (before the platform is destroyed).
     void Uninstall() override;
-    // The system's browser (SDL_OpenURL); refused offscreen and for anything but http(s).
-    bool OpenUrl(const std::string& url) override;
 
     // Draws the scene and presents (the render hook calls this).
     void RenderAndPresent();
@@ -52,6 +50,9 @@ public:
 protected:
     double Seconds() override;
     void Idle() override;
+    // The system's browser (SDL_OpenURL: the desktop's opener, started without a shell); none
+    // offscreen.
+    bool OpenPage(const std::string& url) override;
 
 private:
     SdlPlatform() = default;
