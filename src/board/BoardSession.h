@@ -5,9 +5,9 @@
 // The session sets the board up and reads its outcome; the frames are run by the platform's
 // frame loop (app/HeadlessPlay.h puts the two together).
 //
-//   BoardSession session(options);                 // engine reset, board built, bot attached
-//   while (session.built() && ... ) { Engine::Frame(dt); if (!session.AfterFrame()) break; }
-//   HeadlessResult result = session.Finish(dt);    // engine reset again
+//   BoardSession session(options);           // engine reset, board built, bot attached
+//   platform.RunFrames(maxFrames, dt, [&](int64_t) { return session.AfterFrame(); });
+//   HeadlessResult result = session.Finish(dt);  // engine reset again
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -16,9 +16,8 @@
 //   [ ] idle         Idle(): what to do after a frame (yield when nothing waits for vsync)
 //   [ ] package      PackageReader(): the reader of the shipped files (engine::Assets); the
 //                    desktop's is FolderAssetReader, an APK's reads AAssetManager
-//   [ ] data folder  ResolveDataFolder(): the player's private writable folder (preferences
-//   database,
-//                    caches, services.json); never the package
+//   [ ] data folder  ResolveDataFolder(): the player's private writable folder (preference
+//                    database, caches, services.json); never the package
 //   [ ] browser      OpenPage(): a checked http(s) page in the system's browser
 //
 // The frame loop is the same for every platform and every mode:
