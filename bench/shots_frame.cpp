@@ -6,7 +6,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
-#include "board/HeadlessPlay.h"
+#include "app/HeadlessPlay.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"

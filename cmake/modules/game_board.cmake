@@ -15,7 +15,7 @@ pellix_test_library(board_test_harness DIRS tests/board/harness DEPS game_board 
 
 pellix_tests(test_board DIRS tests/board
     EXCLUDE tests/board/harness tests/board/alloc tests/board/shots_alloc
-    DEPS board_test_harness levelgen_core)
+    DEPS board_test_harness levelgen_core game_app)
 if(TARGET test_board AND PELLIX_SANITIZE)
     # The soak plays fewer boards under the sanitizers.
     target_compile_definitions(test_board PRIVATE PELLIX_SHOTS_SANITIZED=1)
@@ -27,4 +27,4 @@ pellix_tests(test_shots_alloc DIRS tests/board/shots_alloc DEPS board_test_harne
 pellix_tests(test_balls DIRS tests/balls DEPS game_board)
 
 pellix_bench(bench_board SRCS bench/board_*.cpp DEPS board_test_harness)
-pellix_bench(bench_shots SRCS bench/shots_*.cpp DEPS board_test_harness)
+pellix_bench(bench_shots SRCS bench/shots_*.cpp DEPS board_test_harness game_app)

@@ -1,9 +1,10 @@
-# The "Menu" scene: the home screen and the game's window.
+# The "Menu" scene: the home screen, and the registration of the game's scenes.
 pellix_module(game_menu DIRS src/menu
-    DEPS game_board game_life game_screen services_ui engine_render engine_sdl engine_loc game_data)
+    DEPS game_board game_life game_screen services_ui engine_render engine_loc game_data)
 list(APPEND PELLIX_APP_LIBS game_menu)
 
-# Renders the flow's popups for docs/screenshots (a tool, not part of the game).
+# Renders the flow's popups for docs/screenshots (a tool, not part of the game) through the game
+# run of the composition root.
 add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
-target_link_libraries(pellix-flow-shots PRIVATE game_menu)
+target_link_libraries(pellix-flow-shots PRIVATE game_app)
 add_dependencies(pellix-flow-shots art)

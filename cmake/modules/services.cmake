@@ -4,7 +4,8 @@
 find_package(OpenSSL REQUIRED)
 pellix_module(services DIRS src/services
     EXCLUDE src/services/ui src/services/gdpr/ui src/services/android
-    DEPS engine_io engine_core nlohmann_json::nlohmann_json SQLite::SQLite3 OpenSSL::Crypto)
+    DEPS engine_io engine_resources engine_core nlohmann_json::nlohmann_json SQLite::SQLite3
+    OpenSSL::Crypto)
 list(APPEND PELLIX_APP_LIBS services)
 
 if(PELLIX_TESTS)

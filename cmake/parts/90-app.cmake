@@ -1,9 +1,8 @@
-# The game binary: every *.cpp under src/app (main.cpp and the command-line modes beside it).
+# The game binary: main.cpp over the composition root (game_app, cmake/modules/game_app.cmake).
 # The module files add their libraries to PELLIX_APP_LIBS.
-file(GLOB_RECURSE pellix_app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
-add_executable(pellix ${pellix_app_srcs})
-target_link_libraries(pellix PRIVATE ${PELLIX_APP_LIBS} game_data engine_scene engine_path engine_io
-    engine_core)
+add_executable(pellix ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(pellix PRIVATE game_app ${PELLIX_APP_LIBS} game_data engine_scene engine_path
+    engine_io engine_core)
 
 if(PELLIX_TESTS)
     add_test(NAME app_smoke COMMAND ${CMAKE_COMMAND} -DPELLIX=$<TARGET_FILE:pellix>
@@ -25,10 +24,4 @@ if(PELLIX_TESTS)
         COMMAND pellix --headless --levels 1-4 --seed 1 --autoplay --json)
     set_tests_properties(headless_level_run PROPERTIES PASS_REGULAR_EXPRESSION
         "\"level\":1,.*\n.*\"level\":2,.*\n.*\"level\":3,.*\n.*\"level\":4,")
-endif()
-
-# The command line is read by a file of the game binary; its test compiles that file alone.
-pellix_tests(test_app DIRS tests/app DEPS engine_core)
-if(TARGET test_app)
-    target_sources(test_app PRIVATE ${CMAKE_SOURCE_DIR}/src/app/AppOptions.cpp)
 endif()

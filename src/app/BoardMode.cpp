@@ -4,13 +4,14 @@
 #include <iostream>
 #include <memory>
 
+#include "app/BoardWindow.h"
+#include "app/Boot.h"
+#include "app/GameWindow.h"
 #include "app/StartupMode.h"
 #include "board/GameManager.h"
-#include "boardview/BoardWindow.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
-#include "menu/GameWindow.h"
 
 namespace pellix::app {
 
@@ -34,20 +35,27 @@ bool HasDisplay() {
 }
 
 int RunBoard(const AppOptions& options) {
-    boardview::BoardRunOptions run;
+    BoardRunOptions run;
     // Sizes and levels were range-checked with the command line.
     run.width = options.windowWidth.value_or(run.width);
     run.height = options.windowHeight.value_or(run.height);
-    const std::filesystem::path dataFolder = StartGame(options, std::cerr);
+    // The screen first: a screenshot draws offscreen, the game opens its window (or, with no
+    // window to be had, draws offscreen and says so).
+    engine::PlatformOptions screen;
+    screen.width = run.width;
+    screen.height = run.height;
+    screen.offscreen = options.screenshot.has_value();
+    std::unique_ptr<engine::Platform> platform = OpenScreen(screen);
+    if (!platform) return 1;
+    const std::filesystem::path dataFolder = StartGame(options, *platform, std::cerr);
     run.seed = static_cast<uint64_t>(options.seed.value_or(1));
     run.autoplay = options.autoplay;
     if (options.screenshot) {
         PlayOnCopy(options.level.value_or(1));
-        run.offscreen = true;
         run.autoplay = true;
         run.frames = options.frames.value_or(600);
         run.screenshot = *options.screenshot;
-        return boardview::RunBoardWindow(run);
+        return RunBoardWindow(*platform, run);
     }
     if (options.level) PlayOnCopy(*options.level);
     // Leaving the app mid-level costs the life at the next launch.
@@ -60,12 +68,12 @@ int RunBoard(const AppOptions& options) {
         game.firstScene = options.level ? "Board" : "Menu";
         game.dataFolder = dataFolder.string();
         game.seed = run.seed;
-        return RunGameWindow(game);
+        return RunGameWindow(*platform, game);
     }
     if (options.frames) run.frames = *options.frames;
     // After a level the next board loads: the outcome has moved the player's level on a win.
     run.afterLevel = [](bool) { return true; };
-    return boardview::RunBoardWindow(run);
+    return RunBoardWindow(*platform, run);
 }
 
 }  // namespace pellix::app

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "app/Boot.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Resources.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -20,25 +22,22 @@ int RunScene(const AppOptions& options, const char* scene, int defaultFrames) {
     po.width = options.windowWidth.value_or(po.width);
     po.height = options.windowHeight.value_or(po.height);
     po.offscreen = options.screenshot.has_value();
-    auto platform = SdlPlatform::Create(po);
-    if (!platform && !po.offscreen) {
-        // No display: fall back to drawing offscreen so the command still does its job.
-        std::fprintf(stderr, "pellix: no window available, drawing offscreen\n");
-        po.offscreen = true;
-        platform = SdlPlatform::Create(po);
-    }
+    auto platform = OpenScreen(po);
     if (!platform) return 1;
-    if (!po.offscreen && options.frames && *options.frames == 0) return 0;  // window shown, done
+    const bool offscreen = !platform->hasWindow();
+    if (!offscreen && options.frames && *options.frames == 0) return 0;  // window shown, done
+    UsePackageOf(*platform);
     platform->Install();
     SceneManager::LoadScene(scene);
     int rc = 0;
-    if (po.offscreen) {
+    if (offscreen) {
         const int frames = options.frames.value_or(defaultFrames);
         platform->RunFrames(frames < 1 ? 1 : frames, 1.0f / 60.0f);
-        if (options.screenshot) {
-            if (platform->renderer().SavePng(*options.screenshot)) {
+        Renderer* screen = platform->screen();
+        if (options.screenshot && screen != nullptr) {
+            if (screen->SavePng(*options.screenshot)) {
                 std::printf("pellix: wrote %s (%dx%d)\n", options.screenshot->c_str(),
-                            platform->renderer().Width(), platform->renderer().Height());
+                            screen->Width(), screen->Height());
             } else {
                 rc = 1;
             }

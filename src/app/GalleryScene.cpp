@@ -1,14 +1,13 @@
 // The gallery: one screen showing every UI piece the game is built from, for visual review.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GalleryMode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Resources.h"
-#include "engine/resources/ResourceLocator.h"
+#include "engine/resources/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Curve.h"
@@ -347,12 +346,8 @@ void BuildGalleryScene() {
     {
         std::vector<std::string> names;
         for (const char* folder : {"Board", "Marks", "Tracks"}) {
-            std::error_code ec;
-            const std::filesystem::path dir =
-                std::filesystem::path(ResourceLocator::GeneratedRoot()) / "art" / folder;
             std::vector<std::string> found;
-            for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-                const std::string file = e.path().filename().string();
+            for (const std::string& file : Assets::List(std::string("art/") + folder)) {
                 if (file.size() > 4 && file.ends_with(".png") && !file.ends_with("@2x.png")) {
                     found.push_back(std::string(folder) + "/" + file.substr(0, file.size() - 4));
                 }

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/HeadlessPlay.h"
+#include "app/Boot.h"
+#include "app/HeadlessPlay.h"
 #include "engine/core/Numbers.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -15,12 +17,12 @@ namespace pellix::app {
 
 namespace {
 
-int PlayOneHeadless(const AppOptions& options, int level) {
+int PlayOneHeadless(const AppOptions& options, engine::HeadlessPlatform& platform, int level) {
     HeadlessOptions play;
     play.level = level;
     play.seed = static_cast<uint64_t>(options.seed.value_or(1));
     if (options.maxSeconds && *options.maxSeconds > 0.0f) play.maxSeconds = *options.maxSeconds;
-    const HeadlessResult r = PlayLevelHeadless(play);
+    const HeadlessResult r = PlayLevelHeadless(platform, play);
     // A run the bot could not bring to an end is a fault of the bot or the board, never a quiet
     // line among the others.
     const bool undecided = r.built && !r.won && !r.lost;
@@ -57,9 +59,15 @@ int PlayOneHeadless(const AppOptions& options, int level) {
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
+    engine::HeadlessPlatform platform;
+    return RunHeadless(options, platform);
+}
+
+int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
+    UsePackageOf(platform);
     static GameSettings settings;
     if (StaticData::gameSettings == nullptr) {
-        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
         if (!loaded.ok) {
             std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
                       << " has problems; playing the " << settings.levels.size()
@@ -76,7 +84,7 @@ int RunHeadless(const AppOptions& options) {
     const int last = options.levelsLast.value_or(first);
     int rc = 0;
     for (int level = first; level <= last; ++level) {
-        if (PlayOneHeadless(options, level) != 0) rc = 1;
+        if (PlayOneHeadless(options, platform, level) != 0) rc = 1;
     }
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/Boot.h"
 #include "data/SaveManager.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/DumpPreferences.h"
@@ -9,6 +10,7 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/SqlitePreferenceStore.h"
 #include "engine/loc/Localization.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -36,8 +38,10 @@ const char* ModeName(int32_t gameModeId) {
 
 }  // namespace
 
-std::filesystem::path StartGame(const AppOptions& options, std::ostream& console) {
-    auto folder = engine::DataFolder::Resolve(options.dataDir);
+std::filesystem::path StartGame(const AppOptions& options, engine::Platform& platform,
+                                std::ostream& console) {
+    UsePackageOf(platform);
+    auto folder = platform.ResolveDataFolder(options.dataDir);
     if (folder.ok()) {
         engine::Preferences::Install(
             engine::SqlitePreferenceStore::OpenOrFallBack(folder.path, console));
@@ -49,7 +53,7 @@ std::filesystem::path StartGame(const AppOptions& options, std::ostream& console
 
     if (!StaticData::gameSettings) {
         GameSettings& settings = ProcessSettings();
-        DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
+        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
         if (!loaded.ok) {
             console << "pellix: the designer data in " << DesignerData::DataDir().string()
                     << " has problems; playing the " << settings.levels.size()
@@ -67,7 +71,8 @@ std::filesystem::path StartGame(const AppOptions& options, std::ostream& console
 }
 
 int RunStartupReport(const AppOptions& options) {
-    std::filesystem::path folder = StartGame(options, std::cerr);
+    engine::HeadlessPlatform platform;
+    std::filesystem::path folder = StartGame(options, platform, std::cerr);
     const GameSettings& settings = *StaticData::gameSettings;
     const PlayerData& player = *SaveManager::playerData;
     std::cout << "pellix: data folder " << (folder.empty() ? "(none)" : folder.string()) << '\n'
@@ -88,7 +93,8 @@ int RunStartupReport(const AppOptions& options) {
 }
 
 int RunDumpPrefs(const AppOptions& options) {
-    auto folder = engine::DataFolder::Resolve(options.dataDir);
+    engine::HeadlessPlatform platform;
+    auto folder = platform.ResolveDataFolder(options.dataDir);
     if (!folder.ok()) {
         std::cerr << "pellix: no data folder: " << folder.error << '\n';
         return 1;

@@ -5,14 +5,17 @@
 #include <ostream>
 
 #include "app/AppOptions.h"
+#include "engine/platform/Platform.h"
 
 namespace pellix::app {
 
-// Installs the preference store of the data folder (or an in-memory one, with a console line,
-// when no folder or database is usable), loads the settings and the level table into
-// StaticData::gameSettings and loads the player record. Problems go to `console`; nothing here
-// stops the game from starting. Returns the data folder (empty when none could be used).
-std::filesystem::path StartGame(const AppOptions& options, std::ostream& console);
+// Reads the package through `platform`'s reader, installs the preference store of its data
+// folder (or an in-memory one, with a console line, when no folder or database is usable), loads
+// the settings and the level table into StaticData::gameSettings and loads the player record.
+// Problems go to `console`; nothing here stops the game from starting. Returns the data folder
+// (empty when none could be used).
+std::filesystem::path StartGame(const AppOptions& options, engine::Platform& platform,
+                                std::ostream& console);
 
 // Default mode until a window exists: start up and report what was found.
 int RunStartupReport(const AppOptions& options);

@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "engine/render/Resources.h"
 #include "engine/render/Texture.h"
-#include "engine/resources/ResourceLocator.h"
 
 namespace pellix {
 
 engine::SpritePtr Background::LoadFromResources(int id) {
-    const std::string path = engine::ResourceLocator::Picture("Backgrounds/" + std::to_string(id));
-    if (path.empty()) return nullptr;
-    auto texture = engine::Texture::Load(path);
+    auto texture = engine::Resources::LoadTexture("Backgrounds/" + std::to_string(id));
     if (!texture) return nullptr;
     return engine::Sprite::Create(texture);
 }

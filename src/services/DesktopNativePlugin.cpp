@@ -1,17 +1,15 @@
 #include "services/DesktopNativePlugin.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <fstream>
+#include <optional>
 
+#include "engine/io/Files.h"
 #include "engine/io/Http.h"
 #include "engine/io/JsonText.h"
+#include "engine/resources/Assets.h"
 #include "services/MessageQueue.h"
-
-#ifndef PELLIX_RESOURCE_DIR
-#define PELLIX_RESOURCE_DIR "."
-#endif
 
 namespace Nimbrel {
 
@@ -54,16 +52,23 @@ std::string ReadJsonObjectFile(const std::string& path, std::string* problem) {
     return text;
 }
 
+std::string CheckedJsonObject(std::optional<std::string> file, std::string* problem) {
+    if (problem) problem->clear();
+    if (!file) return {};
+    std::string text = std::move(*file);
+    if (std::string why = JsonObjectProblem(text); !why.empty()) {
+        if (problem) *problem = std::move(why);
+        return {};
+    }
+    return text;
+}
+
 DesktopNativePlugin::~DesktopNativePlugin() {
     *self_ = nullptr;
 }
 
 DesktopNativePlugin::DesktopNativePlugin(DesktopPluginConfig config)
     : config_(std::move(config)), self_(std::make_shared<DesktopNativePlugin*>(this)) {
-    if (config_.resourceFolder.empty()) {
-        const char* env = std::getenv("PELLIX_RESOURCES");
-        config_.resourceFolder = env && *env ? env : PELLIX_RESOURCE_DIR;
-    }
     loadsPending_.push_back(config_.loadDelaySeconds);
 
     if (!config_.remoteConfigUrl.empty() && config_.http) {
@@ -100,8 +105,14 @@ void DesktopNativePlugin::DeliverConfigFromFiles() {
         if (!why.empty()) Log(own + " is unusable (" + why + "); using the shipped file");
     }
     if (text.empty()) {
-        const std::string shipped = config_.resourceFolder + "/data/services/remote_config.json";
-        text = ReadJsonObjectFile(shipped, &why);
+        // The shipped defaults are a package file; a test or tool may name a folder instead.
+        std::string shipped = "data/services/remote_config.json";
+        if (config_.resourceFolder.empty()) {
+            text = CheckedJsonObject(pellix::engine::Assets::Read(shipped), &why);
+        } else {
+            shipped = config_.resourceFolder + "/" + shipped;
+            text = ReadJsonObjectFile(shipped, &why);
+        }
         if (text.empty())
             Log(shipped + " is " + (why.empty() ? "missing" : "unusable (" + why + ")") +
                 "; no remote configuration values");

@@ -9,6 +9,7 @@
 // bundled data/services/remote_config.json, and delivered as "RemoteConfigCallback" through the
 // same message queue the Android plugin uses.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace Nimbrel {
 
 struct DesktopPluginConfig {
     std::string dataFolder;
-    std::string resourceFolder;  // empty: $PELLIX_RESOURCES, else the build's source folder
+    std::string resourceFolder;  // empty: the game's package (engine::Assets)
     std::string remoteConfigUrl;
     pellix::engine::Http* http = nullptr;  // needed only with remoteConfigUrl
     float loadDelaySeconds = 3.0f;         // an advert is ready this long after start / a show
@@ -72,5 +73,7 @@ private:
 // Reads a JSON object file; empty when missing, unreadable or not an object, with the reason in
 // `problem` unless the file is simply missing.
 std::string ReadJsonObjectFile(const std::string& path, std::string* problem = nullptr);
+// The same check on text already read (a package file): empty when absent or not an object.
+std::string CheckedJsonObject(std::optional<std::string> file, std::string* problem = nullptr);
 
 }  // namespace Nimbrel

@@ -37,7 +37,7 @@ using OnRewardedCompleted = std::function<void(bool success)>;
 // What Initialize() uses; set with Configure() before it (defaults otherwise).
 struct ServicesEnvironment {
     std::string dataFolder;      // event queue, services.json, remote_config.json; empty: none
-    std::string resourceFolder;  // holds data/services/remote_config.json; empty: the build's
+    std::string resourceFolder;  // holds data/services/remote_config.json; empty: the package
     ServiceSettings settings;    // Load(dataFolder) when left default and dataFolder is set
     bool settingsGiven = false;  // true: use `settings` as given
     // Makes the plugin object; empty: the desktop plugin.

@@ -1,9 +1,9 @@
 #include "services/Settings.h"
 
+#include "engine/io/Files.h"
 #include "engine/io/Http.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -52,10 +52,10 @@ bool IsTrackingCode(std::string_view code) {
 ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ServiceSettings s;
     if (!dataFolder.empty()) {
-        std::ifstream in(dataFolder + "/services.json", std::ios::binary);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
+        // The player's data folder, not the package: the keys are the operator's, never shipped.
+        auto file = pellix::engine::Files::ReadText(dataFolder + "/services.json");
+        if (file) {
+            std::stringstream text(std::move(*file));
             auto doc = pellix::engine::ParseJson(text.str());
             if (doc.is_object()) {
                 if (auto ga = doc.find("gameAnalytics"); ga != doc.end()) {

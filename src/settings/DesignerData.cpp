@@ -6,6 +6,7 @@
 #include "engine/core/Numbers.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonText.h"
+#include "engine/resources/Assets.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix {
@@ -13,10 +14,34 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Where the records come from: the game's package (engine::Assets, names under "data/"), or a
+// folder on disk (the designers' tools and tests). `place` is the package folder or the path.
+struct Source {
+    bool package = false;
+    std::string place;
+
+    std::optional<std::string> Read(const std::string& name) const {
+        return package ? engine::Assets::Read(place + "/" + name)
+                       : engine::Files::ReadText(std::filesystem::path(place) / name);
+    }
+    std::vector<std::string> List(const std::string& folder) const {
+        return package ? engine::Assets::List(folder.empty() ? place : place + "/" + folder)
+                       : engine::Files::List(std::filesystem::path(place) / folder);
+    }
+    Source In(const std::string& folder) const {
+        return {package,
+                package ? place + "/" + folder : (std::filesystem::path(place) / folder).string()};
+    }
+};
+
+Source Folder(const std::filesystem::path& folder) {
+    return {false, folder.string()};
+}
+
 // Reads a whole JSON file; nullopt with a problem noted when it is missing or not JSON.
-std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& shown,
-                                 DataLoadResult& result) {
-    auto text = engine::Files::ReadText(file);
+std::optional<Json> ReadJsonFile(const Source& source, const std::string& name,
+                                 const std::string& shown, DataLoadResult& result) {
+    auto text = source.Read(name);
     if (!text) {
         result.problems.push_back(shown + ": missing or unreadable");
         return std::nullopt;
@@ -50,31 +75,54 @@ std::filesystem::path DesignerData::DataDir() {
     return ResourceRoot() / "data";
 }
 
-DataLoadResult DesignerData::LoadGameSettings(const std::filesystem::path& dataDir,
-                                              GameSettings& out) {
+namespace {
+
+DataLoadResult LoadLevelsFrom(const Source& levels, int32_t butterflyTutorialLevel,
+                              std::vector<LevelData>& out);
+
+DataLoadResult LoadGameSettingsFrom(const Source& data, GameSettings& out) {
     DataLoadResult result;
     const std::string shown = "game_settings.json";
-    if (auto value = ReadJsonFile(dataDir / shown, shown, result)) {
+    if (auto value = ReadJsonFile(data, shown, shown, result)) {
         std::vector<std::string> problems;
         out.ReadJson(*value, &problems);
         Note(result, shown, problems);
     }
-    DataLoadResult levels = LoadLevels(dataDir / "levels", out.levelOfTutorialButterly, out.levels);
+    DataLoadResult levels =
+        LoadLevelsFrom(data.In("levels"), out.levelOfTutorialButterly, out.levels);
     result.problems.insert(result.problems.end(), levels.problems.begin(), levels.problems.end());
     result.ok = result.problems.empty();
     return result;
+}
+
+}  // namespace
+
+DataLoadResult DesignerData::LoadGameSettings(GameSettings& out) {
+    return LoadGameSettingsFrom({true, "data"}, out);
+}
+
+DataLoadResult DesignerData::LoadGameSettings(const std::filesystem::path& dataDir,
+                                              GameSettings& out) {
+    return LoadGameSettingsFrom(Folder(dataDir), out);
+}
+
+DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
+                                        int32_t butterflyTutorialLevel,
+                                        std::vector<LevelData>& out) {
+    return LoadLevelsFrom(Folder(levelsDir), butterflyTutorialLevel, out);
 }
 
 // The level number is the file's number, so the table must run from 001 without a hole: a
 // missing or broken file would otherwise shift every later level onto the wrong record. Every
 // problem of every file is reported, the load counts as failed, and the table keeps the levels
 // before the first hole or broken file so the game can still start and be played that far.
-DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
-                                        int32_t butterflyTutorialLevel,
-                                        std::vector<LevelData>& out) {
+namespace {
+
+DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorialLevel,
+                              std::vector<LevelData>& out) {
     DataLoadResult result;
     std::map<int32_t, std::string> files;  // level number -> file name
-    for (const std::string& name : engine::Files::List(levelsDir)) {
+    for (const std::string& name : levelsDir.List("")) {
         std::filesystem::path file(name);
         if (file.extension() != ".json") continue;
         std::string stem = file.stem().string();
@@ -104,7 +152,7 @@ DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
         }
         expected = number + 1;
         const std::string shown = "levels/" + name;
-        auto value = ReadJsonFile(levelsDir / name, shown, result);
+        auto value = ReadJsonFile(levelsDir, name, shown, result);
         if (!value) {
             prefix = false;
             continue;
@@ -128,11 +176,13 @@ DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
     return result;
 }
 
+}  // namespace
+
 DataLoadResult DesignerData::LoadStarChestSettings(const std::filesystem::path& file,
                                                    StarChestSettings& out) {
     DataLoadResult result;
     const std::string shown = file.filename().string();
-    if (auto value = ReadJsonFile(file, shown, result)) {
+    if (auto value = ReadJsonFile(Folder(file.parent_path()), shown, shown, result)) {
         std::vector<std::string> problems;
         out.ReadJson(*value, &problems);
         Note(result, shown, problems);

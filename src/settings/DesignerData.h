@@ -1,5 +1,6 @@
 #pragma once
-// Finding and reading the designer records shipped in data/.
+// Finding and reading the designer records shipped in data/. The game reads them from its
+// package (engine::Assets); the path overloads read a folder on disk for tools and tests.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +23,10 @@ public:
     static std::filesystem::path ResourceRoot();
     static std::filesystem::path DataDir();  // ResourceRoot() / "data"
 
-    // game_settings.json and the level table from levels/NNN.json (numbered from 001).
+    // game_settings.json and the level table from levels/NNN.json (numbered from 001), read from
+    // the game's package (engine::Assets: data/game_settings.json, data/levels/).
+    static DataLoadResult LoadGameSettings(GameSettings& out);
+    // The same from a folder on disk (the designers' tools, tests with their own records).
     static DataLoadResult LoadGameSettings(const std::filesystem::path& dataDir, GameSettings& out);
     static DataLoadResult LoadLevels(const std::filesystem::path& levelsDir,
                                      int32_t butterflyTutorialLevel, std::vector<LevelData>& out);

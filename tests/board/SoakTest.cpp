@@ -13,7 +13,7 @@
 #include "balls/BonusManager.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
-#include "board/HeadlessPlay.h"
+#include "app/HeadlessPlay.h"
 #include "board/ShotsCheck.h"
 #include "data/SaveManager.h"
 #include "settings/DesignerData.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameWindow.h"
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
@@ -20,7 +21,6 @@
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"
-#include "menu/GameWindow.h"
 #include "menu/MenuManager.h"
 #include "services/gdpr/GDPRConsent.h"
 #include "settings/DesignerData.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "app/BoardWindow.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "boardview/BoardView.h"
-#include "boardview/BoardWindow.h"
 #include "boardview/ClockPopup.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
         StaticData::usingBooster1 = s.boosters;
         StaticData::usingBooster2 = s.boosters;
-        boardview::BoardRunOptions run;
+        app::BoardRunOptions run;
         run.offscreen = true;
         run.autoplay = true;
         run.seed = s.seed;
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
                 return landedAt >= 0 && frame >= landedAt + 7;
             };
         }
-        if (boardview::RunBoardWindow(run) != 0) {
+        if (app::RunBoardWindow(run) != 0) {
             std::fprintf(stderr, "pellix-shots: %s failed\n", s.file);
             failures += 1;
         }

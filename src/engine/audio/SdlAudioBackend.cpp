@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/resources/Assets.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix::engine {
@@ -180,13 +183,19 @@ SdlAudioBackend::~SdlAudioBackend() {
 AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     for (size_t i = 0; i < clips_.size(); ++i)
         if (clips_[i]->name == name) return static_cast<AudioClip>(i);
-    std::string path = ResourceLocator::Sound(name);
-    if (path.empty()) return kNoClip;
+    if (!ResourceLocator::IsValidName(name)) return kNoClip;
+    std::string path;
+    std::optional<std::string> file;
+    for (const char* ext : {".wav", ".ogg"}) {
+        path = "sound/" + std::string(name) + ext;
+        if ((file = Assets::Read(path))) break;
+    }
+    if (!file) return kNoClip;
 
     auto clip = std::make_unique<Clip>();
     clip->name = std::string(name);
     std::string error;
-    if (!DecodeWav(SDL_RWFromFile(path.c_str(), "rb"), frequency_, outputChannels_, clip->samples,
+    if (!DecodeWav(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), frequency_, outputChannels_, clip->samples,
                    &error)) {
         std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), error.c_str());
         return kNoClip;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "engine/io/Files.h"
 #include "engine/io/PreferenceStore.h"
-#include "engine/resources/ResourceLocator.h"
+#include "engine/resources/Assets.h"
 
 namespace pellix::engine {
 namespace {
@@ -132,18 +131,20 @@ bool Localization::LoadCsv(std::string_view csv, std::string* error) {
 }
 
 bool Localization::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = Files::ReadText(path);
+    if (!text) {
         if (error) *error = "cannot open " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadCsv(text.str(), error);
+    return LoadCsv(*text, error);
 }
 
 bool Localization::LoadDefault(std::string* error) {
-    bool ok = LoadFile(ResourceLocator::DataFile("loc/terms.csv"), error);
+    // The shipped table is a package file, not a file on disk on every platform.
+    const char* name = "data/loc/terms.csv";
+    auto text = Assets::Read(name);
+    if (!text && error) *error = std::string("cannot open ") + name;
+    bool ok = text && LoadCsv(*text, error);
     SelectLanguage();
     return ok;
 }

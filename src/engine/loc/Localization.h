@@ -31,7 +31,8 @@ public:
     // kept) when the text has no header with an "en" column; rows with an empty term are skipped.
     bool LoadCsv(std::string_view csv, std::string* error = nullptr);
     bool LoadFile(const std::string& path, std::string* error = nullptr);
-    // Loads data/loc/terms.csv from the resource folder and picks the language (SelectLanguage).
+    // Loads the package's data/loc/terms.csv (engine::Assets) and picks the language
+    // (SelectLanguage).
     bool LoadDefault(std::string* error = nullptr);
 
     // The text of `term` in the current language, else in English; the term itself when the table

@@ -10,7 +10,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/resources/ResourceLocator.h"
+#include "engine/resources/Assets.h"
 
 namespace pellix::engine {
 
@@ -57,21 +57,20 @@ struct Family {
     std::string bold;
 };
 
+// The package name of the first of `names` the package holds ("fonts/<File>"); empty when none.
 std::string FindFontFile(const std::vector<std::string>& names) {
-    std::vector<std::string> dirs = {ResourceLocator::ResourceRoot() + "/assets/fonts"};
-    for (const char* d : {"/usr/share/fonts/truetype/comfortaa",
-                          "/usr/share/fonts/truetype/quicksand", "/usr/share/fonts/truetype/noto",
-                          "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype"}) {
-        dirs.push_back(d);
-    }
-    std::error_code ec;
     for (const auto& name : names) {
-        for (const auto& dir : dirs) {
-            std::string p = dir + "/" + name;
-            if (std::filesystem::is_regular_file(p, ec)) return p;
-        }
+        std::string asset = "fonts/" + name;
+        if (Assets::Exists(asset)) return asset;
     }
     return {};
+}
+
+// A family's file, read whole from the package.
+std::vector<char> ReadFontFile(const std::string& name) {
+    std::vector<char> data;
+    if (auto bytes = Assets::Read(name)) data.assign(bytes->begin(), bytes->end());
+    return data;
 }
 
 }  // namespace
@@ -95,15 +94,7 @@ struct FontLibrary::Impl {
     TTF_Font* Open(const std::string& path, int size) {
         auto it = files.find(path);
         if (it == files.end()) {
-            std::vector<char> data;
-            if (FILE* f = std::fopen(path.c_str(), "rb")) {
-                char buf[65536];
-                size_t n;
-                while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                    data.insert(data.end(), buf, buf + n);
-                std::fclose(f);
-            }
-            it = files.emplace(path, std::move(data)).first;
+            it = files.emplace(path, ReadFontFile(path)).first;
         }
         if (it->second.empty()) return nullptr;
         SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), int(it->second.size()));

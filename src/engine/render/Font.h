@@ -29,12 +29,12 @@ class FontLibrary {
 public:
     // The library the UI uses. On first use it registers the game's families:
     // "Display" (Comfortaa, else Quicksand), "Round" (Quicksand) and "Fallback" (Noto Sans,
-    // else DejaVu Sans), looked up under the resource folder's assets/fonts and the system font
-    // folders.
+    // else DejaVu Sans), read from the package's fonts/ (engine::Assets; on the desktop the
+    // resource folder's assets/fonts, then the system font folders).
     static FontLibrary& Get();
 
-    // Adds (or replaces) a family; a missing bold file falls back to a synthesised bold. False
-    // when the regular file cannot be opened.
+    // Adds (or replaces) a family from package files ("fonts/<File>.ttf"); a missing bold file
+    // falls back to a synthesised bold. False when the regular file cannot be opened.
     bool AddFamily(const std::string& name, const std::string& regularPath,
                    const std::string& boldPath = {});
     // Index of a family by name, -1 when unknown.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pellix::engine {
 namespace {
@@ -22,7 +23,10 @@ constexpr size_t kSignatureBytes = 8;
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    FILE* file = nullptr;
+    FILE* file = nullptr;            // write: the temporary file
+    const png_byte* data = nullptr;  // read: the PNG's bytes (signature already checked)
+    size_t size = 0;
+    size_t offset = 0;
     SDL_Surface* surface = nullptr;  // read: the picture being filled; write: the RGBA source
     png_bytep* rows = nullptr;       // read: row pointers into `surface`
     char message[256] = {};
@@ -41,11 +45,19 @@ void Fail(PngJob* job, const char* text) {
     std::snprintf(job->message, sizeof job->message, "%s", text);
 }
 
-// Decodes the open file (signature already read) into a new RGBA32 surface. No C++ object with a
+// libpng's reads come from the bytes in memory; running past their end is a truncated file.
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (count > job->size - job->offset) png_error(png, "truncated file");
+    std::memcpy(out, job->data + job->offset, count);
+    job->offset += count;
+}
+
+// Decodes the bytes (signature already checked) into a new RGBA32 surface. No C++ object with a
 // destructor lives in this frame (see PngJob).
 bool DecodeInto(PngJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
-    png_init_io(job->png, job->file);
+    png_set_read_fn(job->png, job, ReadFromMemory);
     png_set_sig_bytes(job->png, kSignatureBytes);
     png_set_user_limits(job->png, kMaxSide, kMaxSide);
     png_read_info(job->png, job->info);
@@ -106,15 +118,14 @@ bool EncodeFrom(PngJob* job) {
 
 }  // namespace
 
-SDL_Surface* LoadPng(const std::string& path, std::string* error) {
+SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
+                               std::string* error) {
     PngJob job;
     bool ok = false;
-    png_byte signature[kSignatureBytes];
-    job.file = std::fopen(path.c_str(), "rb");
-    if (!job.file) {
-        Fail(&job, std::strerror(errno));
-    } else if (std::fread(signature, 1, kSignatureBytes, job.file) != kSignatureBytes ||
-               png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+    job.data = static_cast<const png_byte*>(data);
+    job.size = size;
+    job.offset = kSignatureBytes;
+    if (size < kSignatureBytes || png_sig_cmp(job.data, 0, kSignatureBytes) != 0) {
         Fail(&job, "not a PNG file");
     } else if (!(job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError,
                                                   OnPngWarning)) ||
@@ -125,15 +136,34 @@ SDL_Surface* LoadPng(const std::string& path, std::string* error) {
     }
 
     if (job.png) png_destroy_read_struct(&job.png, &job.info, nullptr);
-    if (job.file) std::fclose(job.file);
     SDL_free(job.rows);
     if (!ok) {
         SDL_FreeSurface(job.surface);
-        std::fprintf(stderr, "png: cannot read %s: %s\n", path.c_str(), job.message);
+        std::fprintf(stderr, "png: cannot read %s: %s\n", shownName.c_str(), job.message);
         if (error) *error = job.message;
         return nullptr;
     }
     return job.surface;
+}
+
+SDL_Surface* LoadPng(const std::string& path, std::string* error) {
+    std::vector<png_byte> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    const char* problem = file ? nullptr : std::strerror(errno);
+    if (file) {
+        png_byte buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        if (std::ferror(file)) problem = "read error";
+        std::fclose(file);
+    }
+    if (problem) {
+        std::fprintf(stderr, "png: cannot read %s: %s\n", path.c_str(), problem);
+        if (error) *error = problem;
+        return nullptr;
+    }
+    return LoadPngFromMemory(bytes.data(), bytes.size(), path, error);
 }
 
 bool SavePng(SDL_Surface* surface, const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // PNG files in and out, on libpng. Our pictures are all PNG (rasterised from the SVG sources), so
 // the game needs no general image library, and the few dozen libraries one would pull in at start.
+#include <cstddef>
 #include <string>
 
 struct SDL_Surface;
@@ -12,6 +13,9 @@ namespace pellix::engine {
 // the reason on the console (and in `error` when given), for a missing, truncated, corrupt or
 // non-PNG file.
 SDL_Surface* LoadPng(const std::string& path, std::string* error = nullptr);
+// The same from a PNG's bytes in memory (a package file); `shownName` names it in messages.
+SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
+                               std::string* error = nullptr);
 
 // Writes the surface (any pixel format) as an 8-bit RGBA PNG. The file appears whole or not at
 // all: it is written next to `path` under a temporary name and renamed over it, so a failed write

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <thread>
 
+#include "engine/resources/Assets.h"
 #include "engine/resources/ResourceLocator.h"
 
 namespace pellix::engine {
@@ -23,10 +25,9 @@ Cache& TheCache() {
 
 SpriteBorder ReadBorder(std::string_view name) {
     SpriteBorder b;
-    const std::string path =
-        ResourceLocator::ResourceRoot() + "/assets/art/" + std::string(name) + ".slice";
-    std::ifstream in(path);
-    if (!in) return b;
+    auto text = Assets::Read("art/" + std::string(name) + ".slice");
+    if (!text) return b;
+    std::istringstream in(*text);
     float v[4];
     for (float& x : v) {
         if (!(in >> x) || x < 0 || x > 4096) return {};
@@ -36,6 +37,21 @@ SpriteBorder ReadBorder(std::string_view name) {
 }  // namespace
 
 namespace {
+// The package name of a picture at a density, the other density when that one is missing:
+// "art/<name>@2x.png" or "art/<name>.png". Empty when neither is in the package.
+struct PictureFile {
+    std::string path;
+    std::optional<std::string> bytes;
+};
+PictureFile ReadPicture(std::string_view name, int density) {
+    const std::string base = "art/" + std::string(name);
+    const std::string one = base + ".png", two = base + "@2x.png";
+    for (const std::string* path : {density >= 2 ? &two : &one, density >= 2 ? &one : &two}) {
+        if (auto bytes = Assets::Read(*path)) return {*path, std::move(bytes)};
+    }
+    return {};
+}
+
 SpritePtr MakeSprite(std::string_view name, const std::string& path, TexturePtr tex) {
     const bool twoX = path.size() > 7 && path.compare(path.size() - 7, 7, "@2x.png") == 0;
     const float density = twoX ? 2.0f : 1.0f;
@@ -56,19 +72,23 @@ void Resources::Preload(const std::vector<std::string>& names) {
     struct Job {
         std::string name, path;
         TexturePtr texture;
+        int density = 1;
     };
     std::vector<Job> jobs;
     for (const auto& n : names) {
         if (c.sprites.count(n) || c.missing.count(n) || !ResourceLocator::IsValidName(n)) continue;
         if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.name == n; }))
             continue;
-        jobs.push_back({n, ResourceLocator::Picture(n, c.density), nullptr});
+        jobs.push_back({n, {}, nullptr, c.density});
     }
     if (jobs.empty()) return;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
-            if (!jobs[i].path.empty()) jobs[i].texture = Texture::Load(jobs[i].path);
+            PictureFile file = ReadPicture(jobs[i].name, jobs[i].density);
+            if (!file.bytes) continue;
+            jobs[i].path = file.path;
+            jobs[i].texture = Texture::LoadPngBytes(*file.bytes, file.path);
         }
     };
     const size_t threads = std::min<size_t>(
@@ -93,8 +113,9 @@ SpritePtr Resources::LoadSprite(std::string_view name) {
     if (auto it = c.sprites.find(name); it != c.sprites.end()) return it->second;
     if (c.missing.count(name)) return nullptr;
     if (!ResourceLocator::IsValidName(name)) return nullptr;
-    const std::string path = ResourceLocator::Picture(name, c.density);
-    TexturePtr tex = path.empty() ? nullptr : Texture::Load(path);
+    PictureFile file = ReadPicture(name, c.density);
+    const std::string& path = file.path;
+    TexturePtr tex = file.bytes ? Texture::LoadPngBytes(*file.bytes, path) : nullptr;
     if (!tex) {
         c.missing.emplace(std::string(name), true);
         return nullptr;
@@ -102,6 +123,11 @@ SpritePtr Resources::LoadSprite(std::string_view name) {
     SpritePtr s = MakeSprite(name, path, tex);
     c.sprites.emplace(std::string(name), s);
     return s;
+}
+
+TexturePtr Resources::LoadTexture(std::string_view name) {
+    PictureFile file = ReadPicture(name, 1);
+    return file.bytes ? Texture::LoadPngBytes(*file.bytes, file.path) : nullptr;
 }
 
 bool Resources::Exists(std::string_view name) {

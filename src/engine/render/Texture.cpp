@@ -21,7 +21,14 @@ Texture::Texture() {
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     if (path.empty()) return nullptr;
     // Already RGBA32; LoadPng says on the console why a file could not be read.
-    SDL_Surface* rgba = LoadPng(path);
+    return FromSurface(LoadPng(path));
+}
+
+std::shared_ptr<Texture> Texture::LoadPngBytes(std::string_view png, const std::string& shownName) {
+    return FromSurface(LoadPngFromMemory(png.data(), png.size(), shownName));
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* rgba) {
     if (!rgba) return nullptr;
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = rgba->w;

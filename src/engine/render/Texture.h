@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct SDL_Surface;
 
 namespace pellix::engine {
 
@@ -12,6 +15,9 @@ class Texture {
 public:
     // Reads a PNG file. Empty on a missing or unreadable file.
     static std::shared_ptr<Texture> Load(const std::string& path);
+    // Decodes a PNG's bytes (a package file, engine::Assets); `shownName` names it in messages.
+    static std::shared_ptr<Texture> LoadPngBytes(std::string_view png,
+                                                 const std::string& shownName);
     // `rgba` holds width × height pixels, 4 bytes each in R, G, B, A order, straight alpha.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
     // A width × height picture of one colour (r, g, b, a in 0-255).
@@ -49,6 +55,8 @@ public:
 private:
     Texture();
     uint64_t id_ = 0;
+    // Takes the RGBA32 surface (freed here); null in, null out.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* rgba);
     bool opaque_ = false;
     int width_ = 0;
     int height_ = 0;

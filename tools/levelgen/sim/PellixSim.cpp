@@ -30,7 +30,7 @@
 
 #include "balls/Ball.h"
 #include "board/GameManager.h"
-#include "board/HeadlessPlay.h"
+#include "app/HeadlessPlay.h"
 #include "data/SaveManager.h"
 #include "engine/io/Files.h"
 #include "levelgen/Plan.h"

@@ -14,12 +14,20 @@ HeadlessPlatform::~HeadlessPlatform() {
     Uninstall();
 }
 
+void HeadlessPlatform::SetScreen(int width, int height, InputBackend* input, bool bare) {
+    width_ = width;
+    height_ = height;
+    input_ = input;
+    bare_ = bare;
+}
+
 void HeadlessPlatform::Install() {
     Screen::SetSize(width_, height_);
     Input::SetBackend(input_);
+    installed_ = true;
+    if (bare_) return;
     uiHook_ = Engine::AddFrameHook(FrameStage::BeforeUpdate, [] { UI::ProcessInput(); });
     Engine::SetRenderHook([] { SceneRenderer::LayoutOnly(Screen::width(), Screen::height()); });
-    installed_ = true;
 }
 
 void HeadlessPlatform::Uninstall() {
@@ -29,11 +37,6 @@ void HeadlessPlatform::Uninstall() {
     uiHook_ = -1;
     Engine::SetRenderHook({});
     installed_ = false;
-}
-
-void HeadlessPlatform::RunFrames(int frames, float dt) {
-    for (int i = 0; i < frames && !Engine::quitRequested(); ++i)
-        Engine::Frame(dt);
 }
 
 }  // namespace pellix::engine

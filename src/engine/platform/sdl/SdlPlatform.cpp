@@ -98,25 +98,17 @@ void SdlPlatform::RenderAndPresent() {
     }
 }
 
-int SdlPlatform::Run() {
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
-    while (!Engine::quitRequested()) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        float dt = float(double(now - last) / freq);
-        last = now;
-        // A stall (dragging the window, a debugger) must not teleport the board.
-        dt = std::clamp(dt, 0.0f, 0.1f);
-        Engine::Frame(dt);
-        if (renderer_->IsSoftware() || !window_) SDL_Delay(1);
-    }
-    return 0;
+double SdlPlatform::Seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
-void SdlPlatform::RunFrames(int frames, float dt) {
-    for (int i = 0; i < frames && !Engine::quitRequested(); ++i) {
-        Engine::Frame(dt);
-    }
+void SdlPlatform::Idle() {
+    // Nothing waits for vsync on a software renderer: leave the processor to the others.
+    if (renderer_->IsSoftware() || !window_) SDL_Delay(1);
+}
+
+bool SdlPlatform::OpenPage(const std::string& url) {
+    return window_ != nullptr && SDL_OpenURL(url.c_str()) == 0;
 }
 
 SdlInputBackend::SdlInputBackend(void* window, void* sdlRenderer)

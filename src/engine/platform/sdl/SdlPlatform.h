@@ -11,41 +11,34 @@
 //   auto shot = SdlPlatform::Create({.offscreen = true});
 //   shot->Install();
 //   shot->RunFrames(60, 1.0f / 60);  shot->renderer().SavePng("shot.png");
+//
+// Only the composition root (src/app) creates one; the features a port needs are listed in
+// engine/platform/Platform.h.
 #include <memory>
 #include <string>
 
 #include "engine/input/InputBackend.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 
 namespace pellix::engine {
 
-struct PlatformOptions {
-    int width = 540;  // window size in screen points (pixels offscreen)
-    int height = 1170;
-    bool offscreen = false;
-    bool vsync = true;
-    bool forceSoftware = false;
-    std::string title = "Pellix";
-};
-
-class SdlPlatform {
+class SdlPlatform final : public Platform {
 public:
     // Null (with a console message) when no window or renderer can be made.
     static std::unique_ptr<SdlPlatform> Create(const PlatformOptions& options);
-    ~SdlPlatform();
+    ~SdlPlatform() override;
 
     Renderer& renderer() { return *renderer_; }
-    InputBackend* input() { return input_.get(); }
+    Renderer* screen() override { return renderer_.get(); }
+    InputBackend* input() override { return input_.get(); }
     bool offscreen() const { return window_ == nullptr; }
+    bool hasWindow() const override { return window_ != nullptr; }
 
     // Sets the input backend (SDL's, or none offscreen), the UI hook and the render hook.
-    void Install();
+    void Install() override;
     // Removes the hooks and the backend (before the platform is destroyed).
-    void Uninstall();
-    // Runs frames with the measured frame time until a quit is requested. Returns 0.
-    int Run();
-    // Runs exactly `frames` frames with a fixed frame time (offscreen and tests).
-    void RunFrames(int frames, float dt);
+    void Uninstall() override;
 
     // Draws the scene and presents (the render hook calls this).
     void RenderAndPresent();
@@ -53,6 +46,13 @@ public:
     // first drawn scene; -1 until they happened.
     double firstPresentSeconds() const { return firstPresent_; }
     double firstSceneSeconds() const { return firstScene_; }
+
+protected:
+    double Seconds() override;
+    void Idle() override;
+    // The system's browser (SDL_OpenURL: the desktop's opener, started without a shell); none
+    // offscreen.
+    bool OpenPage(const std::string& url) override;
 
 private:
     SdlPlatform() = default;

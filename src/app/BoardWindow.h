@@ -10,12 +10,16 @@ class Bot;
 class GameManager;
 }  // namespace pellix
 
-namespace pellix::boardview {
+namespace pellix::engine {
+class Platform;
+}
+
+namespace pellix::app {
 
 struct BoardRunOptions {
     int width = 540;
     int height = 1170;
-    bool offscreen = false;
+    bool offscreen = false;  // the run without a platform of its own opens an offscreen one
     int frames = 0;          // offscreen: frames to run (0: 120); window: 0 runs until closed
     std::string screenshot;  // offscreen: the PNG written after the frames
     uint64_t seed = 1;
@@ -33,7 +37,12 @@ struct BoardRunOptions {
     std::function<bool(GameManager&, int frame)> captureNow;
 };
 
-// 0 on success; 1 when no renderer or no board could be made.
+// Runs the board on `platform`'s frame loop (a platform without a window runs `frames` frames
+// at a fixed step and writes the screenshot). 0 on success; 1 when no board could be made or the
+// screenshot could not be written.
+int RunBoardWindow(engine::Platform& platform, const BoardRunOptions& options);
+// The same on a screen of its own (OpenScreen with the options' size and offscreen flag); 1 when
+// none could be made.
 int RunBoardWindow(const BoardRunOptions& options);
 
-}  // namespace pellix::boardview
+}  // namespace pellix::app

@@ -1,20 +1,19 @@
-#include "menu/GameWindow.h"
+#include "app/GameWindow.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "board/GameManager.h"
+#include "app/Boot.h"
 #include "boardview/BoardPopupsInstaller.h"
-#include "boardview/BoardView.h"
-#include "data/SaveManager.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/loc/Localization.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "menu/GameScenes.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
 
@@ -24,62 +23,55 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 }
 
-void RegisterGameScenes() {
-    boardview::BoardView::RegisterScene();
-    MenuManager::Register();
-    // Leaving the app mid-level costs the life at the next launch.
-    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
-}
-
 int RunGameWindow(const GameWindowOptions& options) {
-    InstallBoardPopups();
-    if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
     engine::PlatformOptions po;
     po.width = options.width;
     po.height = options.height;
     po.offscreen = options.offscreen;
-    auto platform = engine::SdlPlatform::Create(po);
-    if (!platform && !po.offscreen) {
-        std::fprintf(stderr, "pellix: no window available, drawing offscreen\n");
-        po.offscreen = true;
-        platform = engine::SdlPlatform::Create(po);
-    }
+    std::unique_ptr<engine::Platform> platform = app::OpenScreen(po);
     if (!platform) return 1;
-    platform->Install();
+    return RunGameWindow(*platform, options);
+}
+
+int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) {
+    InstallBoardPopups();
+    if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
+    const bool offscreen = !platform.hasWindow();
+    platform.Install();
     engine::Random::InitState(options.seed);
     MenuManager::dataFolder = options.dataFolder;
     RegisterGameScenes();
     engine::SceneManager::LoadScene(options.firstScene);
-    if (!po.offscreen && options.withAudio) {
+    if (!offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across the scenes.
         AudioManager* audio = AudioManager::Create(engine::OpenAudioOrSilent());
         if (audio != nullptr) engine::DontDestroyOnLoad(audio->gameObject());
     }
 
     int rc = 0;
-    if (po.offscreen) {
+    engine::Renderer* screen = platform.screen();
+    if (offscreen) {
         const int frames = options.frames > 0 ? options.frames : 120;
-        for (int f = 0; f < frames; ++f) {
-            platform->RunFrames(1, kFrameTime);
-            if (options.afterFrame && options.afterFrame(f)) break;
-        }
-        if (!options.screenshot.empty()) {
+        platform.RunFrames(frames, kFrameTime, [&options](int64_t f) {
+            return !(options.afterFrame && options.afterFrame(int(f)));
+        });
+        if (!options.screenshot.empty() && screen != nullptr) {
             // The screen is opaque: translucent layers leave the framebuffer's alpha a little
             // below full, which image viewers would show washed out over their background.
-            engine::Renderer& r = platform->renderer();
-            std::vector<uint8_t> px = r.ReadPixels();
+            std::vector<uint8_t> px = screen->ReadPixels();
             for (size_t i = 3; i < px.size(); i += 4)
                 px[i] = 255;
-            if (engine::WritePng(options.screenshot, r.Width(), r.Height(), px.data())) {
+            if (engine::WritePng(options.screenshot, screen->Width(), screen->Height(),
+                                 px.data())) {
                 std::printf("pellix: wrote %s\n", options.screenshot.c_str());
             } else {
                 rc = 1;
             }
         }
     } else {
-        rc = platform->Run();
+        rc = platform.Run();
     }
-    platform->Uninstall();
+    platform.Uninstall();
     engine::Engine::Reset();
     return rc;
 }

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace pellix::engine {
+class Platform;
+}
+
 namespace pellix {
 
 struct GameWindowOptions {
@@ -22,10 +26,10 @@ struct GameWindowOptions {
     std::function<bool(int frame)> afterFrame;
 };
 
-// Registers the game's scenes and the board's life rule ("Menu", "Board").
-void RegisterGameScenes();
-
-// 0 on success; 1 when no window or renderer could be made.
+// Runs the game's scenes on `platform`'s frame loop (a platform without a window runs `frames`
+// frames at a fixed step and writes the screenshot). 0 on success.
+int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options);
+// The same on a screen of its own (app::OpenScreen); 1 when none could be made.
 int RunGameWindow(const GameWindowOptions& options);
 
 }  // namespace pellix

@@ -1,8 +1,9 @@
-#include "boardview/BoardWindow.h"
+#include "app/BoardWindow.h"
 
 #include <cstdio>
 #include <memory>
 
+#include "app/Boot.h"
 #include "board/BoardScene.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
@@ -13,13 +14,14 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/loc/Localization.h"
-#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "settings/AudioManager.h"
 
-namespace pellix::boardview {
+namespace pellix::app {
 
 namespace {
 
@@ -46,20 +48,20 @@ void AttachBot(Session& s) {
 }  // namespace
 
 int RunBoardWindow(const BoardRunOptions& options) {
-    InstallBoardPopups();
-    if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
     engine::PlatformOptions po;
     po.width = options.width;
     po.height = options.height;
     po.offscreen = options.offscreen;
-    auto platform = engine::SdlPlatform::Create(po);
-    if (!platform && !po.offscreen) {
-        std::fprintf(stderr, "pellix: no window available, drawing offscreen\n");
-        po.offscreen = true;
-        platform = engine::SdlPlatform::Create(po);
-    }
+    std::unique_ptr<engine::Platform> platform = OpenScreen(po);
     if (!platform) return 1;
-    platform->Install();
+    return RunBoardWindow(*platform, options);
+}
+
+int RunBoardWindow(engine::Platform& platform, const BoardRunOptions& options) {
+    InstallBoardPopups();
+    if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
+    const bool offscreen = !platform.hasWindow();
+    platform.Install();
 
     std::unique_ptr<engine::ScriptedInputBackend> script;
     if (options.autoplay) {
@@ -67,16 +69,16 @@ int RunBoardWindow(const BoardRunOptions& options) {
         engine::Input::SetBackend(script.get());
     }
     engine::Random::InitState(options.seed);
-    BoardView::RegisterScene();
+    boardview::BoardView::RegisterScene();
     engine::SceneManager::LoadScene(BoardScene::kName);
-    if (!po.offscreen && options.withAudio) {
+    if (!offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across board reloads.
         AudioManager* audio = AudioManager::Create(engine::OpenAudioOrSilent());
         if (audio != nullptr) engine::DontDestroyOnLoad(audio->gameObject());
     }
     if (GameManager::instance == nullptr || !GameManager::instance->boardBuilt) {
         std::fprintf(stderr, "pellix: this level has no playable record\n");
-        platform->Uninstall();
+        platform.Uninstall();
         engine::Engine::Reset();
         BoardScene::beforeBuild = nullptr;
         return 1;
@@ -111,32 +113,32 @@ int RunBoardWindow(const BoardRunOptions& options) {
     });
 
     int rc = 0;
-    if (po.offscreen) {
+    if (offscreen) {
         const int frames = options.frames > 0 ? options.frames : 120;
-        for (int f = 0; f < frames; ++f) {
-            platform->RunFrames(1, kFrameTime);
+        platform.RunFrames(frames, kFrameTime, [&options](int64_t f) {
             GameManager* gm = GameManager::instance;
-            if (options.captureNow && gm != nullptr && options.captureNow(*gm, f)) break;
-        }
-        if (!options.screenshot.empty()) {
-            if (platform->renderer().SavePng(options.screenshot)) {
+            return !(options.captureNow && gm != nullptr && options.captureNow(*gm, int(f)));
+        });
+        engine::Renderer* screen = platform.screen();
+        if (!options.screenshot.empty() && screen != nullptr) {
+            if (screen->SavePng(options.screenshot)) {
                 std::printf("pellix: wrote %s (%dx%d)\n", options.screenshot.c_str(),
-                            platform->renderer().Width(), platform->renderer().Height());
+                            screen->Width(), screen->Height());
             } else {
                 rc = 1;
             }
         }
     } else if (options.frames > 0) {
-        platform->RunFrames(options.frames, kFrameTime);
+        platform.RunFrames(options.frames, kFrameTime);
     } else {
-        rc = platform->Run();
+        rc = platform.Run();
     }
     engine::Engine::RemoveFrameHook(hook);
-    platform->Uninstall();
+    platform.Uninstall();
     engine::Engine::Reset();
     if (script) engine::Input::SetBackend(nullptr);
     BoardScene::beforeBuild = nullptr;
     return rc;
 }
 
-}  // namespace pellix::boardview
+}  // namespace pellix::app

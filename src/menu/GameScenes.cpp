@@ -1,0 +1,17 @@
+#include "menu/GameScenes.h"
+
+#include "board/GameManager.h"
+#include "boardview/BoardView.h"
+#include "data/SaveManager.h"
+#include "menu/MenuManager.h"
+
+namespace pellix {
+
+void RegisterGameScenes() {
+    boardview::BoardView::RegisterScene();
+    MenuManager::Register();
+    // Leaving the app mid-level costs the life at the next launch.
+    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
+}
+
+}  // namespace pellix
