@@ -29,3 +29,11 @@ if(PELLIX_TESTS)
         gtest_discover_tests(test_server DISCOVERY_TIMEOUT 60)
     endif()
 endif()
+
+# The upload handler under libFuzzer (`make fuzz` configuration).
+if(PELLIX_FUZZ)
+    add_executable(fuzz_level_upload ${CMAKE_SOURCE_DIR}/fuzz/fuzz_level_upload.cpp)
+    target_link_libraries(fuzz_level_upload PRIVATE server_core)
+    target_compile_options(fuzz_level_upload PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_level_upload PRIVATE -fsanitize=fuzzer)
+endif()
