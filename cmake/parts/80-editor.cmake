@@ -20,3 +20,23 @@ if(PELLIX_TESTS)
             PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
     endif()
 endif()
+
+# The program: Dear ImGui from Debian (its SDL2 platform backend is in the library, the
+# SDL_Renderer backend ships as source with the package), SDL2 for the window.
+pkg_check_modules(PELLIX_IMGUI IMPORTED_TARGET imgui)
+set(pellix_imgui_sdlrenderer
+    /usr/share/doc/libimgui-dev/examples/backends/imgui_impl_sdlrenderer.cpp)
+if(PELLIX_IMGUI_FOUND AND EXISTS ${pellix_imgui_sdlrenderer})
+    file(GLOB editor_ui_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/ui/*.cpp)
+    add_executable(pellix-editor ${CMAKE_SOURCE_DIR}/editor/main.cpp ${editor_ui_srcs}
+        ${pellix_imgui_sdlrenderer})
+    target_include_directories(pellix-editor PRIVATE /usr/include/imgui/backends)
+    set_source_files_properties(${pellix_imgui_sdlrenderer} PROPERTIES COMPILE_OPTIONS "-w")
+    target_link_libraries(pellix-editor PRIVATE editor_core PkgConfig::PELLIX_IMGUI
+        PkgConfig::PELLIX_SDL2)
+    if(TARGET art)
+        add_dependencies(pellix-editor art)
+    endif()
+else()
+    message(WARNING "libimgui-dev is missing: pellix-editor is not built")
+endif()

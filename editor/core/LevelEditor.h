@@ -188,6 +188,12 @@ private:
     void Upload(const LevelData& record);
     void Download(int level, bool asDuplicate);
     void ArrowTo(int level);
+
+public:
+    // Opens another level: through the unsaved-changes question when edits are pending.
+    void OpenLevel(int level) { ArrowTo(level); }
+
+private:
     std::optional<int> LargestOfflineLevel() const;
     void UpdateLabels();
     void Log(const std::string& line) const;
