@@ -3,8 +3,6 @@
 #include <httplib.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "data/LevelData.h"
 #include "editor/LevelIds.h"
@@ -106,16 +104,13 @@ void InstallRoutes(httplib::Server& server, LevelStore& store, UploadGate& gate,
     // Only the names the store writes: a request can never name another file.
     server.Get(R"(/games/pellix/levels/(_levels|[0-9]{5})\.json)",
                [&store](const httplib::Request& req, httplib::Response& res) {
-                   const std::string name = req.matches[1].str() + ".json";
-                   std::ifstream in(store.LevelsFolder() / name, std::ios::binary);
-                   if (!in) {
+                   const auto bytes = store.Read(req.matches[1].str() + ".json");
+                   if (!bytes) {
                        res.status = 404;
                        res.set_content("no such level\n", "text/plain");
                        return;
                    }
-                   std::stringstream body;
-                   body << in.rdbuf();
-                   res.set_content(body.str(), "application/json");
+                   res.set_content(*bytes, "application/json");
                });
     // The body is read here rather than by the library, whose own form parsing refuses
     // url-encoded bodies beyond a few kilobytes (a level is larger).

@@ -144,6 +144,42 @@ bool LevelStore::Open(std::string* error) {
     return WriteList(error);
 }
 
+std::shared_ptr<const std::string> LevelStore::Read(const std::string& name) {
+    {
+        std::shared_lock lock(cacheMutex_);
+        auto it = cache_.find(name);
+        if (it != cache_.end()) return it->second;
+    }
+    std::ifstream in(levels_ / name, std::ios::binary);
+    if (!in) return nullptr;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto bytes = std::make_shared<const std::string>(text.str());
+    std::unique_lock lock(cacheMutex_);
+    // A write may have come in between: its copy wins.
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second;
+    if (cacheBytes_ + bytes->size() <= kCacheBytes) {
+        cacheBytes_ += bytes->size();
+        cache_.emplace(name, bytes);
+    }
+    return bytes;
+}
+
+void LevelStore::Keep(const std::string& name, std::string contents) {
+    auto bytes = std::make_shared<const std::string>(std::move(contents));
+    std::unique_lock lock(cacheMutex_);
+    auto it = cache_.find(name);
+    if (it != cache_.end()) {
+        cacheBytes_ -= it->second->size();
+        cache_.erase(it);
+    }
+    if (cacheBytes_ + bytes->size() <= kCacheBytes) {
+        cacheBytes_ += bytes->size();
+        cache_.emplace(name, std::move(bytes));
+    }
+}
+
 bool LevelStore::WriteList(std::string* error) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& [level, t] : list_) {
@@ -153,7 +189,10 @@ bool LevelStore::WriteList(std::string* error) {
         e["updated"] = t.updated;
         list.push_back(std::move(e));
     }
-    return WriteFileAtomic(levels_ / kListName, list.dump(), error);
+    std::string text = list.dump();
+    if (!WriteFileAtomic(levels_ / kListName, text, error)) return false;
+    Keep(kListName, std::move(text));
+    return true;
 }
 
 SaveResult LevelStore::Save(int level, const std::string& json) {
@@ -165,6 +204,7 @@ SaveResult LevelStore::Save(int level, const std::string& json) {
         return r;
     }
     if (!WriteFileAtomic(levels_ / FileName(level), json, &r.error)) return r;
+    Keep(FileName(level), json);
     const std::string now = UtcText(NowSeconds());
     Times before;
     const bool existed = list_.count(level) != 0;

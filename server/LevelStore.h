@@ -8,8 +8,10 @@
 // list may lag one upload behind; Open() brings it back in line with the files present.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 
 namespace pellix::server {
@@ -23,6 +25,7 @@ struct SaveResult {
 class LevelStore {
 public:
     static constexpr int kMaxLevel = 99999;  // ids are at most five digits
+    static constexpr size_t kCacheBytes = 64u << 20;
 
     explicit LevelStore(std::filesystem::path root);
 
@@ -35,6 +38,11 @@ public:
     SaveResult Save(int level, const std::string& json);
 
     std::filesystem::path LevelsFolder() const { return levels_; }
+
+    // The bytes of a file of the tree ("_levels.json" or "NNNNN.json", checked by the caller),
+    // from memory after the first read: this process is the tree's only writer, and each write
+    // replaces the kept copy. Null when the file does not exist.
+    std::shared_ptr<const std::string> Read(const std::string& name);
     static std::string FileName(int level);  // "00012.json"
     static constexpr const char* kListName = "_levels.json";
 
@@ -45,8 +53,13 @@ private:
     };
     bool WriteList(std::string* error);  // with mutex_ held
 
+    void Keep(const std::string& name, std::string contents);
+
     std::filesystem::path levels_;
     std::mutex mutex_;
+    std::shared_mutex cacheMutex_;
+    std::map<std::string, std::shared_ptr<const std::string>> cache_;
+    size_t cacheBytes_ = 0;  // kept below kCacheBytes; beyond it reads go to the disk
     std::map<int, Times> list_;
 };
 

@@ -114,7 +114,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellix-server: no upload password set; uploads are switched off\n");
 
     httplib::Server server;
-    if (threads > 0) server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // One worker per open connection: a keep-alive client holds its worker between requests,
+    // so the pool is sized for many clients rather than for the cores.
+    if (threads <= 0) threads = 64;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Headers and body go out in separate writes; without this each answer waits on the
+    // peer's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
     pellix::server::InstallRoutes(server, store, gate, {.trustProxyHeader = trustProxy});
     // The library listens with a backlog of 5: a burst of uploads then loses connections in the
     // kernel. Listening again on the bound socket raises it.

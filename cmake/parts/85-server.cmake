@@ -37,3 +37,11 @@ if(PELLIX_FUZZ)
     target_compile_options(fuzz_level_upload PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_level_upload PRIVATE -fsanitize=fuzzer)
 endif()
+
+# GET throughput against nginx (wrk) and upload latency under 100 clients.
+pellix_bench(bench_server SRCS bench/server_*.cpp DEPS server_core)
+if(TARGET bench_server)
+    target_compile_definitions(bench_server PRIVATE
+        PELLIX_SERVER_BIN="$<TARGET_FILE:pellix-server>")
+    add_dependencies(bench_server pellix-server)
+endif()
