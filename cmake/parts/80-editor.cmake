@@ -40,3 +40,16 @@ if(PELLIX_IMGUI_FOUND AND EXISTS ${pellix_imgui_sdlrenderer})
 else()
     message(WARNING "libimgui-dev is missing: pellix-editor is not built")
 endif()
+
+if(PELLIX_TESTS AND TARGET pellix-editor)
+    # The program with its panels, drawn offscreen: the level list, and a level played from the
+    # editor and back.
+    add_test(NAME editor_offscreen_list
+        COMMAND pellix-editor --screenshot ${CMAKE_BINARY_DIR}/editor_smoke/list.png --offline
+            --data-dir ${CMAKE_BINARY_DIR}/editor_smoke --view list)
+    add_test(NAME editor_offscreen_play
+        COMMAND pellix-editor --screenshot ${CMAKE_BINARY_DIR}/editor_smoke/play.png --offline
+            --data-dir ${CMAKE_BINARY_DIR}/editor_smoke --new --view play)
+    set_tests_properties(editor_offscreen_list editor_offscreen_play PROPERTIES
+        PASS_REGULAR_EXPRESSION "pellix-editor: wrote .*\\(1440x900\\)")
+endif()

@@ -101,7 +101,10 @@ void EditorCanvas::Sync(int windowWidth, int windowHeight, PhoneRect phone) {
     for (size_t i = 0; i < handleSprites_.size(); ++i) {
         auto* sr = handleSprites_[i];
         if (!sr->sprite) continue;
-        const float k = handlePixels_[i] * worldPerPixel_ / std::max(sr->sprite->size().y, 1e-4f);
+        // A negative size is in world units (platforms, bridges keep their size on the board).
+        const float world =
+            handlePixels_[i] < 0.0f ? -handlePixels_[i] : handlePixels_[i] * worldPerPixel_;
+        const float k = world / std::max(sr->sprite->size().y, 1e-4f);
         sr->transform()->SetLocalScale(Vector3(k, 1.0f, k));
     }
 }
@@ -112,7 +115,7 @@ pellix::engine::SpriteRenderer* EditorCanvas::MakeSprite(const char* name, const
     GameObject* g = GameObject::Create(name, handles_);
     g->transform()->SetPosition(at + Vector3(0, 0.5f, 0));
     auto* sr = g->AddComponent<pellix::engine::SpriteRenderer>();
-    sr->sprite = pellix::engine::Resources::LoadSprite(picture);
+    if (picture[0] != '\0') sr->sprite = pellix::engine::Resources::LoadSprite(picture);
     sr->color = tint;
     sr->sortingOrder = order;
     handleSprites_.push_back(sr);
@@ -165,6 +168,14 @@ void EditorCanvas::Rebuild() {
         Color c = kTrackColor[p];
         c.a = selected ? 0.95f : 0.55f;
         MakeLine(std::move(centre), selected ? 0.06f : 0.04f, c, 5);
+        // Where the search puts the crossings: a bridge over the later pass, as on the board.
+        for (const CrossPoint& x : CheckCrossedPoints(sampled, p)) {
+            auto* bridge = MakeSprite("Bridge", "", sampled.GetPointAtDistance(x.second_point_d),
+                                      -0.75f, Color(1, 1, 1, 0.9f), 7);
+            bridge->sprite = theme == 2 ? art.snowBridge : art.rockBridge;
+            bridge->transform()->LookAt(sampled.GetPointAtDistance(x.second_point_d + 0.55f) +
+                                        Vector3(0, 0.5f, 0));
+        }
     }
 
     for (const Handle& h : editor_.Handles()) {
@@ -193,7 +204,7 @@ void EditorCanvas::Rebuild() {
                     auto* pad = MakeSprite("Platform", "", h.worldPoint, 0.0f, Color::white(), 1);
                     pad->sprite = art.platformPad;
                     // The platform's real size: a square of side 1 on the board.
-                    handlePixels_.back() = 1.0f / worldPerPixel_;
+                    handlePixels_.back() = -1.0f;
                 }
                 MakeSprite("ControllerShooter", "Editor/ShooterDot", h.worldPoint, 30.0f,
                            Color::white(), 40);
