@@ -90,6 +90,10 @@ bool SameGeometry(const Geometry& a, const Geometry& b) {
 
 LevelEditor::LevelEditor(Options options) : options_(std::move(options)) {
     online = options_.online;
+    if (options_.http == nullptr) {
+        ownHttp_ = std::make_unique<pellix::engine::Http>();
+        ownHttp_->followRedirects = false;
+    }
 }
 
 LevelEditor::~LevelEditor() {
@@ -98,7 +102,7 @@ LevelEditor::~LevelEditor() {
 }
 
 pellix::engine::Http& LevelEditor::http() const {
-    return options_.http ? *options_.http : pellix::engine::Http::Shared();
+    return options_.http ? *options_.http : *ownHttp_;
 }
 
 void LevelEditor::Log(const std::string& line) const {

@@ -107,7 +107,7 @@ public:
         bool online = true;
         std::filesystem::path dataFolder;  // offline levels and the settings file
         EditorSettings settings;
-        pellix::engine::Http* http = nullptr;  // online requests (the shared client if null)
+        pellix::engine::Http* http = nullptr;  // online requests (its own client if null)
         std::string newLevelJson;              // the starting record of a new level
         std::function<void()> quit;            // the app quits
         std::ostream* log = nullptr;           // the diagnostic log (standard output if null)
@@ -200,6 +200,9 @@ private:
     pellix::engine::Http& http() const;
 
     Options options_;
+    // The editor's own client when none is given: it never follows a redirect, so the upload
+    // password cannot be carried to another address.
+    std::unique_ptr<pellix::engine::Http> ownHttp_;
     Geometry geo_;
     Geometry saved_;   // the geometry as last loaded or saved
     LevelData rules_;  // the rule fields of the level loaded last

@@ -1,6 +1,9 @@
 // Loading and saving: offline files in the data folder, and the level server on loopback.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "EditorFixture.h"
 #include "board/HeadlessPlay.h"
 #include "editor/core/EditorSettings.h"
@@ -307,6 +310,41 @@ TEST_F(Online, TheListAndADownloadComeFromTheServer) {
     EXPECT_EQ(editor->currentLevelId, -1);
     EXPECT_EQ(editor->levelTitle, "NEW LEVEL");
     EXPECT_FALSE(editor->shooter().lineMode);
+}
+
+TEST_F(Online, TheUploadPasswordDoesNotFollowARedirect) {
+    // A server that sends uploads on elsewhere, and the elsewhere that notes what reached it.
+    httplib::Server catcher, redirector;
+    std::atomic<int> caught{0};
+    catcher.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        caught += 1;
+        res.set_content("1", "text/plain");
+    });
+    const int catcherPort = catcher.bind_to_any_port("127.0.0.1");
+    redirector.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", "http://127.0.0.1:" + std::to_string(catcherPort) +
+                                       "/games/pellix/save_level.php");
+    });
+    redirector.Get(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("[]", "application/json");
+    });
+    const int redirectorPort = redirector.bind_to_any_port("127.0.0.1");
+    std::thread a([&] { catcher.listen_after_bind(); });
+    std::thread b([&] { redirector.listen_after_bind(); });
+    Open("http://127.0.0.1:" + std::to_string(redirectorPort) + "/", "pw12");
+    ASSERT_TRUE(StepUntil([&] { return !editor->fetchingPopup.shown; }));
+    editor->NewLevel();
+    RightClick(Vector3(3, 0, 3));
+    editor->Save();
+    ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+    EXPECT_EQ(caught.load(), 0);
+    EXPECT_TRUE(editor->hasMadeChanges);
+    EXPECT_NE(editor->savingPopup.text.find("ERROR SAVING FILE!"), std::string::npos);
+    catcher.stop();
+    redirector.stop();
+    a.join();
+    b.join();
 }
 
 TEST(EditorSettingsTest, SecretsTravelOnlyOverHttpsOrToThisMachine) {

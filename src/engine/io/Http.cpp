@@ -228,7 +228,7 @@ std::shared_ptr<const HttpOperation> Http::Start(std::string method, std::string
     // Only web addresses: a URL from a record or a server must not reach file:// or other schemes.
     set(e, CURLOPT_PROTOCOLS_STR, "http,https");
     set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(e, CURLOPT_FOLLOWLOCATION, 1L);
+    set(e, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
     set(e, CURLOPT_MAXREDIRS, 5L);
     set(e, CURLOPT_TIMEOUT, timeoutSeconds);
     set(e, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);

@@ -75,6 +75,9 @@ public:
     // Seconds a request may take in all (0: no limit) and to connect.
     long timeoutSeconds = 60;
     long connectTimeoutSeconds = 15;
+    // Off for clients that send secrets in headers: curl passes custom headers on to wherever
+    // a redirect points, https or not.
+    bool followRedirects = true;
 
 private:
     struct Transfer;
