@@ -244,7 +244,8 @@ TEST_F(Online, AFailedUploadKeepsTheUnsavedFlag) {
         {"wrong password", base, "nope", "refused the upload password", true},
         {"no password", base, "", "No upload password is set", true},
         {"server down", "http://127.0.0.1:1/", "pw12", "Check your internet connection", true},
-        {"plain http elsewhere", "http://levels.example.org/", "pw12", "must be an https", false},
+        // Not this machine's loopback name, though the list's connection fails at once.
+        {"plain http elsewhere", "http://0.0.0.0:1/", "pw12", "must be an https", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
