@@ -6,7 +6,7 @@
 
 #include "data/LevelData.h"
 #include "editor/LevelIds.h"
-#include "server/JsonInput.h"
+#include "editor/OutsideJson.h"
 
 namespace pellix::server {
 
@@ -50,7 +50,7 @@ CheckedUpload CheckUploadFields(const std::multimap<std::string, std::string>& f
         c.refusal = Refuse("\"data\" is larger than 1 MiB");
         return c;
     }
-    const auto value = ParseOutsideJson(*data);
+    const auto value = PellixEditor::ParseOutsideJson(*data);
     if (value.is_discarded() || !value.is_object()) {
         c.refusal = Refuse("\"data\" is not a JSON object");
         return c;

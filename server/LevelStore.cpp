@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "editor/LevelIds.h"
-#include "server/JsonInput.h"
+#include "editor/OutsideJson.h"
 
 namespace pellix::server {
 namespace fs = std::filesystem;
@@ -109,7 +109,7 @@ bool LevelStore::Open(std::string* error) {
     if (std::ifstream in(levels_ / kListName); in) {
         std::stringstream text;
         text << in.rdbuf();
-        const auto list = ParseOutsideJson(text.str());
+        const auto list = PellixEditor::ParseOutsideJson(text.str());
         if (list.is_array()) {
             for (const auto& e : list) {
                 if (!e.is_object() || !e.contains("id") || !e["id"].is_string()) continue;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/LevelIds.h"
+#include "editor/OutsideJson.h"
 #include "editor/TrackPath.h"
 #include "engine/io/Files.h"
 #include "engine/io/Http.h"
@@ -120,6 +121,7 @@ void LevelEditor::Start() {
     TogglePath(0);
     saved_ = geo_;
     hasMadeChanges = false;
+    undoStack_.clear();
     UpdateLabels();
     ShowMenu();
 }
@@ -170,6 +172,7 @@ void LevelEditor::Redo() {
 
 void LevelEditor::TogglePath(int i) {
     if (i < 0 || i > 1) return;
+    BeginEdit();
     Path& p = geo_._Paths[static_cast<size_t>(i)];
     if (!p.made) {
         p.made = true;
@@ -182,6 +185,8 @@ void LevelEditor::TogglePath(int i) {
     } else {
         p.shown = true;
     }
+    // Showing or hiding a track changes the record a save writes.
+    hasMadeChanges = !SameGeometry(geo_, saved_);
     Changed();
     FinishEdit();
 }
@@ -193,13 +198,17 @@ void LevelEditor::SelectPath(int idx) {
 
 void LevelEditor::ToggleShooterCount() {
     if (geo_.shooter.lineMode) return;
+    BeginEdit();
     geo_.shooter.shooterDotCount = geo_.shooter.shooterDotCount == 2 ? 1 : 2;
+    hasMadeChanges = !SameGeometry(geo_, saved_);
     Changed();
     FinishEdit();
 }
 
 void LevelEditor::ToggleShooterType() {
+    BeginEdit();
     geo_.shooter.lineMode = !geo_.shooter.lineMode;
+    hasMadeChanges = !SameGeometry(geo_, saved_);
     Changed();
     FinishEdit();
 }
@@ -622,6 +631,9 @@ void LevelEditor::Save() {
 }
 
 void LevelEditor::Upload(const LevelData& record) {
+    // One upload at a time: a second click on Save while a new level is on its way would make
+    // two levels of it.
+    if (uploading_) return;
     savingShownFor_ = 0.0f;
     savingWaitsForClick_ = false;
     auto fail = [this](std::string text) {
@@ -645,6 +657,7 @@ void LevelEditor::Upload(const LevelData& record) {
         return;
     }
     savingPopup = {true, "Saving..."};
+    uploading_ = true;
     const std::string id = currentLevelId <= 0 ? "" : LevelIntToString(currentLevelId);
     const std::string body = "id=" + UrlEncode(id) + "&data=" + UrlEncode(record.ToJson());
     const Geometry sent = geo_;
@@ -653,6 +666,7 @@ void LevelEditor::Upload(const LevelData& record) {
                 {{"Content-Type", "application/x-www-form-urlencoded"}, {"password", s.password}},
                 [this, alive, fail, sent](const pellix::engine::HttpOperation& op) {
                     if (alive.expired()) return;
+                    uploading_ = false;
                     const auto level = op.Succeeded() ? LevelAnswer(op.Text()) : std::nullopt;
                     if (!level) {
                         if (op.responseCode == 403 || op.responseCode == 429)
@@ -732,7 +746,7 @@ void LevelEditor::BuildList() {
 }
 
 void LevelEditor::BuildOnlineList(const std::string& body) {
-    const auto list = nlohmann::json::parse(body, nullptr, false);
+    const auto list = ParseOutsideJson(body);
     if (!list.is_array()) {
         fetchingPopup = {true, kFetchError};
         return;

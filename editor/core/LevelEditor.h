@@ -216,7 +216,7 @@ private:
     bool savingWaitsForClick_ = false;
     float savingClickDelay_ = 0.0f;
     std::optional<int> pendingLevel_;  // the arrow keys' level, loaded once the question is done
-    bool requestBusy_ = false;
+    bool uploading_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

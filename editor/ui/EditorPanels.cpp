@@ -269,7 +269,11 @@ void EditorPanels::Inspector(float w, float h) {
     ImGui::SetNextWindowSize(ImVec2(layout.right, h - layout.topBar));
     ImGui::Begin("Inspector", nullptr, kPanel);
     Heading("Level");
-    const LevelData record = editor_.GeometryRecord();
+    if (recordVersion_ != editor_.version()) {
+        record_ = editor_.GeometryRecord();
+        recordVersion_ = editor_.version();
+    }
+    const LevelData& record = record_;
     ImGui::Text("%s", editor_.levelTitle.c_str());
     ImGui::TextColored(kMuted, "%d track%s, %s", record.pathCount, record.pathCount == 2 ? "s" : "",
                        record.shooterIsSlider     ? "slider shooter"

@@ -44,6 +44,9 @@ private:
     char password_[64] = {};
     bool settingsLoaded_ = false;
     std::string settingsStatus_;
+    // The record as a save would write it, worked out again only when the geometry changes.
+    uint64_t recordVersion_ = 0;
+    LevelData record_;
 };
 
 }  // namespace PellixEditor

@@ -77,6 +77,11 @@ TEST_F(Editing, UndoAndRedoStepThroughEdits) {
     Step(1);
     EXPECT_EQ(Anchors(0).size(), 2u);
     EXPECT_TRUE(editor->hasMadeChanges);
+    // Showing a track is an edit like any other.
+    editor->TogglePath(1);
+    EXPECT_TRUE(editor->_Paths()[1].present());
+    editor->Undo();
+    EXPECT_FALSE(editor->_Paths()[1].present());
     // A drag is one step.
     Drag(Anchors(0)[0], Anchors(0)[0] + Vector3(1, 0, 0));
     editor->Undo();

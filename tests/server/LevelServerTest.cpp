@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "data/LevelData.h"
-#include "server/JsonInput.h"
+#include "editor/OutsideJson.h"
 #include "server/LevelRoutes.h"
 #include "server/ServerProcess.h"
 
@@ -267,7 +267,7 @@ TEST_F(LevelServer, AKillDuringUploadsLeavesAReadableTree) {
         ASSERT_TRUE(level) << n;
         EXPECT_TRUE(level->BuildProblems(false).empty());
     }
-    const auto listed = server::ParseOutsideJson(ReadFile(levels / "_levels.json"));
+    const auto listed = PellixEditor::ParseOutsideJson(ReadFile(levels / "_levels.json"));
     ASSERT_TRUE(listed.is_array());
     std::set<int> inList;
     for (const auto& e : listed)

@@ -1,12 +1,13 @@
 #pragma once
-// JSON that arrives from outside (upload bodies). Parsed with a cap on nesting so a hostile
-// document cannot make the parser build an arbitrarily deep tree; everything that reads request
-// JSON goes through this one call so it can move to a shared helper without touching callers.
+// JSON that arrives from outside (upload bodies at the level server, the level list at the
+// editor). Parsed with a cap on nesting so a hostile document cannot make the parser build an
+// arbitrarily deep tree; every such read goes through this one call so it can move to a shared
+// helper without touching its callers.
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-namespace pellix::server {
+namespace PellixEditor {
 
 inline constexpr int kMaxJsonDepth = 16;
 
@@ -25,4 +26,4 @@ inline nlohmann::ordered_json ParseOutsideJson(std::string_view text) {
     return value;
 }
 
-}  // namespace pellix::server
+}  // namespace PellixEditor
