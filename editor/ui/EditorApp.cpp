@@ -35,6 +35,7 @@ namespace PellixEditor {
 namespace {
 
 constexpr float kShotDt = 1.0f / 60.0f;
+constexpr int kPhoneW = 540, kPhoneH = 1170;
 
 struct App {
     const AppOptions& options;
@@ -47,6 +48,11 @@ struct App {
     std::unique_ptr<EditorPanels> panels;
     QueuedInput input;
     PlayTest play;
+    // The board under test is drawn at a phone's size and shown scaled in the window, so it is
+    // framed exactly as on the phone the levels are made for.
+    std::unique_ptr<pellix::engine::Renderer> phone;
+    SDL_Texture* phoneTexture = nullptr;
+    SDL_Rect phoneRect{0, 0, 1, 1};
     bool running = true;
     bool canvasDrag = false;
     bool wantPlay = false, wantBack = false;
@@ -60,6 +66,7 @@ struct App {
     void EndPlay();
     void HandleEvent(const SDL_Event& e);
     pellix::engine::Vector2 ToScreen(float x, float y) const;
+    void PlacePhone();
     int Width() const { return renderer->Width(); }
     int Height() const { return renderer->Height(); }
     void Shot();
@@ -75,6 +82,8 @@ App::~App() {
     }
     canvas.reset();
     editor.reset();
+    if (phoneTexture) SDL_DestroyTexture(phoneTexture);
+    phone.reset();
     pellix::engine::Input::SetBackend(nullptr);
     pellix::engine::Engine::Reset();
     renderer.reset();
@@ -154,7 +163,18 @@ pellix::engine::Vector2 App::ToScreen(float x, float y) const {
     if (window) SDL_GetWindowSize(window, &ww, &wh);
     const float sx = float(Width()) / float(std::max(ww, 1));
     const float sy = float(Height()) / float(std::max(wh, 1));
+    if (play.active() && phone) {
+        // Window pixels -> the phone's pixels (origin bottom-left).
+        const float px = (x * sx - float(phoneRect.x)) / float(phoneRect.w) * float(kPhoneW);
+        const float py = (y * sy - float(phoneRect.y)) / float(phoneRect.h) * float(kPhoneH);
+        return {px, float(kPhoneH) - py};
+    }
     return {x * sx, float(Height()) - y * sy};
+}
+
+void App::PlacePhone() {
+    const int h = Height() - 70, w = h * kPhoneW / kPhoneH;
+    phoneRect = {(Width() - w) / 2, 56, w, h};
 }
 
 void App::HandleEvent(const SDL_Event& e) {
@@ -235,6 +255,13 @@ void App::StartPlay() {
     panels->playError.clear();
     const LevelData record = editor->PlayRecord();
     pellix::engine::Random::InitState(1);
+    if (!phone) {
+        phone = pellix::engine::Renderer::CreateOffscreen(kPhoneW, kPhoneH);
+        phoneTexture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                         kPhoneW, kPhoneH);
+    }
+    pellix::engine::Screen::SetSize(kPhoneW, kPhoneH);
+    pellix::engine::SceneRenderer::LayoutOnly(kPhoneW, kPhoneH);
     if (!play.Start(record, &why)) {
         panels->playError = "Cannot play this level: " + why;
         pellix::engine::SceneManager::LoadScene(EditorCanvas::kSceneName);
@@ -244,6 +271,7 @@ void App::StartPlay() {
 void App::EndPlay() {
     wantBack = false;
     play.Stop();
+    pellix::engine::Screen::SetSize(Width(), Height());
     pellix::engine::SceneManager::LoadScene(EditorCanvas::kSceneName);
 }
 
@@ -265,7 +293,7 @@ void App::Frame(float dt) {
     if (play.active()) {
         if (!play.Running(dt)) wantBack = true;
         // Over the board: the way back.
-        ImGui::SetNextWindowPos(ImVec2(w * 0.5f, 10), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowPos(ImVec2(w * 0.5f, 8), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
         ImGui::SetNextWindowBgAlpha(0.85f);
         ImGui::Begin("PlayBar", nullptr,
                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
@@ -284,8 +312,17 @@ void App::Frame(float dt) {
     }
     extra = ExtraKeys{};
 
-    pellix::engine::SceneRenderer::RenderFrame(*renderer);
-    if (!play.active()) canvas->DrawOverlay(*renderer);
+    if (play.active() && phone && phoneTexture) {
+        pellix::engine::SceneRenderer::RenderFrame(*phone);
+        const auto pixels = phone->ReadPixels();
+        SDL_UpdateTexture(phoneTexture, nullptr, pixels.data(), kPhoneW * 4);
+        renderer->Clear(0.07f, 0.08f, 0.1f);
+        PlacePhone();
+        SDL_RenderCopy(sdl, phoneTexture, nullptr, &phoneRect);
+    } else {
+        pellix::engine::SceneRenderer::RenderFrame(*renderer);
+        canvas->DrawOverlay(*renderer);
+    }
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     renderer->Present();
