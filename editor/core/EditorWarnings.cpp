@@ -67,6 +67,12 @@ std::vector<std::string> RuleWarnings(const pellix::LevelData& record) {
     const auto buttons = BoardButtons(screen);
     const char* names[4] = {"the pause button", "the fireball button", "the colour button",
                             "the bomb button"};
+    // The level table's check names one problem once per pair it finds; a warning list says each
+    // once.
+    std::vector<std::string> unique;
+    for (auto& w : out)
+        if (std::find(unique.begin(), unique.end(), w) == unique.end()) unique.push_back(w);
+    out = std::move(unique);
     for (size_t t = 0; t < paths.size(); ++t) {
         bool hit[4] = {};
         for (float d = 0.0f; d <= paths[t].Length(); d += 0.1f) {
