@@ -22,7 +22,8 @@ if(PELLIX_FUZZ)
         "deep_link:services"
         "collector_answer:services"
         "wav:engine_audio"
-        "png:engine_render")
+        "png:engine_render"
+        "level_upload:server_core")
     set(PELLIX_FUZZ_NAMES "")
     foreach(entry IN LISTS pellix_fuzz_targets)
         string(REPLACE ":" ";" parts ${entry})
