@@ -1,5 +1,6 @@
-# The "Menu" scene: the home screen and the game's window.
-pellix_module(game_menu DIRS src/menu
+# The "Menu" scene (the home screen, its popups, widgets and navigation), the "FirstOpen"
+# scene and the game's window.
+pellix_module(game_menu DIRS src/menu src/firstopen
     DEPS game_board game_life game_screen services_ui engine_render engine_sdl engine_loc game_data)
 list(APPEND PELLIX_APP_LIBS game_menu)
 
@@ -7,3 +8,5 @@ list(APPEND PELLIX_APP_LIBS game_menu)
 add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
 target_link_libraries(pellix-flow-shots PRIVATE game_menu)
 add_dependencies(pellix-flow-shots art)
+
+pellix_tests(test_menu DIRS tests/menu DEPS game_menu)

@@ -15,6 +15,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "firstopen/FirstOpen.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
 
@@ -27,6 +28,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 void RegisterGameScenes() {
     boardview::BoardView::RegisterScene();
     MenuManager::Register();
+    FirstOpen::Register();
     // Leaving the app mid-level costs the life at the next launch.
     GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
 }

@@ -22,7 +22,7 @@ struct GameWindowOptions {
     std::function<bool(int frame)> afterFrame;
 };
 
-// Registers the game's scenes and the board's life rule ("Menu", "Board").
+// Registers the game's scenes and the board's life rule ("Menu", "FirstOpen", "Board").
 void RegisterGameScenes();
 
 // 0 on success; 1 when no window or renderer could be made.

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     int phase = 0;
     rc |= Shot(out, "road_home_again.png", 6, "Menu", [&phase](int f) {
         if (phase == 0 && f == 30 && MenuManager::instance != nullptr) {
-            MenuManager::instance->Play();
+            MenuManager::instance->PlayBtn();
             phase = 1;
         } else if (phase == 1 && GameManager::instance != nullptr && f == 260) {
             GameManager::instance->Lose();
