@@ -71,7 +71,8 @@ engine::Routine FirstOpen::Run() {
 
 void FirstOpen::Decide() {
     if (ConfigReady()) {
-        if (std::optional<bool> meta = ParseMeta(Config("meta"))) StaticData::isSimpleVersion = !*meta;
+        if (std::optional<bool> meta = ParseMeta(Config("meta")))
+            StaticData::isSimpleVersion = !*meta;
     }
     auto& prefs = engine::Preferences::Get();
     if (StaticData::isSimpleVersion) {

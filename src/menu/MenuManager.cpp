@@ -63,13 +63,20 @@ GameSettings& Settings() {
 
 const char* ItemSprite(WonItemKind kind) {
     switch (kind) {
-    case WonItemKind::Coins: return "Icons/Coin";
-    case WonItemKind::Life: return "Icons/Heart";
-    case WonItemKind::Bonus1: return "Items/Bonus1";
-    case WonItemKind::Bonus2: return "Items/Bonus2";
-    case WonItemKind::Bonus3: return "Items/Bonus3";
-    case WonItemKind::Booster1: return "Boosters/Tnt";
-    case WonItemKind::Booster2: return "Boosters/Paint";
+        case WonItemKind::Coins:
+            return "Icons/Coin";
+        case WonItemKind::Life:
+            return "Icons/Heart";
+        case WonItemKind::Bonus1:
+            return "Items/Bonus1";
+        case WonItemKind::Bonus2:
+            return "Items/Bonus2";
+        case WonItemKind::Bonus3:
+            return "Items/Bonus3";
+        case WonItemKind::Booster1:
+            return "Boosters/Tnt";
+        case WonItemKind::Booster2:
+            return "Boosters/Paint";
     }
     return "Icons/Coin";
 }
@@ -119,7 +126,16 @@ void MenuManager::Setup() {
     // 5. A player who has not won level 1 never sees this screen.
     if (p.level <= 1) {
         sentToFirstOpen = true;
-        engine::SceneManager::LoadScene("FirstOpen");
+        // Set-up runs while this scene is being built: the change waits for the frame's end
+        // rather than unloading the scene from inside its own builder.
+        if (engine::Engine::inFrame()) {
+            engine::SceneManager::LoadScene("FirstOpen");
+        } else {
+            StartRoutine([]() -> Routine {
+                co_await NextFrame();
+                engine::SceneManager::LoadScene("FirstOpen");
+            });
+        }
         return;
     }
     // 6-7.
@@ -263,7 +279,8 @@ void MenuManager::SetStarProgress(int32_t stars) {
     shownStars_ = stars;
     starCountText = std::to_string(stars) + "/" + std::to_string(chestSize);
     if (starCountTxt != nullptr) starCountTxt->SetText(starCountText);
-    starProgress = std::clamp(static_cast<float>(stars) / static_cast<float>(chestSize), 0.0f, 1.0f);
+    starProgress =
+        std::clamp(static_cast<float>(stars) / static_cast<float>(chestSize), 0.0f, 1.0f);
     if (starBar != nullptr) starBar->fillAmount = starProgress;
 }
 
@@ -308,19 +325,19 @@ void MenuManager::ShowQueued(const Popup& popup) {
     currentPopup.reset();
     GameObject* shown = nullptr;
     switch (popup.type) {
-    case PopupType::DailySpin:
-        if (services.showDailySpin) shown = services.showDailySpin(*this);
-        break;
-    case PopupType::Rating:
-        ShowRating();
-        return;
-    case PopupType::ImpulsiveOffer:
-        if (services.showImpulsiveOffer) shown = services.showImpulsiveOffer(*this);
-        break;
-    case PopupType::WonLocalEvent:
-    case PopupType::OngoingLocalEvent:
-        if (services.showLocalEvent) shown = services.showLocalEvent(*this, popup);
-        break;
+        case PopupType::DailySpin:
+            if (services.showDailySpin) shown = services.showDailySpin(*this);
+            break;
+        case PopupType::Rating:
+            ShowRating();
+            return;
+        case PopupType::ImpulsiveOffer:
+            if (services.showImpulsiveOffer) shown = services.showImpulsiveOffer(*this);
+            break;
+        case PopupType::WonLocalEvent:
+        case PopupType::OngoingLocalEvent:
+            if (services.showLocalEvent) shown = services.showLocalEvent(*this, popup);
+            break;
     }
     if (shown != nullptr) SetCurrentPopup(shown);
 }
@@ -483,18 +500,20 @@ Routine MenuManager::DefaultStarFlight(int32_t count, int32_t from, int32_t to) 
             engine::CreateImage("FlyingStar", fxLayer, ui::Sprite("Icons/Star"), {0, 0}, {90, 90});
         star->raycastTarget = false;
         if (play != nullptr) {
-            star->rectTransform()->SetCanvasPosition(play->CanvasPosition() + Vector2(xs[slot], 110));
+            star->rectTransform()->SetCanvasPosition(play->CanvasPosition() +
+                                                     Vector2(xs[slot], 110));
         }
         star->transform()->SetLocalScale({0, 0, 1});
         const int32_t target = i + 1 == count ? to : from + (to - from) * (i + 1) / count;
-        StartRoutine(FlyToTarget(star->gameObject(), starIcon != nullptr ? starIcon->rectTransform() : nullptr,
-                                 delays[i], 0.9f, 1.0f, 0.5f,
-                                 [this, target, chestSize, landed] {
+        StartRoutine(FlyToTarget(star->gameObject(),
+                                 starIcon != nullptr ? starIcon->rectTransform() : nullptr,
+                                 delays[i], 0.9f, 1.0f, 0.5f, [this, target, chestSize, landed] {
                                      ++*landed;
                                      SetStarProgress(target);
                                      if (target >= chestSize) ShowOpenChest(true);
                                      PlayBoardSound(AudioManager::Sounds::UI_StarHit, 0.7f);
-                                     if (starIcon != nullptr) PlayUISparkAt(starIcon->rectTransform());
+                                     if (starIcon != nullptr)
+                                         PlayUISparkAt(starIcon->rectTransform());
                                  }));
         PlayBoardSound(AudioManager::Sounds::Flow_Woosh, 0.4f);
     }
@@ -572,8 +591,8 @@ void MenuManager::AnimateWonItems(const std::vector<WonItem>& items) {
             StartRoutine(FlyCoins(centre + item.start, shownCoins_));
             continue;
         }
-        engine::Image* icon = engine::CreateImage("WonItem", fxLayer, ui::Sprite(ItemSprite(item.kind)),
-                                                  {0, 0}, {140, 140});
+        engine::Image* icon = engine::CreateImage(
+            "WonItem", fxLayer, ui::Sprite(ItemSprite(item.kind)), {0, 0}, {140, 140});
         icon->raycastTarget = false;
         icon->rectTransform()->SetCanvasPosition(centre + item.start);
         icon->transform()->SetLocalScale({0, 0, 1});
@@ -583,14 +602,16 @@ void MenuManager::AnimateWonItems(const std::vector<WonItem>& items) {
                                      1.2f, 1.5f, 0.5f, [this] {
                                          if (lifeMenu != nullptr) lifeMenu->Initialize();
                                          Refresh();
-                                         if (heartIcon != nullptr) PlayUISparkAt(heartIcon->rectTransform());
+                                         if (heartIcon != nullptr)
+                                             PlayUISparkAt(heartIcon->rectTransform());
                                      }));
             continue;
         }
         const bool last = ++itemIndex == itemCount;
         auto* play = playBtn != nullptr ? playBtn->GetComponent<RectTransform>() : nullptr;
-        StartRoutine(FlyToTarget(icon->gameObject(), play, 0.15f * static_cast<float>(itemIndex - 1),
-                                 2.0f / 3.0f, 1.0f, 0.4f, [this, last, play] {
+        StartRoutine(FlyToTarget(icon->gameObject(), play,
+                                 0.15f * static_cast<float>(itemIndex - 1), 2.0f / 3.0f, 1.0f, 0.4f,
+                                 [this, last, play] {
                                      if (last && play != nullptr) PlayUISparkAt(play);
                                  }));
     }
@@ -608,20 +629,19 @@ Routine MenuManager::FlyCoins(Vector2 start, int32_t fromAmount) {
         coin->rectTransform()->SetCanvasPosition(start + jitter);
         const bool last = i == kCoins - 1;
         const float percent = static_cast<float>(i + 1) / kCoins;
-        StartRoutine(FlyToTarget(coin->gameObject(),
-                                 coinIcon != nullptr ? coinIcon->rectTransform() : nullptr, 0,
-                                 1.2f + 0.15f * static_cast<float>(i), 1.0f, 0.8f,
-                                 [this, last, percent, fromAmount] {
-                                     const int32_t coins = SaveManager::playerData->coins;
-                                     if (last) {
-                                         SetCoinLabels(coins);
-                                         if (coinIcon != nullptr) PlayUISparkAt(coinIcon->rectTransform());
-                                         return;
-                                     }
-                                     const int32_t r = static_cast<int32_t>(engine::RoundHalfEven(
-                                         percent * static_cast<float>(coins - fromAmount)));
-                                     SetCoinLabels(std::min(fromAmount + r, coins));
-                                 }));
+        StartRoutine(FlyToTarget(
+            coin->gameObject(), coinIcon != nullptr ? coinIcon->rectTransform() : nullptr, 0,
+            1.2f + 0.15f * static_cast<float>(i), 1.0f, 0.8f, [this, last, percent, fromAmount] {
+                const int32_t coins = SaveManager::playerData->coins;
+                if (last) {
+                    SetCoinLabels(coins);
+                    if (coinIcon != nullptr) PlayUISparkAt(coinIcon->rectTransform());
+                    return;
+                }
+                const int32_t r = static_cast<int32_t>(
+                    engine::RoundHalfEven(percent * static_cast<float>(coins - fromAmount)));
+                SetCoinLabels(std::min(fromAmount + r, coins));
+            }));
         co_await WaitSeconds(0.05f);
     }
 }

@@ -69,10 +69,10 @@ public:
     engine::Vector2 screenPx{0, 0};
     engine::Vector2 screenSizeUI{0, 0};  // (1400 × width / height, 1400)
     engine::Vector3 eulerBall{0, 0, 0};
-    engine::Vector3 rotateSpeed{20, 20, 20};  // degrees per second about each axis
-    GameSettings* gameSettings = nullptr;     // the scene's settings record
-    std::string levelLoc = "level";           // holds "{CURRENT LEVEL}"
-    std::string reachLevelLoc = "reachLevel"; // holds "{LEVEL}"
+    engine::Vector3 rotateSpeed{20, 20, 20};   // degrees per second about each axis
+    GameSettings* gameSettings = nullptr;      // the scene's settings record
+    std::string levelLoc = "level";            // holds "{CURRENT LEVEL}"
+    std::string reachLevelLoc = "reachLevel";  // holds "{LEVEL}"
     engine::WeakRef<engine::GameObject> openStarChest;
     engine::WeakRef<engine::GameObject> unlockPetChest;
     engine::Curve bumpUIAC = engine::Curve::PopIn();
@@ -92,17 +92,17 @@ public:
     engine::RectTransform* homeRect = nullptr;  // the home screen, between shop and animals
     engine::ShadowText* levelTxt = nullptr;
     engine::ShadowText* starCountTxt = nullptr;
-    engine::Image* starBar = nullptr;  // the fill, its parent is the full bar
+    engine::Image* starBar = nullptr;   // the fill, its parent is the full bar
     engine::Image* starIcon = nullptr;  // the star at the bar's left end: flying stars land here
     engine::RectTransform* fxLayer = nullptr;  // over the home screen: flying rewards, sparks
     engine::RectTransform* starChestSlot = nullptr;
     engine::RectTransform* petChestSlot = nullptr;
     engine::ShadowText* goalTxt = nullptr;
     ui::Counter* coinsCounter = nullptr;
-    ui::Counter* livesCounter = nullptr;  // shows the refill countdown or "Full"
+    ui::Counter* livesCounter = nullptr;          // shows the refill countdown or "Full"
     engine::ShadowText* livesCountTxt = nullptr;  // the number of lives, on the heart
-    engine::Image* coinIcon = nullptr;   // the top bar's coin: flying coins land here
-    engine::Image* heartIcon = nullptr;  // the top bar's heart
+    engine::Image* coinIcon = nullptr;            // the top bar's coin: flying coins land here
+    engine::Image* heartIcon = nullptr;           // the top bar's heart
     engine::Button* playBtn = nullptr;
     engine::RectTransform* playParticles = nullptr;  // the marker above the play button
     engine::RectTransform* ballContainer = nullptr;  // simple variant

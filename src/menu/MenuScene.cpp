@@ -87,7 +87,8 @@ public:
             constexpr float kLife = 1.8f;
             if (moteAge[i] > kLife) {
                 moteAge[i] -= kLife;
-                motes[i]->rectTransform()->anchoredPosition = {engine::Random::Range(-150.0f, 150.0f), 0};
+                motes[i]->rectTransform()->anchoredPosition = {
+                    engine::Random::Range(-150.0f, 150.0f), 0};
             }
             const float k = moteAge[i] / kLife;
             RectTransform* r = motes[i]->rectTransform();
@@ -122,7 +123,8 @@ void BuildTopBar(MenuManager* m, engine::Transform* root) {
 
     RectTransform* lives = engine::CreateRect("Lives", top, {0, 0.5f}, {0, 0.5f},
                                               {36 + kCounterW * 0.5f, 6}, {kCounterW, kCounterH});
-    m->livesCounter = ui::MakeCounter("LivesCounter", lives, "Icons/Heart", {0, 0}, {kCounterW, kCounterH});
+    m->livesCounter =
+        ui::MakeCounter("LivesCounter", lives, "Icons/Heart", {0, 0}, {kCounterW, kCounterH});
     m->heartIcon = m->livesCounter->icon;
     m->livesCountTxt = ui::MakeLabel("Count", m->heartIcon->transform(), 34, {0, 2}, {70, 50});
     auto* heartButton = lives->gameObject()->AddComponent<engine::Button>();
@@ -133,14 +135,16 @@ void BuildTopBar(MenuManager* m, engine::Transform* root) {
         }
     };
 
-    RectTransform* coins = engine::CreateRect("Coins", top, {1, 0.5f}, {1, 0.5f},
-                                              {-(30 + kGearSize + 24 + kCounterW * 0.5f), 6},
-                                              {kCounterW, kCounterH});
-    m->coinsCounter = ui::MakeCounter("CoinsCounter", coins, "Icons/Coin", {0, 0}, {kCounterW, kCounterH});
+    RectTransform* coins =
+        engine::CreateRect("Coins", top, {1, 0.5f}, {1, 0.5f},
+                           {-(30 + kGearSize + 24 + kCounterW * 0.5f), 6}, {kCounterW, kCounterH});
+    m->coinsCounter =
+        ui::MakeCounter("CoinsCounter", coins, "Icons/Coin", {0, 0}, {kCounterW, kCounterH});
     m->coinIcon = m->coinsCounter->icon;
 
-    RectTransform* gearAt = engine::CreateRect("SettingsAt", top, {1, 0.5f}, {1, 0.5f},
-                                               {-(30 + kGearSize * 0.5f), 6}, {kGearSize, kGearSize});
+    RectTransform* gearAt =
+        engine::CreateRect("SettingsAt", top, {1, 0.5f}, {1, 0.5f}, {-(30 + kGearSize * 0.5f), 6},
+                           {kGearSize, kGearSize});
     engine::Button* gear =
         ui::MakeButton("Settings", gearAt, "Menu/Gear", "", {0, 0}, {kGearSize, kGearSize});
     gear->onClick = [m] { m->OpenSettings(); };
@@ -172,7 +176,8 @@ void BuildHome(MenuManager* m, RectTransform* home) {
     ball->raycastTarget = false;
     m->ball = ball->rectTransform();
     for (const char* layer : {"Balls/InnerShadow", "Balls/Shine"}) {
-        engine::CreateImage("Layer", m->ballContainer, ui::Sprite(layer), {0, 0}, {kBallSize, kBallSize})
+        engine::CreateImage("Layer", m->ballContainer, ui::Sprite(layer), {0, 0},
+                            {kBallSize, kBallSize})
             ->raycastTarget = false;
     }
 
@@ -182,8 +187,8 @@ void BuildHome(MenuManager* m, RectTransform* home) {
     shadow->raycastTarget = false;
     m->animalShadow = shadow->rectTransform();
     RectTransform* animalAt = engine::CreateRect("Animal", home, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                 {0, kHeroY - kElephantSize * 0.5f}, {kElephantSize, kElephantSize},
-                                                 {0.5f, 0});
+                                                 {0, kHeroY - kElephantSize * 0.5f},
+                                                 {kElephantSize, kElephantSize}, {0.5f, 0});
     Image* elephant = engine::CreateImage("Elephant", animalAt, ui::Sprite("Menu/Elephant"), {0, 0},
                                           {kElephantSize, kElephantSize});
     elephant->raycastTarget = false;
@@ -197,9 +202,9 @@ void BuildHome(MenuManager* m, RectTransform* home) {
     m->levelTxt = Title("Level", c, {0, kLevelY}, 66);
     for (int i = 0; i < 3; ++i) {
         // A level not yet played has won no stars: the slots stay empty.
-        m->starSlots[i] = ui::MakeIcon("StarSlot", c, "Icons/StarEmpty",
-                                       {static_cast<float>(i - 1) * 62.0f, kStarsY + (i == 1 ? 8.0f : 0.0f)},
-                                       {54, 54});
+        m->starSlots[i] = ui::MakeIcon(
+            "StarSlot", c, "Icons/StarEmpty",
+            {static_cast<float>(i - 1) * 62.0f, kStarsY + (i == 1 ? 8.0f : 0.0f)}, {54, 54});
         m->starSlots[i]->raycastTarget = false;
     }
     Image* barBack = engine::CreateImage("StarBar", c, ui::Sprite("Panels/Counter"), {-30, kBarY},
@@ -211,15 +216,17 @@ void BuildHome(MenuManager* m, RectTransform* home) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
     m->starBar = fill;
-    m->starIcon = ui::MakeIcon("StarIcon", barBack->transform(), "Icons/Star", {-kBarW * 0.5f, 2}, {70, 70});
+    m->starIcon =
+        ui::MakeIcon("StarIcon", barBack->transform(), "Icons/Star", {-kBarW * 0.5f, 2}, {70, 70});
     m->starIcon->raycastTarget = false;
-    m->starCountTxt = ui::MakeLabel("StarCount", barBack->transform(), 34, {10, 2}, {kBarW - 60, kBarH});
+    m->starCountTxt =
+        ui::MakeLabel("StarCount", barBack->transform(), 34, {10, 2}, {kBarW - 60, kBarH});
     m->starChestSlot = engine::CreateRect("StarChestSlot", c, {0.5f, 0.5f}, {0.5f, 0.5f},
                                           {kChestX, kBarY + 10}, {128, 112});
     m->petChestSlot = engine::CreateRect("PetChestSlot", c, {0.5f, 0.5f}, {0.5f, 0.5f},
                                          {-kChestX, kBarY + 10}, {128, 112});
-    RectTransform* goal = engine::CreateRect("Goal", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kGoalY},
-                                             {kCardW - 60, 50});
+    RectTransform* goal =
+        engine::CreateRect("Goal", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kGoalY}, {kCardW - 60, 50});
     m->goalTxt = engine::ShadowText::Create(goal, "Text", 30, ui::Ink(), Color(0, 0, 0, 0));
 
     // Play, with its particles.
@@ -251,7 +258,8 @@ void BuildShop(MenuManager* m, RectTransform* shop) {
     m->BindLoc(title, [] { return ui::Loc("shop"); });
     Image* card = ui::MakeCard("OfflineCard", shop, {0, 40}, {540, 520});
     card->raycastTarget = false;
-    ui::MakeIcon("Offline", card->transform(), "Menu/Offline", {0, 90}, {240, 180})->raycastTarget = false;
+    ui::MakeIcon("Offline", card->transform(), "Menu/Offline", {0, 90}, {240, 180})->raycastTarget =
+        false;
     engine::ShadowText* text =
         ui::MakeLabel("OfflineText", card->transform(), 36, {0, -90}, {460, 170}, ui::Ink());
     text->shadow->color = Color(0, 0, 0, 0);
@@ -280,8 +288,10 @@ void BuildNavigation(MenuManager* m, engine::Transform* root, RectTransform* scr
     m->navigationBar = nav;
     for (int i = 0; i < 3; ++i)
         nav->screens[i] = screens[i];
-    RectTransform* tabRow = engine::CreateRect("Tabs", bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {10, 10});
-    Image* indicator = engine::CreateImage("Indicator", tabRow, nullptr, {0, -70}, {90, 10}, kBarFill);
+    RectTransform* tabRow =
+        engine::CreateRect("Tabs", bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {10, 10});
+    Image* indicator =
+        engine::CreateImage("Indicator", tabRow, nullptr, {0, -70}, {90, 10}, kBarFill);
     nav->indicator = indicator->rectTransform();
     const char* icons[3] = {"Nav/Shop", "Nav/Home", "Nav/Paw"};
     for (int i = 0; i < 3; ++i) {
@@ -299,7 +309,8 @@ void BuildNavigation(MenuManager* m, engine::Transform* root, RectTransform* scr
         nav->tabIcons[i] = icon;
         tab->onClick = [nav, i] { nav->ClickOnBtn(i); };
     }
-    RectTransform* badge = engine::CreateRect("Badge", nav->tabs[0], {1, 1}, {1, 1}, {-10, -10}, {34, 34});
+    RectTransform* badge =
+        engine::CreateRect("Badge", nav->tabs[0], {1, 1}, {1, 1}, {-10, -10}, {34, 34});
     badge->gameObject()->AddComponent<Image>()->color = Color(0.94f, 0.29f, 0.25f, 1);
     nav->shopBadge = badge;
     nav->title = engine::CreateRect("Title", nav->tabs[1], {0.5f, 0}, {0.5f, 0}, {0, 0}, {220, 44},
@@ -327,7 +338,8 @@ void MenuManager::Build() {
     auto* m = managerObject->AddComponent<MenuManager>();
 
     RectTransform* screensRoot = Screen("Screens", root);
-    RectTransform* screens[3] = {Screen("ShopScreen", screensRoot), Screen("HomeScreen", screensRoot),
+    RectTransform* screens[3] = {Screen("ShopScreen", screensRoot),
+                                 Screen("HomeScreen", screensRoot),
                                  Screen("AnimalsScreen", screensRoot)};
     BuildHome(m, screens[1]);
     BuildShop(m, screens[0]);

@@ -44,7 +44,8 @@ struct MenuPopup {
         : type(MenuPopupType::OngoingLocalEvent), localEvent(std::move(event)) {}
     // A won event and the day it started.
     MenuPopup(std::string event, int32_t startDay)
-        : type(MenuPopupType::WonLocalEvent), localEvent(std::move(event)),
+        : type(MenuPopupType::WonLocalEvent),
+          localEvent(std::move(event)),
           startDayOfYear(startDay) {}
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardSounds.h"
 #include "data/SaveManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/ShadowText.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
-#include "board/BoardSounds.h"
 #include "ui/Theme.h"
 
 namespace pellix {
@@ -34,7 +34,8 @@ void NavigationBar::Start() {
     Relocalize();
     // The shop badge: the shop has not been looked at today.
     const PlayerData* p = SaveManager::playerData ? &*SaveManager::playerData : nullptr;
-    const bool badge = p != nullptr && p->level > 6 && SaveManager::LocalDayOfYear() != p->lastShopNotif;
+    const bool badge =
+        p != nullptr && p->level > 6 && SaveManager::LocalDayOfYear() != p->lastShopNotif;
     if (shopBadge != nullptr) shopBadge->gameObject()->SetActive(badge);
 }
 
@@ -83,15 +84,16 @@ void NavigationBar::Settle() {
         }
         if (tabs[i] != nullptr) {
             const bool chosen = i == currentBtn;
-            tabs[i]->anchoredPosition =
-                Vector2(tabSpacing_ * static_cast<float>(i - 1), 0) + (chosen ? bigBtnPos : smallBtnPos);
+            tabs[i]->anchoredPosition = Vector2(tabSpacing_ * static_cast<float>(i - 1), 0) +
+                                        (chosen ? bigBtnPos : smallBtnPos);
             tabs[i]->sizeDelta = chosen ? bigBtnSize : smallBtnSize;
         }
         if (borders[i] != nullptr) {
             borders[i]->color = i == currentBtn ? activeBorderColor : passiveBorderColor;
         }
     }
-    if (indicator != nullptr) indicator->anchoredPosition = Vector2(indicatorX, indicator->anchoredPosition.y);
+    if (indicator != nullptr)
+        indicator->anchoredPosition = Vector2(indicatorX, indicator->anchoredPosition.y);
 }
 
 void NavigationBar::ClickOnBtn(int32_t idx) {
@@ -110,15 +112,18 @@ void NavigationBar::ClickOnBtn(int32_t idx) {
             tabStart_[i] = tabs[i]->anchoredPosition;
             tabs[i]->sizeDelta = i == idx ? bigBtnSize : smallBtnSize;
         }
-        if (borders[i] != nullptr) borders[i]->color = i == idx ? activeBorderColor : passiveBorderColor;
+        if (borders[i] != nullptr)
+            borders[i]->color = i == idx ? activeBorderColor : passiveBorderColor;
         if (screens[i] != nullptr) screenStart_[i] = screens[i]->anchoredPosition;
     }
     if (indicator != nullptr) indicatorStart_ = indicator->anchoredPosition.x;
     if (screens[idx] != nullptr) screens[idx]->gameObject()->SetActive(true);
     if (idx == 0) {
-        if (SaveManager::playerData) SaveManager::playerData->lastShopNotif = SaveManager::LocalDayOfYear();
+        if (SaveManager::playerData)
+            SaveManager::playerData->lastShopNotif = SaveManager::LocalDayOfYear();
         if (shopBadge != nullptr) shopBadge->gameObject()->SetActive(false);
-        if (!shopBuilt_ && menuManager != nullptr && MenuManager::services.buildShop && screens[0] != nullptr) {
+        if (!shopBuilt_ && menuManager != nullptr && MenuManager::services.buildShop &&
+            screens[0] != nullptr) {
             shopBuilt_ = true;
             MenuManager::services.buildShop(*menuManager, screens[0]);
         }
@@ -150,8 +155,9 @@ engine::Routine NavigationBar::Slide() {
             }
         }
         if (indicator != nullptr) {
-            indicator->anchoredPosition = Vector2(indicatorStart_ + (indicatorX - indicatorStart_) * k,
-                                                  indicator->anchoredPosition.y);
+            indicator->anchoredPosition =
+                Vector2(indicatorStart_ + (indicatorX - indicatorStart_) * k,
+                        indicator->anchoredPosition.y);
         }
         t += engine::Time::deltaTime() * 2.5f;
         co_await engine::NextFrame();

@@ -33,7 +33,8 @@ QuitPopup* QuitPopup::Open(MenuManager* menu) {
     q->animator = p.animator;
     engine::ShadowText* title = ui::MakeLabel("Title", p.panel, 54, {0, 110}, {kPanelW - 40, 80});
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
-    engine::ShadowText* sure = ui::MakeLabel("Sure", p.panel, 36, {0, 20}, {kPanelW - 60, 70}, ui::Ink());
+    engine::ShadowText* sure =
+        ui::MakeLabel("Sure", p.panel, 36, {0, 20}, {kPanelW - 60, 70}, ui::Ink());
     sure->shadow->color = engine::Color(0, 0, 0, 0);
     if (menu != nullptr) {
         menu->BindLoc(title, [] { return ui::Loc("quit"); });

@@ -43,13 +43,13 @@ RatePopup* RatePopup::Open(MenuManager* menu) {
     }
     for (int i = 0; i < 5; ++i) {
         const float x = (static_cast<float>(i) - 2.0f) * kStarStep;
-        engine::Button* b =
-            ui::MakeButton("Star", p.panel, "Icons/StarEmpty", "", {x, kStarsY}, {kStarSize, kStarSize});
+        engine::Button* b = ui::MakeButton("Star", p.panel, "Icons/StarEmpty", "", {x, kStarsY},
+                                           {kStarSize, kStarSize});
         r->starImgs[static_cast<size_t>(i)] = b->GetComponent<engine::Image>();
         b->onClick = [r, i] { r->StarClick(i + 1); };
     }
-    r->rateBtn = ui::MakeButton("Rate", p.panel, "Buttons/Green", ui::Loc("rate"), {0, -120},
-                                {220, 84}, 40);
+    r->rateBtn =
+        ui::MakeButton("Rate", p.panel, "Buttons/Green", ui::Loc("rate"), {0, -120}, {220, 84}, 40);
     r->rateBtn->onClick = [r] { r->Rate(); };
     r->rateBtn->gameObject()->SetActive(false);
     engine::Button* later = ui::MakeButton("Later", p.panel, "Buttons/Blue", ui::Loc("later"),
@@ -67,7 +67,8 @@ void RatePopup::StarClick(int32_t idx) {
     for (int i = 0; i < 5; ++i) {
         if (starImgs[static_cast<size_t>(i)] == nullptr) continue;
         const bool full = i < idx;
-        starImgs[static_cast<size_t>(i)]->sprite = ui::Sprite(full ? "Icons/Star" : "Icons/StarEmpty");
+        starImgs[static_cast<size_t>(i)]->sprite =
+            ui::Sprite(full ? "Icons/Star" : "Icons/StarEmpty");
         if (full && i == idx - 1) ui::Spark(starImgs[static_cast<size_t>(i)]->transform(), 90);
     }
     PlayBoardSound(AudioManager::Sounds::ButterflyReached, 0.5f);

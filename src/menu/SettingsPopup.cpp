@@ -67,7 +67,8 @@ SettingsPopup* SettingsPopup::Open(MenuManager* menu) {
             label->SetText(ui::Loc(term));
         }
     };
-    engine::ShadowText* title = ui::MakeLabel("Title", p.panel, 56, {0, kTitleY}, {kPanelW - 40, 80});
+    engine::ShadowText* title =
+        ui::MakeLabel("Title", p.panel, 56, {0, kTitleY}, {kPanelW - 40, 80});
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     bind(title, "settings");
 
@@ -83,8 +84,8 @@ SettingsPopup* SettingsPopup::Open(MenuManager* menu) {
     s->soundIcon->raycastTarget = false;
     sound->onClick = [s] { s->ToggleSound(); };
 
-    engine::ShadowText* langTitle =
-        ui::MakeLabel("LanguageTitle", p.panel, 34, {0, kLanguageTitleY}, {kPanelW - 60, 56}, ui::Ink());
+    engine::ShadowText* langTitle = ui::MakeLabel(
+        "LanguageTitle", p.panel, 34, {0, kLanguageTitleY}, {kPanelW - 60, 56}, ui::Ink());
     langTitle->shadow->color = engine::Color(0, 0, 0, 0);
     bind(langTitle, "language");
     // Two columns of the shipped languages, each named in its own language.
@@ -93,9 +94,9 @@ SettingsPopup* SettingsPopup::Open(MenuManager* menu) {
         const std::string code = languages[i];
         const float x = i % 2 == 0 ? -105.0f : 105.0f;
         const float y = kLanguageY + kLanguageStepY * static_cast<float>(i / 2);
-        engine::Button* b = ui::MakeButton(
-            "Language", p.panel, "Buttons/Orange",
-            engine::Localization::Get().TextIn(code, "languageName"), {x, y}, {200, 74}, 32);
+        engine::Button* b = ui::MakeButton("Language", p.panel, "Buttons/Orange",
+                                           engine::Localization::Get().TextIn(code, "languageName"),
+                                           {x, y}, {200, 74}, 32);
         b->onClick = [s, code] { s->SetLanguage(code); };
         s->languageButtons.push_back(b);
     }
@@ -103,15 +104,16 @@ SettingsPopup* SettingsPopup::Open(MenuManager* menu) {
     engine::Button* terms = ui::MakeButton("Terms", p.panel, "Buttons/Blue", ui::Loc("terms"),
                                            {-105, kLinksY}, {200, 70}, 26);
     terms->onClick = [s] { s->Terms(); };
-    engine::Button* privacy = ui::MakeButton("Privacy", p.panel, "Buttons/Blue",
-                                             ui::Loc("privacy"), {105, kLinksY}, {200, 70}, 26);
+    engine::Button* privacy = ui::MakeButton("Privacy", p.panel, "Buttons/Blue", ui::Loc("privacy"),
+                                             {105, kLinksY}, {200, 70}, 26);
     privacy->onClick = [s] { s->Privacy(); };
     engine::Button* close = ui::MakeButton("Close", p.panel, "Buttons/Green", ui::Loc("close"),
                                            {0, kCloseY}, {220, 84}, 38);
     close->onClick = [s] { s->CloseSettings(); };
-    for (auto [button, term] : {std::pair{terms, "terms"}, std::pair{privacy, "privacy"},
-                                std::pair{close, "close"}}) {
-        if (auto* caption = button->GetComponentInChildren<engine::ShadowText>()) bind(caption, term);
+    for (auto [button, term] :
+         {std::pair{terms, "terms"}, std::pair{privacy, "privacy"}, std::pair{close, "close"}}) {
+        if (auto* caption = button->GetComponentInChildren<engine::ShadowText>())
+            bind(caption, term);
     }
     s->RefreshIcons();
     p.animator->Open(1.0f / 3.0f);

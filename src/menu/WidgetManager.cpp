@@ -95,7 +95,8 @@ Widget* WidgetManager::AddWidgetUntil(Widget::Type type, const std::string& key,
     w->key = key;
     w->endTimestamp = endTimestamp;
     w->onClick = std::move(onClick);
-    engine::Button* b = ui::MakeButton("Icon", rect, iconSprite, "", {0, 20}, {kIconSize, kIconSize});
+    engine::Button* b =
+        ui::MakeButton("Icon", rect, iconSprite, "", {0, 20}, {kIconSize, kIconSize});
     b->onClick = [w] { w->ClickOnWidget(); };
     engine::Image* plate = engine::CreateImage("TimePlate", rect, ui::Sprite("Panels/Counter"),
                                                {0, -58}, {kWidgetSize, 48});
