@@ -458,7 +458,7 @@ void MenuManager::ShowOpenChest(bool isStarChest) {
     } else {
         engine::Button* b = ui::MakeButton(isStarChest ? "StarChest" : "PetChest", slot,
                                            isStarChest ? "Menu/StarChest" : "Menu/PetChest", "",
-                                           {0, 0}, {128, 112});
+                                           {0, 0}, slot->sizeDelta);
         b->onClick = [this, isStarChest] { OpenChest(isStarChest); };
         chest = b->gameObject();
     }

@@ -43,9 +43,9 @@ constexpr float kWidgetsTop = -170;  // below the top bar
 constexpr float kLogoY = 430, kLogoSize = 130;
 constexpr float kHeroY = 150, kBallSize = 250, kElephantSize = 330;
 constexpr float kCardY = -90, kCardW = 560, kCardH = 270;
-constexpr float kLevelY = 72, kStarsY = 10, kBarY = -52, kGoalY = -112;
-constexpr float kBarW = 300, kBarH = 46;
-constexpr float kChestX = 215;
+constexpr float kLevelY = 72, kStarsY = 10, kBarY = -48, kGoalY = -100;
+constexpr float kBarW = 240, kBarH = 46;
+constexpr float kChestX = 218, kChestW = 100, kChestH = 88;
 constexpr float kPlayW = 360, kPlayH = 136;
 // Navigation bar.
 constexpr float kNavH = 170;
@@ -207,7 +207,7 @@ void BuildHome(MenuManager* m, RectTransform* home) {
             {static_cast<float>(i - 1) * 62.0f, kStarsY + (i == 1 ? 8.0f : 0.0f)}, {54, 54});
         m->starSlots[i]->raycastTarget = false;
     }
-    Image* barBack = engine::CreateImage("StarBar", c, ui::Sprite("Panels/Counter"), {-30, kBarY},
+    Image* barBack = engine::CreateImage("StarBar", c, ui::Sprite("Panels/Counter"), {10, kBarY},
                                          {kBarW, kBarH});
     barBack->raycastTarget = false;
     Image* fill = engine::CreateImage("Fill", barBack->transform(), nullptr, {0, 0},
@@ -222,9 +222,9 @@ void BuildHome(MenuManager* m, RectTransform* home) {
     m->starCountTxt =
         ui::MakeLabel("StarCount", barBack->transform(), 34, {10, 2}, {kBarW - 60, kBarH});
     m->starChestSlot = engine::CreateRect("StarChestSlot", c, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                          {kChestX, kBarY + 10}, {128, 112});
+                                          {kChestX, kBarY + 6}, {kChestW, kChestH});
     m->petChestSlot = engine::CreateRect("PetChestSlot", c, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                         {-kChestX, kBarY + 10}, {128, 112});
+                                         {-kChestX, kBarY + 6}, {kChestW, kChestH});
     RectTransform* goal =
         engine::CreateRect("Goal", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kGoalY}, {kCardW - 60, 50});
     m->goalTxt = engine::ShadowText::Create(goal, "Text", 30, ui::Ink(), Color(0, 0, 0, 0));
@@ -311,7 +311,7 @@ void BuildNavigation(MenuManager* m, engine::Transform* root, RectTransform* scr
     }
     RectTransform* badge =
         engine::CreateRect("Badge", nav->tabs[0], {1, 1}, {1, 1}, {-10, -10}, {34, 34});
-    badge->gameObject()->AddComponent<Image>()->color = Color(0.94f, 0.29f, 0.25f, 1);
+    badge->gameObject()->AddComponent<Image>()->sprite = ui::Sprite("Nav/Badge");
     nav->shopBadge = badge;
     nav->title = engine::CreateRect("Title", nav->tabs[1], {0.5f, 0}, {0.5f, 0}, {0, 0}, {220, 44},
                                     {0.5f, 1});
