@@ -1,5 +1,6 @@
-# The "Menu" scene: the home screen, and the registration of the game's scenes.
-pellix_module(game_menu DIRS src/menu
+# The "Menu" scene (the home screen, its popups, widgets and navigation), the "FirstOpen" scene,
+# and the registration of the game's scenes.
+pellix_module(game_menu DIRS src/menu src/firstopen
     DEPS game_board game_life game_screen services_ui engine_render engine_loc game_data)
 list(APPEND PELLIX_APP_LIBS game_menu)
 
@@ -8,3 +9,5 @@ list(APPEND PELLIX_APP_LIBS game_menu)
 add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
 target_link_libraries(pellix-flow-shots PRIVATE game_app)
 add_dependencies(pellix-flow-shots art)
+
+pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl)

@@ -3,6 +3,7 @@
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
 #include "data/SaveManager.h"
+#include "firstopen/FirstOpen.h"
 #include "menu/MenuManager.h"
 
 namespace pellix {
@@ -10,6 +11,7 @@ namespace pellix {
 void RegisterGameScenes() {
     boardview::BoardView::RegisterScene();
     MenuManager::Register();
+    FirstOpen::Register();
     // Leaving the app mid-level costs the life at the next launch.
     GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
 }

@@ -1,43 +1,85 @@
 #include "menu/MenuManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "board/BoardSounds.h"
 #include "data/SaveManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Numbers.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/loc/Localization.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "life/LifeMenu.h"
 #include "life/LifePopup.h"
-#include "life/ui/LifePopupCanvas.h"
+#include "menu/NavigationBar.h"
+#include "menu/QuitPopup.h"
+#include "menu/RatePopup.h"
+#include "menu/SettingsPopup.h"
+#include "menu/WidgetManager.h"
 #include "services/NimbrelManager.h"
 #include "services/gdpr/GDPRConsent.h"
 #include "services/gdpr/ui/GDPRManager.h"
 #include "services/ui/NimbrelFrameLoop.h"
+#include "settings/GameSettings.h"
+#include "settings/StaticData.h"
+#include "ui/Counter.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
 namespace pellix {
 
-using engine::Color;
+using engine::GameObject;
+using engine::NextFrame;
 using engine::RectTransform;
+using engine::Routine;
 using engine::Vector2;
+using engine::WaitSeconds;
 
 namespace {
 
-// Layout, canvas units of a 1000-high canvas.
-constexpr float kTopBarH = 110;
-constexpr float kLogoY = 250, kLogoSize = 120;
-constexpr float kBallsY = 110;
-constexpr float kLevelCardY = -80, kLevelCardW = 400, kLevelCardH = 230;
-constexpr float kPlayY = -300, kPlayW = 340, kPlayH = 120;
-const Color kInk(0.42f, 0.22f, 0.12f, 1);
-
 bool servicesInstalled = false;
+constexpr int32_t kLastAnimal = 17;  // Animals::Chicken, the last animal to unlock
+
+bool Alive(const engine::WeakRef<GameObject>& ref) {
+    return ref.get() != nullptr && !ref->isDestroyed();
+}
+
+GameSettings& Settings() {
+    static GameSettings defaults;
+    return StaticData::gameSettings != nullptr ? *StaticData::gameSettings : defaults;
+}
+
+const char* ItemSprite(WonItemKind kind) {
+    switch (kind) {
+        case WonItemKind::Coins:
+            return "Icons/Coin";
+        case WonItemKind::Life:
+            return "Icons/Heart";
+        case WonItemKind::Bonus1:
+            return "Items/Bonus1";
+        case WonItemKind::Bonus2:
+            return "Items/Bonus2";
+        case WonItemKind::Bonus3:
+            return "Items/Bonus3";
+        case WonItemKind::Booster1:
+            return "Boosters/Tnt";
+        case WonItemKind::Booster2:
+            return "Boosters/Paint";
+    }
+    return "Icons/Coin";
+}
 
 }  // namespace
 
@@ -48,144 +90,571 @@ void MenuManager::InstallServices() {
     Nimbrel::NimbrelManager::Initialize();
 }
 
-void MenuManager::Register() {
-    engine::SceneManager::RegisterScene(kName, [](engine::Scene&) { Build(); });
-}
-
-void MenuManager::Build() {
-    engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas", 1000, 0);
-    engine::Transform* root = canvas->transform();
-
-    // Background: the meadow, darkened a little at the top for the bar.
-    engine::Image* bg = engine::CreateImage("Background", engine::CreateStretched("Bg", root),
-                                            ui::Sprite("Backgrounds/0"));
-    RectTransform* bgr = bg->rectTransform();
-    bgr->anchorMin = {0, 0};
-    bgr->anchorMax = {1, 1};
-    bgr->sizeDelta = {0, 0};
-    bg->raycastTarget = false;
-
-    // Top bar: lives on the left, coins on the right.
-    RectTransform* top =
-        engine::CreateRect("TopBar", root, {0, 1}, {1, 1}, {0, 0}, {0, kTopBarH}, {0.5f, 1});
-    engine::Image* topPanel = engine::CreateImage("Panel", top, ui::Sprite("Panels/TopBar"));
-    topPanel->rectTransform()->anchorMin = {0, 0};
-    topPanel->rectTransform()->anchorMax = {1, 1};
-    topPanel->rectTransform()->sizeDelta = {0, 0};
-    if (topPanel->sprite && topPanel->sprite->border.any()) {
-        topPanel->type = engine::Image::Type::Sliced;
-    }
-
-    engine::GameObject* managerObject = engine::GameObject::Create("MenuManager", root);
-    auto* m = managerObject->AddComponent<MenuManager>();
-
-    RectTransform* lives =
-        engine::CreateRect("Lives", top, {0, 0.5f}, {0, 0.5f}, {20, 4}, {220, 80}, {0, 0.5f});
-    engine::Image* heart =
-        engine::CreateImage("Heart", lives, ui::Sprite("Icons/Heart"), {40, 0}, {76, 76});
-    heart->rectTransform()->anchorMin = heart->rectTransform()->anchorMax = {0, 0.5f};
-    m->livesTxt = ui::MakeLabel("Count", heart->transform(), 34, {0, 2}, {70, 50});
-    // Left-aligned just right of the heart.
-    m->lifeTimerTxt = ui::MakeLabel("Timer", lives, 30, {50, 0}, {130, 50});
-    m->lifeTimerTxt->SetAlignment(engine::TextAlignment::MiddleLeft);
-    auto* heartButton = heart->gameObject()->AddComponent<engine::Button>();
-    heartButton->onClick = [m] {
-        if (m->lifeMenu != nullptr) m->lifeMenu->OpenLifePopup();
-    };
-
-    RectTransform* coins =
-        engine::CreateRect("Coins", top, {1, 0.5f}, {1, 0.5f}, {-20, 4}, {190, 64}, {1, 0.5f});
-    engine::Image* plate = engine::CreateImage("Plate", coins, nullptr, {0, 0}, {190, 60},
-                                               Color(0.2f, 0.1f, 0.32f, 0.35f));
-    (void)plate;
-    ui::MakeIcon("Coin", coins, "Icons/Coin", {-70, 0}, {64, 64});
-    m->coinsTxt = ui::MakeLabel("Count", coins, 36, {20, 0}, {130, 56}, Color(1, 0.93f, 0.6f));
-
-    // The logo: the game's name over a row of its balls.
-    engine::ShadowText* logo =
-        ui::MakeLabel("Logo", root, kLogoSize, {0, kLogoY}, {560, 150}, Color::white());
-    logo->shadow->color = Color(0.3f, 0.1f, 0.4f, 0.6f);
-    logo->SetText("Pellix");
-    logo->SetGradient(ui::TitleTop(), ui::TitleBottom());
-    const char* balls[] = {"Balls/Red", "Balls/Blue", "Balls/Green", "Balls/Yellow",
-                           "Balls/Purple"};
-    for (int i = 0; i < 5; ++i) {
-        const float x = static_cast<float>(i - 2) * 74.0f;
-        const float y = kBallsY + (i % 2 == 0 ? 0.0f : 14.0f);
-        ui::MakeIcon("Ball", root, balls[i], {x, y}, {70, 70})->raycastTarget = false;
-    }
-
-    // The level card and the play button.
-    ui::MakeCard("LevelCard", root, {0, kLevelCardY}, {kLevelCardW, kLevelCardH});
-    m->levelTxt = ui::MakeLabel("Level", root, 64, {0, kLevelCardY + 30}, {kLevelCardW, 90});
-    m->levelTxt->SetGradient(ui::TitleTop(), ui::TitleBottom());
-    for (int i = 0; i < 3; ++i) {
-        ui::MakeIcon("Star", root, "Icons/Star",
-                     {static_cast<float>(i - 1) * 70.0f, kLevelCardY - 50}, {60, 60});
-    }
-    m->playBtn = ui::MakeButton("Play", root, "Buttons/Green", ui::Loc("play"), {0, kPlayY},
-                                {kPlayW, kPlayH}, 56);
-    m->playBtn->onClick = [m] { m->Play(); };
-
-    m->lifeMenu = managerObject->AddComponent<LifeMenu>();
-    m->lifeMenu->onChanged = [m] { m->Refresh(); };
-    m->lifeMenu->onCoinsChanged = [m](int32_t) { m->Refresh(); };
-    m->lifeMenu->createLifePopup = [] { return BuildLifePopupCanvas(); };
-}
-
 void MenuManager::Awake() {
     instance = this;
 }
 
-void MenuManager::Start() {
+void MenuManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+// --- Set-up ---
+
+void MenuManager::Setup() {
+    // 1. The screen in UI units: 1400 high, as wide as the aspect makes it.
+    screenPx = Vector2(static_cast<float>(engine::Screen::width()),
+                       static_cast<float>(engine::Screen::height()));
+    screenSizeUI = Vector2(screenPx.y > 0 ? 1400.0f * screenPx.x / screenPx.y : 0.0f, 1400.0f);
+    // 2.
+    if (StaticData::gameSettings == nullptr && gameSettings != nullptr) {
+        StaticData::gameSettings = gameSettings;
+    }
+    // 3. The variant: stored once chosen; a player from before the choice keeps the animals.
+    auto& prefs = engine::Preferences::Get();
+    if (prefs.HasKey(kHasMetaKey)) {
+        StaticData::isSimpleVersion = prefs.GetInt(kHasMetaKey) != 1;
+    } else if (prefs.HasKey(SaveManager::kPlayerDataKey)) {
+        prefs.SetInt(kHasMetaKey, 1);
+        StaticData::isSimpleVersion = false;
+    }
+    // 4.
+    SaveManager::LoadPlayerData();
     InstallServices();
-    Nimbrel::NimbrelManager::GA("Menu", "", "", 0);
+    Nimbrel::NimbrelManager::HideBanner();
     if (lifeMenu != nullptr) lifeMenu->Initialize();
+    PlayerData& p = *SaveManager::playerData;
+    // 5. A player who has not won level 1 never sees this screen.
+    if (p.level <= 1) {
+        sentToFirstOpen = true;
+        // Set-up runs while this scene is being built: the change waits for the frame's end
+        // rather than unloading the scene from inside its own builder.
+        if (engine::Engine::inFrame()) {
+            engine::SceneManager::LoadScene("FirstOpen");
+        } else {
+            StartRoutine([]() -> Routine {
+                co_await NextFrame();
+                engine::SceneManager::LoadScene("FirstOpen");
+            });
+        }
+        return;
+    }
+    // 6-7.
+    animalVariant_ = !StaticData::isSimpleVersion;
+    Nimbrel::NimbrelManager::SetFirebaseUserProperty("meta_version",
+                                                     animalVariant_ ? "animal" : "classic");
+    ApplyVariant();
+    // 8.
+    Nimbrel::NimbrelManager::GA("Menu", "", "", 0);
+    if (p.level == 3) Nimbrel::NimbrelManager::GameAnalyticsDesign("Onboarding:v1:3:3_1_menu", 1);
+    // 9. The pet chest waits while an unlocked animal has not been celebrated.
+    const GameSettings& gs = Settings();
+    const int32_t perAnimal = std::max(1, gs.levelsToUnlockNewAnimal);
+    if (animalVariant_) {
+        const int32_t a = p.level / perAnimal;
+        if (p.currentAnimal > a) {
+            p.currentAnimal = a;
+            p.chosenAnimal = 0;
+        }
+        if (p.currentAnimal < a && a <= kLastAnimal) ShowOpenChest(false);
+    }
+    // 10. Stars won since the last visit fly in; otherwise the bar shows the count.
+    const int32_t chestSize = std::max(1, gs.starsInStarChest);
+    if (p.lastSeenStarChests < p.starChests) {
+        if (p.lastSeenStarChests >= chestSize) ShowOpenChest(true);
+        const int32_t from = p.lastSeenStarChests;
+        const int32_t count = std::min(p.starChests - p.lastSeenStarChests, 3);
+        starAnimationCount = count;
+        starAnimationFrom = from;
+        p.lastSeenStarChests = p.starChests;
+        SaveManager::SavePlayerData();
+        PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
+        SetLevelLabel(p.level - 1);
+        if (services.animateStars) {
+            services.animateStars(*this, count, from);
+        } else {
+            SetStarProgress(from);
+            StartRoutine(DefaultStarFlight(count, from, p.starChests));
+        }
+    } else {
+        SetLevelLabel(p.level);
+        SetStarProgress(p.starChests);
+        if (p.starChests >= chestSize) ShowOpenChest(true);
+    }
+    // 11.
+    SetMenu();
+    // 12. The next multiple of the unlock step above the level.
+    const int32_t goal = perAnimal * ((p.level + perAnimal) / perAnimal);
+    BindLoc(goalTxt, [this, goal] {
+        goalText = ui::LocWith(reachLevelLoc, "{LEVEL}", std::to_string(goal));
+        return goalText;
+    });
+    // 13.
+    SetCoinLabels(p.coins);
     Refresh();
-    // The first launch asks for the consent before anything can be played.
-    if (!Nimbrel::GDPRConsent::HasConsent()) {
-        Nimbrel::GDPRManager::Show();
-        consentShown = true;
+}
+
+void MenuManager::ApplyVariant() {
+    if (ballContainer != nullptr) ballContainer->gameObject()->SetActive(!animalVariant_);
+    if (animalPlaceholder != nullptr) animalPlaceholder->gameObject()->SetActive(animalVariant_);
+    if (animalShadow != nullptr) animalShadow->gameObject()->SetActive(animalVariant_);
+    if (petChestSlot != nullptr) petChestSlot->gameObject()->SetActive(animalVariant_);
+    if (goalTxt != nullptr) goalTxt->transform()->parent()->gameObject()->SetActive(animalVariant_);
+    if (navigationBar != nullptr) navigationBar->SetSimpleVariant(!animalVariant_);
+}
+
+void MenuManager::Start() {
+    if (sentToFirstOpen || engine::SceneManager::isLoadPending()) return;
+    started_ = true;
+    // A player who somehow passed the first launch without the consent is asked here.
+    if (!Nimbrel::GDPRConsent::HasConsent() && !Nimbrel::GDPRManager::showingGDPR) {
+        engine::DontDestroyOnLoad(Nimbrel::GDPRManager::Show()->gameObject());
+    }
+    // 1-4, in the order the day's popups should appear.
+    if (SaveManager::DailyGiftAvailable()) AddPopupToQueue(Popup(PopupType::DailySpin));
+    if (services.displayLocalEvents) services.displayLocalEvents(*this);
+    AddPopupToQueue(Popup(PopupType::Rating));
+    if (services.storeStarted && services.storeStarted()) {
+        AddPopupToQueue(Popup(PopupType::ImpulsiveOffer));
+    } else if (services.initializePurchasing) {
+        services.initializePurchasing();
+    }
+    // 5. The animal picker: its "Coming soon!" panel (NavigationBar builds it).
+}
+
+void MenuManager::Update() {
+    if (sentToFirstOpen) return;
+    if (engine::Input::backKeyPressed()) BackKey();
+    // The spinning ball of the simple variant; on a flat screen its turn about the view axis
+    // shows, the other two axes tilt the shine a little.
+    const float dt = engine::Time::deltaTime();
+    eulerBall = eulerBall + rotateSpeed * dt;
+    eulerBall.x = std::fmod(eulerBall.x, 360.0f);
+    eulerBall.y = std::fmod(eulerBall.y, 360.0f);
+    eulerBall.z = std::fmod(eulerBall.z, 360.0f);
+    if (ball != nullptr && ball->gameObject()->activeInHierarchy()) {
+        ball->SetLocalEulerAngles({0, 0, -eulerBall.z});
     }
 }
 
 void MenuManager::Refresh() {
-    const int level = SaveManager::playerData ? SaveManager::playerData->level : 1;
-    if (levelTxt != nullptr) {
-        levelTxt->SetText(ui::LocWith("level", "{CURRENT LEVEL}", std::to_string(level)));
+    if (lifeMenu == nullptr || livesCounter == nullptr) return;
+    if (livesCountTxt != nullptr) {
+        livesCountTxt->SetText(lifeMenu->lifeCountShown ? lifeMenu->lifeCountText : "");
     }
-    if (coinsTxt != nullptr) {
-        coinsTxt->SetText(
-            std::to_string(SaveManager::playerData ? SaveManager::playerData->coins : 0));
-    }
-    if (lifeMenu != nullptr) {
-        if (livesTxt != nullptr) {
-            livesTxt->SetText(lifeMenu->lifeCountShown ? lifeMenu->lifeCountText : "");
-        }
-        if (lifeTimerTxt != nullptr) lifeTimerTxt->SetText(lifeMenu->timerText);
-    }
+    livesCounter->SetText(lifeMenu->timerText);
 }
 
-void MenuManager::Play() {
-    if (Nimbrel::GDPRManager::showingGDPR) return;
-    if (!Nimbrel::GDPRConsent::HasConsent()) {
-        Nimbrel::GDPRManager::Show();
-        consentShown = true;
-        return;
-    }
-    if (SaveManager::playerData && SaveManager::playerData->lives <= 0) {
-        SaveManager::CheckIfIndeedNoLife();
-        if (SaveManager::playerData->lives <= 0 && !SaveManager::HasInfiniteLife()) {
-            if (LifePopup::instance == nullptr && lifeMenu != nullptr) lifeMenu->OpenLifePopup();
+// --- Labels ---
+
+void MenuManager::BindLoc(engine::ShadowText* label, std::function<std::string()> text) {
+    if (label == nullptr) return;
+    label->SetText(text());
+    for (auto& b : locBindings_) {
+        if (b.label.get() == label) {
+            b.text = std::move(text);
             return;
         }
     }
+    locBindings_.push_back({label, std::move(text)});
+}
+
+void MenuManager::Relocalize() {
+    std::erase_if(locBindings_, [](const LocBinding& b) { return b.label.get() == nullptr; });
+    for (auto& b : locBindings_)
+        b.label->SetText(b.text());
+    if (lifeMenu != nullptr) lifeMenu->Initialize();
+    if (navigationBar != nullptr) navigationBar->Relocalize();
+    if (widgetManager != nullptr) widgetManager->Tick();
+}
+
+void MenuManager::SetLevelLabel(int32_t level) {
+    BindLoc(levelTxt, [this, level] {
+        levelText = ui::LocWith(levelLoc, "{CURRENT LEVEL}", std::to_string(level));
+        return levelText;
+    });
+}
+
+void MenuManager::SetStarProgress(int32_t stars) {
+    const int32_t chestSize = std::max(1, Settings().starsInStarChest);
+    shownStars_ = stars;
+    starCountText = std::to_string(stars) + "/" + std::to_string(chestSize);
+    if (starCountTxt != nullptr) starCountTxt->SetText(starCountText);
+    starProgress =
+        std::clamp(static_cast<float>(stars) / static_cast<float>(chestSize), 0.0f, 1.0f);
+    if (starBar != nullptr) starBar->fillAmount = starProgress;
+}
+
+void MenuManager::SetCoinLabels(int32_t coins) {
+    shownCoins_ = coins;
+    if (coinsCounter != nullptr) coinsCounter->SetValue(coins);
+}
+
+void MenuManager::SetMenu() {
+    if (playBtn == nullptr) return;
+    auto* play = playBtn->GetComponent<RectTransform>();
+    play->anchoredPosition = Vector2(0, animalVariant_ ? -360.0f : -330.0f);
+    if (playParticles != nullptr) {
+        playParticles->anchoredPosition = play->anchoredPosition + Vector2(0, 75);
+    }
+}
+
+// --- Popup queue ---
+
+void MenuManager::AddPopupToQueue(const Popup& popup) {
+    popupQueues.push_back(popup);
+    if (runnerActive_) return;
+    runnerActive_ = true;
+    popupQueueRunner = StartRoutine(RunPopupQueue());
+    // An inactive home screen cannot run routines: the entries wait for the next runner.
+    if (!popupQueueRunner && !popupQueues.empty() && !isActiveAndEnabled()) runnerActive_ = false;
+}
+
+Routine MenuManager::RunPopupQueue() {
+    while (!popupQueues.empty()) {
+        const Popup entry = popupQueues.front();
+        ShowQueued(entry);
+        popupQueues.erase(popupQueues.begin());
+        while (CurrentPopupOpen())
+            co_await NextFrame();
+    }
+    runnerActive_ = false;
+    popupQueueRunner = {};
+}
+
+void MenuManager::ShowQueued(const Popup& popup) {
+    currentPopup.reset();
+    GameObject* shown = nullptr;
+    switch (popup.type) {
+        case PopupType::DailySpin:
+            if (services.showDailySpin) shown = services.showDailySpin(*this);
+            break;
+        case PopupType::Rating:
+            ShowRating();
+            return;
+        case PopupType::ImpulsiveOffer:
+            if (services.showImpulsiveOffer) shown = services.showImpulsiveOffer(*this);
+            break;
+        case PopupType::WonLocalEvent:
+        case PopupType::OngoingLocalEvent:
+            if (services.showLocalEvent) shown = services.showLocalEvent(*this, popup);
+            break;
+    }
+    if (shown != nullptr) SetCurrentPopup(shown);
+}
+
+void MenuManager::SetCurrentPopup(GameObject* popup) {
+    currentPopup = popup;
+    if (popup != nullptr) PushPopup(popup);
+}
+
+bool MenuManager::CurrentPopupOpen() const {
+    return Alive(currentPopup);
+}
+
+void MenuManager::ShowRating() {
+    auto& prefs = engine::Preferences::Get();
+    const GameSettings& gs = Settings();
+    if (prefs.HasKey(kHasRatedKey) || SaveManager::playerData->level < gs.rateAfterLevel + 1) {
+        return;
+    }
+    if (engine::Clock::Current().RealtimeSinceStartup() <= gs.rateAfterMinutes * 60.0) return;
+    // Stored as the popup opens: the request is made once per installation.
+    prefs.SetInt(kHasRatedKey, 1);
+    RatePopup* rate = RatePopup::Open(this);
+    currentPopup = rate->gameObject();
+    PushPopup(rate->gameObject(), [r = engine::WeakRef<RatePopup>(rate)] {
+        if (r) r->Close();
+    });
+}
+
+// --- Buttons ---
+
+void MenuManager::PlayBtn() {
+    PlayerData& p = *SaveManager::playerData;
+    if (p.level == 3) {
+        Nimbrel::NimbrelManager::GameAnalyticsDesign("Onboarding:v1:3:3_2_levelstart", 1);
+    }
+    if (Nimbrel::GDPRManager::showingGDPR) return;
     PlayBoardSound(AudioManager::Sounds::UI_TapBtn, 0.7f);
+    if (p.lives <= 0 && !SaveManager::HasInfiniteLife()) SaveManager::CheckIfIndeedNoLife();
+    if (p.lives > 0 || SaveManager::HasInfiniteLife()) {
+        if (services.showPreLevel) {
+            if (GameObject* pre = services.showPreLevel(*this)) PushPopup(pre);
+            return;
+        }
+        StartLevel();
+        return;
+    }
+    if (LifePopup::instance == nullptr && lifeMenu != nullptr) {
+        if (LifePopup* popup = lifeMenu->OpenLifePopup()) PushPopup(popup->gameObject());
+    }
+}
+
+void MenuManager::StartLevel() {
     engine::SceneManager::LoadScene("Board");
 }
 
-void MenuManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+void MenuManager::Quit() {
+    QuitPopup* q = QuitPopup::Open(this);
+    PushPopup(q->gameObject(), [r = engine::WeakRef<QuitPopup>(q)] {
+        if (r) r->Cancel();
+    });
+}
+
+void MenuManager::OpenSettings() {
+    SettingsPopup* s = SettingsPopup::Open(this);
+    PushPopup(s->gameObject(), [r = engine::WeakRef<SettingsPopup>(s)] {
+        if (r) r->CloseSettings();
+    });
+}
+
+void MenuManager::PushPopup(GameObject* popup, std::function<void()> close) {
+    if (popup == nullptr) return;
+    for (auto& o : openPopups_) {
+        if (o.root.get() == popup) {
+            if (close) o.close = std::move(close);
+            return;
+        }
+    }
+    openPopups_.push_back({popup, std::move(close)});
+}
+
+GameObject* MenuManager::TopPopup() {
+    std::erase_if(openPopups_, [](const OpenPopup& o) { return !Alive(o.root); });
+    // The life popup opened from the heart is the home screen's too.
+    if (LifePopup::instance != nullptr) {
+        GameObject* life = LifePopup::instance->gameObject();
+        if (!life->isDestroyed()) PushPopup(life);
+    }
+    return openPopups_.empty() ? nullptr : openPopups_.back().root.get();
+}
+
+void MenuManager::BackKey() {
+    // The consent must be answered; the back key does not dismiss it.
+    if (Nimbrel::GDPRManager::showingGDPR) return;
+    if (TopPopup() != nullptr) {
+        OpenPopup top = openPopups_.back();
+        openPopups_.pop_back();
+        if (top.close) {
+            top.close();
+        } else if (GameObject* root = top.root.get()) {
+            engine::Destroy(root);
+        }
+        return;
+    }
+    Quit();
+}
+
+// --- Chests ---
+
+void MenuManager::ShowOpenChest(bool isStarChest) {
+    engine::WeakRef<GameObject>& held = isStarChest ? openStarChest : unlockPetChest;
+    if (Alive(held)) return;
+    RectTransform* slot = isStarChest ? starChestSlot : petChestSlot;
+    if (slot == nullptr) return;
+    GameObject* chest = nullptr;
+    if (services.showOpenChest) {
+        chest = services.showOpenChest(*this, isStarChest, slot);
+    } else {
+        engine::Button* b = ui::MakeButton(isStarChest ? "StarChest" : "PetChest", slot,
+                                           isStarChest ? "Menu/StarChest" : "Menu/PetChest", "",
+                                           {0, 0}, slot->sizeDelta);
+        b->onClick = [this, isStarChest] { OpenChest(isStarChest); };
+        chest = b->gameObject();
+    }
+    held = chest;
+}
+
+void MenuManager::OpenChest(bool isStarChest) {
+    if (isStarChest) {
+        if (!services.openChest) return;
+        GameObject* reward = services.openChest(*this, true);
+        if (reward == nullptr) return;  // no reward applies to this level: the chest stays
+        SetCurrentPopup(reward);
+        PlayBoardSound(AudioManager::Sounds::UI_StarGift, 0.7f);
+        const int32_t chestSize = std::max(1, Settings().starsInStarChest);
+        const int32_t stars = SaveManager::playerData->starChests;
+        if (stars < chestSize) {
+            SetStarProgress(stars);
+            if (GameObject* chest = openStarChest.get()) engine::Destroy(chest);
+            openStarChest.reset();
+        }
+        return;
+    }
+    if (!animalVariant_ || !services.openChest) return;
+    if (GameObject* shown = services.openChest(*this, false)) PushPopup(shown);
+}
+
+// --- Star flight (used while no other star animation is installed) ---
+
+Routine MenuManager::DefaultStarFlight(int32_t count, int32_t from, int32_t to) {
+    const int32_t chestSize = std::max(1, Settings().starsInStarChest);
+    auto* play = playBtn != nullptr ? playBtn->GetComponent<RectTransform>() : nullptr;
+    // The flying stars share the stars won between them, so the bar ends at the true count.
+    const float delays[3] = {0.1f, 0.4f, 0.7f};
+    const float xs[3] = {-90, 0, 90};
+    auto landed = std::make_shared<int32_t>(0);
+    for (int i = 0; i < count; ++i) {
+        const int slot = count == 2 ? i * 2 : (count == 1 ? 1 : i);
+        engine::Image* star =
+            engine::CreateImage("FlyingStar", fxLayer, ui::Sprite("Icons/Star"), {0, 0}, {90, 90});
+        star->raycastTarget = false;
+        if (play != nullptr) {
+            star->rectTransform()->SetCanvasPosition(play->CanvasPosition() +
+                                                     Vector2(xs[slot], 110));
+        }
+        star->transform()->SetLocalScale({0, 0, 1});
+        const int32_t target = i + 1 == count ? to : from + (to - from) * (i + 1) / count;
+        StartRoutine(FlyToTarget(star->gameObject(),
+                                 starIcon != nullptr ? starIcon->rectTransform() : nullptr,
+                                 delays[i], 0.9f, 1.0f, 0.5f, [this, target, chestSize, landed] {
+                                     ++*landed;
+                                     SetStarProgress(target);
+                                     if (target >= chestSize) ShowOpenChest(true);
+                                     PlayBoardSound(AudioManager::Sounds::UI_StarHit, 0.7f);
+                                     if (starIcon != nullptr)
+                                         PlayUISparkAt(starIcon->rectTransform());
+                                 }));
+        PlayBoardSound(AudioManager::Sounds::Flow_Woosh, 0.4f);
+    }
+    co_await WaitSeconds(1.8f);
+    PlayBoardSound(AudioManager::Sounds::UI_LvlBtnReady, 0.7f);
+    SetLevelLabel(SaveManager::playerData->level);
+    if (levelCard != nullptr) PlayUISparkAt(levelCard);
+    while (*landed < count)
+        co_await NextFrame();
+}
+
+// --- Flying rewards ---
+
+Routine MenuManager::FlyToTarget(GameObject* icon, RectTransform* target, float delay,
+                                 float duration, float startScale, float endScale,
+                                 std::function<void()> arrived) {
+    engine::WeakRef<GameObject> ref(icon);
+    engine::WeakRef<RectTransform> to(target);
+    if (delay > 0) co_await WaitSeconds(delay);
+    // Pop in where it starts.
+    for (float t = 0; t < 1; t += 3.0f * engine::Time::deltaTime()) {
+        if (!ref) co_return;
+        const float s = startScale * bumpUIAC.Evaluate(t);
+        ref->transform()->SetLocalScale({s, s, 1});
+        co_await NextFrame();
+    }
+    if (!ref) co_return;
+    auto* rect = ref->GetComponent<RectTransform>();
+    const Vector2 start = rect->CanvasPosition();
+    for (float t = 0; t < 1; t += engine::Time::deltaTime() / duration) {
+        if (!ref) co_return;
+        const Vector2 end = to ? to->CanvasPosition() : start;
+        const float k = coinWonAC.Evaluate(t);
+        rect->SetCanvasPosition(start + (end - start) * k);
+        const float s = startScale + (endScale - startScale) * t;
+        ref->transform()->SetLocalScale({s, s, 1});
+        co_await NextFrame();
+    }
+    if (GameObject* g = ref.get()) engine::Destroy(g);
+    if (arrived) arrived();
+}
+
+void MenuManager::AnimateWonItems(bool coins, bool life, bool bonus1, bool bonus2, bool bonus3,
+                                  bool booster1, bool booster2) {
+    std::vector<WonItem> items;
+    if (coins) items.push_back({WonItemKind::Coins, 0, {0, 100}});
+    if (life) items.push_back({WonItemKind::Life, 0, {-200, 100}});
+    const std::pair<bool, WonItemKind> kinds[] = {{bonus1, WonItemKind::Bonus1},
+                                                  {bonus2, WonItemKind::Bonus2},
+                                                  {bonus3, WonItemKind::Bonus3},
+                                                  {booster1, WonItemKind::Booster1},
+                                                  {booster2, WonItemKind::Booster2}};
+    int n = 0;
+    for (const auto& k : kinds)
+        n += k.first ? 1 : 0;
+    int i = 0;
+    for (const auto& k : kinds) {
+        if (!k.first) continue;
+        const float x = 150.0f * static_cast<float>(i) - 150.0f * static_cast<float>(n - 1) / 2.0f;
+        items.push_back({k.second, 0, {x, 300.0f - 330.0f}});
+        ++i;
+    }
+    AnimateWonItems(items);
+}
+
+void MenuManager::AnimateWonItems(const std::vector<WonItem>& items) {
+    if (fxLayer == nullptr) return;
+    const Vector2 centre = fxLayer->CanvasPosition();
+    int itemIndex = 0;
+    int itemCount = 0;
+    for (const WonItem& item : items)
+        itemCount += item.kind == WonItemKind::Coins || item.kind == WonItemKind::Life ? 0 : 1;
+    for (const WonItem& item : items) {
+        if (item.kind == WonItemKind::Coins) {
+            StartRoutine(FlyCoins(centre + item.start, shownCoins_));
+            continue;
+        }
+        engine::Image* icon = engine::CreateImage(
+            "WonItem", fxLayer, ui::Sprite(ItemSprite(item.kind)), {0, 0}, {140, 140});
+        icon->raycastTarget = false;
+        icon->rectTransform()->SetCanvasPosition(centre + item.start);
+        icon->transform()->SetLocalScale({0, 0, 1});
+        if (item.kind == WonItemKind::Life) {
+            StartRoutine(FlyToTarget(icon->gameObject(),
+                                     heartIcon != nullptr ? heartIcon->rectTransform() : nullptr, 0,
+                                     1.2f, 1.5f, 0.5f, [this] {
+                                         if (lifeMenu != nullptr) lifeMenu->Initialize();
+                                         Refresh();
+                                         if (heartIcon != nullptr)
+                                             PlayUISparkAt(heartIcon->rectTransform());
+                                     }));
+            continue;
+        }
+        const bool last = ++itemIndex == itemCount;
+        auto* play = playBtn != nullptr ? playBtn->GetComponent<RectTransform>() : nullptr;
+        StartRoutine(FlyToTarget(icon->gameObject(), play,
+                                 0.15f * static_cast<float>(itemIndex - 1), 2.0f / 3.0f, 1.0f, 0.4f,
+                                 [this, last, play] {
+                                     if (last && play != nullptr) PlayUISparkAt(play);
+                                 }));
+    }
+}
+
+Routine MenuManager::FlyCoins(Vector2 start, int32_t fromAmount) {
+    PlayBoardSound(AudioManager::Sounds::UI_Coins2, 0.7f);
+    constexpr int kCoins = 10;
+    for (int i = 0; i < kCoins; ++i) {
+        engine::Image* coin =
+            engine::CreateImage("FlyingCoin", fxLayer, ui::Sprite("Icons/Coin"), {0, 0}, {64, 64});
+        coin->raycastTarget = false;
+        const Vector2 jitter(engine::Random::Range(-20.0f, 20.0f),
+                             engine::Random::Range(-20.0f, 20.0f));
+        coin->rectTransform()->SetCanvasPosition(start + jitter);
+        const bool last = i == kCoins - 1;
+        const float percent = static_cast<float>(i + 1) / kCoins;
+        StartRoutine(FlyToTarget(
+            coin->gameObject(), coinIcon != nullptr ? coinIcon->rectTransform() : nullptr, 0,
+            1.2f + 0.15f * static_cast<float>(i), 1.0f, 0.8f, [this, last, percent, fromAmount] {
+                const int32_t coins = SaveManager::playerData->coins;
+                if (last) {
+                    SetCoinLabels(coins);
+                    if (coinIcon != nullptr) PlayUISparkAt(coinIcon->rectTransform());
+                    return;
+                }
+                const int32_t r = static_cast<int32_t>(
+                    engine::RoundHalfEven(percent * static_cast<float>(coins - fromAmount)));
+                SetCoinLabels(std::min(fromAmount + r, coins));
+            }));
+        co_await WaitSeconds(0.05f);
+    }
+}
+
+void MenuManager::PlayUISparkAt(RectTransform* rect) {
+    if (rect == nullptr) return;
+    StartRoutine(SparkLater(rect));
+}
+
+Routine MenuManager::SparkLater(RectTransform* rect) {
+    engine::WeakRef<RectTransform> ref(rect);
+    co_await NextFrame();
+    if (ref) ui::Spark(ref.get(), 120);
 }
 
 }  // namespace pellix

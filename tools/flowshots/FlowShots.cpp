@@ -21,7 +21,13 @@
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ShadowText.h"
+#include "engine/ui/Text.h"
 #include "menu/MenuManager.h"
+#include "menu/NavigationBar.h"
+#include "menu/SettingsPopup.h"
 #include "services/gdpr/GDPRConsent.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
@@ -42,17 +48,21 @@ void FreshPlayer(int level) {
     pd.lives = 5;
     pd.coins = 350;
     pd.booster1 = 2;
+    pd.starChests = pd.lastSeenStarChests = 13;
     SaveManager::playerData = pd;
 }
 
 int Shot(const std::filesystem::path& out, const char* name, int level, const char* scene,
-         std::function<bool(int)> afterFrame, int frames = 900) {
+         std::function<bool(int)> afterFrame, int frames = 900, int width = 540,
+         int height = 1170) {
     FreshPlayer(level);
     GameWindowOptions o;
     o.offscreen = true;
     o.withAudio = false;
     o.firstScene = scene;
     o.frames = frames;
+    o.width = width;
+    o.height = height;
     o.screenshot = (out / name).string();
     o.afterFrame = std::move(afterFrame);
     return RunGameWindow(o);
@@ -73,6 +83,56 @@ int main(int argc, char** argv) {
     int rc = 0;
 
     rc |= Shot(out, "menu.png", 4, "Menu", [](int f) { return f >= 40; });
+
+    // The home screen at the smallest, a usual and the largest portrait window it is made for.
+    const std::filesystem::path home = out / "home";
+    std::filesystem::create_directories(home);
+    const int sizes[3][2] = {{360, 640}, {540, 1170}, {1440, 3200}};
+    for (const auto& size : sizes) {
+        const std::string name =
+            "home_" + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ".png";
+        rc |= Shot(
+            home, name.c_str(), 12, "Menu", [](int f) { return f >= 60; }, 900, size[0], size[1]);
+    }
+    rc |= Shot(home, "settings.png", 12, "Menu", [](int f) {
+        if (f == 5 && MenuManager::instance != nullptr) MenuManager::instance->OpenSettings();
+        return f >= 40;
+    });
+    rc |= Shot(home, "shop_tab.png", 12, "Menu", [](int f) {
+        if (f == 5 && NavigationBar::instance != nullptr) NavigationBar::instance->ClickOnBtn(0);
+        return f >= 60;
+    });
+    rc |= Shot(home, "animals_tab.png", 12, "Menu", [](int f) {
+        if (f == 5 && NavigationBar::instance != nullptr) NavigationBar::instance->ClickOnBtn(2);
+        return f >= 60;
+    });
+
+    // The second road: home, settings, another language, home again in that language.
+    int step = 0;
+    rc |= Shot(out, "road_language.png", 6, "Menu", [&step](int f) {
+        MenuManager* m = MenuManager::instance;
+        if (step == 0 && f == 20 && m != nullptr) {
+            m->OpenSettings();
+            step = 1;
+        } else if (step == 1 && f == 50 && SettingsPopup::instance != nullptr) {
+            SettingsPopup::instance->SetLanguage("de");
+            step = 2;
+        } else if (step == 2 && f == 70 && SettingsPopup::instance != nullptr) {
+            SettingsPopup::instance->CloseSettings();
+            step = 3;
+        } else if (step == 3 && f > 100 && SettingsPopup::instance == nullptr && m != nullptr &&
+                   m->playBtn->GetComponentInChildren<engine::ShadowText>()->main->text ==
+                       "Spielen" &&
+                   engine::Localization::Get().CurrentLanguage() == "de") {
+            step = 4;
+        }
+        return step == 4;
+    });
+    if (step != 4) {
+        std::fprintf(stderr, "pellix-flow-shots: the language road stopped at step %d\n", step);
+        rc = 1;
+    }
+    engine::Localization::Get().SetLanguage("en");
 
     // The win popup once its three stars have landed and the score has counted up.
     int wonAt = -1;
@@ -125,7 +185,7 @@ int main(int argc, char** argv) {
     int phase = 0;
     rc |= Shot(out, "road_home_again.png", 6, "Menu", [&phase](int f) {
         if (phase == 0 && f == 30 && MenuManager::instance != nullptr) {
-            MenuManager::instance->Play();
+            MenuManager::instance->PlayBtn();
             phase = 1;
         } else if (phase == 1 && GameManager::instance != nullptr && f == 260) {
             GameManager::instance->Lose();
