@@ -9,14 +9,11 @@
 namespace pellix {
 namespace {
 
+// DER of an Ed25519 SubjectPublicKeyInfo up to the 32 key bytes (RFC 8410).
+constexpr std::string_view kSpkiPrefix("\x30\x2a\x30\x05\x06\x03\x2b\x65\x70\x03\x21\x00", 12);
+
 EVP_PKEY* Key(void* p) {
     return static_cast<EVP_PKEY*>(p);
-}
-
-std::string BioText(BIO* bio) {
-    char* data = nullptr;
-    long size = BIO_get_mem_data(bio, &data);
-    return size > 0 ? std::string(data, static_cast<size_t>(size)) : std::string();
 }
 
 }  // namespace
@@ -27,22 +24,35 @@ std::unique_ptr<Ed25519Key> Ed25519Key::Generate() {
     return std::unique_ptr<Ed25519Key>(new Ed25519Key(pkey, true));
 }
 
-std::unique_ptr<Ed25519Key> Ed25519Key::FromPrivatePem(std::string_view pem) {
-    if (pem.empty() || pem.size() > 16 * 1024) return nullptr;
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    if (!bio) return nullptr;
-    EVP_PKEY* pkey = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
+std::unique_ptr<Ed25519Key> Ed25519Key::FromRawPrivate(std::string_view bytes) {
+    if (bytes.size() != 32) return nullptr;
+    EVP_PKEY* pkey = EVP_PKEY_new_raw_private_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), 32);
     if (!pkey) return nullptr;
-    if (EVP_PKEY_get_id(pkey) != EVP_PKEY_ED25519) {
-        EVP_PKEY_free(pkey);
-        return nullptr;
-    }
     return std::unique_ptr<Ed25519Key>(new Ed25519Key(pkey, true));
 }
 
 std::unique_ptr<Ed25519Key> Ed25519Key::FromPublicPem(std::string_view pem) {
     if (pem.empty() || pem.size() > 16 * 1024) return nullptr;
+    // The usual file: one base64 block of the fixed 44-byte SubjectPublicKeyInfo. Read directly:
+    // OpenSSL's general decoders cost milliseconds per key.
+    constexpr std::string_view kBegin = "-----BEGIN PUBLIC KEY-----";
+    constexpr std::string_view kEnd = "-----END PUBLIC KEY-----";
+    const size_t begin = pem.find(kBegin);
+    const size_t end = pem.find(kEnd);
+    if (begin != std::string_view::npos && end != std::string_view::npos && end > begin) {
+        std::string body;
+        for (char c : pem.substr(begin + kBegin.size(), end - begin - kBegin.size()))
+            if (c != '\n' && c != '\r' && c != ' ' && c != '\t') body += c;
+        auto der = Base64Decode(body);
+        if (der && der->size() == kSpkiPrefix.size() + 32 &&
+            der->compare(0, kSpkiPrefix.size(), kSpkiPrefix) == 0) {
+            EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(
+                EVP_PKEY_ED25519, nullptr,
+                reinterpret_cast<const unsigned char*>(der->data() + kSpkiPrefix.size()), 32);
+            if (pkey) return std::unique_ptr<Ed25519Key>(new Ed25519Key(pkey, false));
+        }
+    }
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     if (!bio) return nullptr;
     EVP_PKEY* pkey = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
@@ -60,23 +70,22 @@ Ed25519Key::~Ed25519Key() {
 }
 
 std::string Ed25519Key::PublicPem() const {
-    BIO* bio = BIO_new(BIO_s_mem());
-    if (!bio) return {};
-    std::string out;
-    if (PEM_write_bio_PUBKEY(bio, Key(pkey_)) == 1) out = BioText(bio);
-    BIO_free(bio);
-    return out;
+    unsigned char raw[32];
+    size_t length = sizeof raw;
+    if (EVP_PKEY_get_raw_public_key(Key(pkey_), raw, &length) != 1 || length != 32) return {};
+    const std::string der =
+        std::string(kSpkiPrefix) + std::string(reinterpret_cast<char*>(raw), 32);
+    return "-----BEGIN PUBLIC KEY-----\n" + Base64Encode(der) + "\n-----END PUBLIC KEY-----\n";
 }
 
-std::string Ed25519Key::PrivatePem() const {
+std::string Ed25519Key::RawPrivate() const {
     if (!hasPrivate_) return {};
-    BIO* bio = BIO_new(BIO_s_secmem());
-    if (!bio) bio = BIO_new(BIO_s_mem());
-    if (!bio) return {};
-    std::string out;
-    if (PEM_write_bio_PrivateKey(bio, Key(pkey_), nullptr, nullptr, 0, nullptr, nullptr) == 1)
-        out = BioText(bio);
-    BIO_free(bio);
+    std::string out(32, '\0');
+    size_t length = out.size();
+    if (EVP_PKEY_get_raw_private_key(Key(pkey_), reinterpret_cast<unsigned char*>(out.data()),
+                                     &length) != 1 ||
+        length != 32)
+        return {};
     return out;
 }
 

@@ -12,9 +12,9 @@ class Ed25519Key {
 public:
     // A new key pair from the system's random source; null when OpenSSL refuses.
     static std::unique_ptr<Ed25519Key> Generate();
-    // From PEM text: a private key ("PRIVATE KEY") or a public one ("PUBLIC KEY"); null when the
-    // text holds no Ed25519 key.
-    static std::unique_ptr<Ed25519Key> FromPrivatePem(std::string_view pem);
+    // From the 32 bytes of a private key (as RawPrivate() gives them); null when not 32 bytes.
+    static std::unique_ptr<Ed25519Key> FromRawPrivate(std::string_view bytes);
+    // From PEM text of a public key ("PUBLIC KEY"); null when it holds no Ed25519 key.
     static std::unique_ptr<Ed25519Key> FromPublicPem(std::string_view pem);
     ~Ed25519Key();
     Ed25519Key(const Ed25519Key&) = delete;
@@ -22,9 +22,9 @@ public:
 
     bool HasPrivate() const { return hasPrivate_; }
     std::string PublicPem() const;
-    // The private key as PEM (PKCS#8); empty for a public key. The caller stores it where only
-    // its owner can read it and never logs it.
-    std::string PrivatePem() const;
+    // The 32 bytes of the private key; empty for a public key. The caller stores them where only
+    // their owner can read them, never logs them, and wipes its copy (OPENSSL_cleanse).
+    std::string RawPrivate() const;
 
     // The signature of `message`, base64; empty without the private key.
     std::string SignBase64(std::string_view message) const;

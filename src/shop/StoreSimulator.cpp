@@ -40,6 +40,12 @@ public:
                               SQLITE_TRANSIENT);
         return *this;
     }
+    Statement& BindBlob(int i, std::string_view bytes) {
+        if (stmt_)
+            sqlite3_bind_blob(stmt_, i, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
+        return *this;
+    }
     Statement& Bind(int i, int64_t v) {
         if (stmt_) sqlite3_bind_int64(stmt_, i, v);
         return *this;
@@ -47,7 +53,7 @@ public:
     int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
     bool Run() { return Step() == SQLITE_DONE; }
     std::string Text(int column) const {
-        const unsigned char* t = sqlite3_column_text(stmt_, column);
+        const void* t = sqlite3_column_blob(stmt_, column);
         int n = sqlite3_column_bytes(stmt_, column);
         return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n))
                  : std::string();
@@ -245,7 +251,7 @@ bool StoreSimulator::OpenDatabase(std::string& error) {
     if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "PRAGMA synchronous=FULL") ||
         !Exec(db_,
               "CREATE TABLE IF NOT EXISTS signing_key (id INTEGER PRIMARY KEY CHECK (id = 1), "
-              "private_pem TEXT NOT NULL)") ||
+              "private_key BLOB NOT NULL)") ||
         !Exec(db_,
               "CREATE TABLE IF NOT EXISTS purchases (transaction_id TEXT PRIMARY KEY, "
               "product_id TEXT NOT NULL, receipt TEXT NOT NULL, state TEXT NOT NULL "
@@ -260,11 +266,11 @@ bool StoreSimulator::OpenDatabase(std::string& error) {
 
 bool StoreSimulator::LoadOrMakeKey(std::string& error) {
     {
-        Statement read(db_, "SELECT private_pem FROM signing_key WHERE id = 1");
+        Statement read(db_, "SELECT private_key FROM signing_key WHERE id = 1");
         if (read.ok() && read.Step() == SQLITE_ROW) {
-            std::string pem = read.Text(0);
-            key_ = Ed25519Key::FromPrivatePem(pem);
-            OPENSSL_cleanse(pem.data(), pem.size());
+            std::string raw = read.Text(0);
+            key_ = Ed25519Key::FromRawPrivate(raw);
+            OPENSSL_cleanse(raw.data(), raw.size());
             if (!key_) {
                 error = "the signing key in the store database is unreadable";
                 return false;
@@ -277,10 +283,10 @@ bool StoreSimulator::LoadOrMakeKey(std::string& error) {
             error = "cannot make a signing key";
             return false;
         }
-        std::string pem = key_->PrivatePem();
-        Statement write(db_, "INSERT INTO signing_key (id, private_pem) VALUES (1, ?)");
-        const bool stored = write.Bind(1, pem).Run();
-        OPENSSL_cleanse(pem.data(), pem.size());
+        std::string raw = key_->RawPrivate();
+        Statement write(db_, "INSERT INTO signing_key (id, private_key) VALUES (1, ?)");
+        const bool stored = !raw.empty() && write.BindBlob(1, raw).Run();
+        OPENSSL_cleanse(raw.data(), raw.size());
         if (!stored) {
             key_.reset();
             error = "cannot store the signing key";
