@@ -69,6 +69,8 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
                 ReadText(doc, "remoteConfigUrl", s.remoteConfigUrl);
                 ReadText(doc, "termsUrl", s.termsUrl);
                 ReadText(doc, "privacyUrl", s.privacyUrl);
+                if (auto store = doc.find("store"); store != doc.end())
+                    ReadText(*store, "verifyingKeyFile", s.storeVerifyingKeyFile);
             } else {
                 std::cerr << "Nimbrel: services.json is not a JSON object; using defaults\n";
             }
@@ -82,6 +84,7 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ReadEnv("PELLIX_REMOTE_CONFIG_URL", s.remoteConfigUrl);
     ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
     ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
+    ReadEnv("PELLIX_STORE_VERIFYING_KEY_FILE", s.storeVerifyingKeyFile);
 
     const ServiceSettings builtIn;
     DropUnusableUrl(s.gameAnalyticsEndpoint, builtIn.gameAnalyticsEndpoint,

@@ -12,6 +12,7 @@
 #include "engine/io/PreferenceStore.h"
 #include "services/NimbrelManager.h"
 #include "shop/StoreReceipt.h"
+#include "shop/StoreSimulator.h"
 
 namespace pellix {
 namespace {
@@ -73,6 +74,12 @@ void GrantOffer(const IAP& offer, bool addPurchase) {
     // A bought timed offer ends at once.
     for (size_t i = 0; i < p.tmpImpOfferIds.size() && i < p.tmpImpOfferEnds.size(); ++i)
         if (p.tmpImpOfferIds[i] == offer.googlePlayID) p.tmpImpOfferEnds[i] = 0;
+}
+
+std::filesystem::path StoreVerifyingKeyFile(const std::string& setting,
+                                            const std::filesystem::path& dataFolder) {
+    if (!setting.empty()) return setting;
+    return dataFolder / StoreSimulator::kPublicKeyFile;
 }
 
 ShopManager::ShopManager(ShopSettings settings, std::unique_ptr<InAppStore> store,

@@ -142,6 +142,11 @@ private:
     std::vector<ShopListener*> listeners_;
 };
 
+// The verifying key file in force: the setting, else the desktop store simulator's public key
+// in the data folder.
+std::filesystem::path StoreVerifyingKeyFile(const std::string& setting,
+                                            const std::filesystem::path& dataFolder);
+
 // Adds what `offer` holds to the player record (coins through SaveManager::AddCoins, items
 // saturating, unlimited lives extended, the timed offer ended, the product in the purchase
 // list). Saves nothing.
