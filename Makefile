@@ -39,8 +39,9 @@ fuzz: deps
 	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \
 		-DPELLIX_TESTS=OFF -DPELLIX_BENCH=OFF; fi
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_player_data fuzz_level_data fuzz_rule_override
-	@for t in player_data level_data rule_override; do \
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_player_data fuzz_level_data fuzz_rule_override \
+		fuzz_store_receipt
+	@for t in player_data level_data rule_override store_receipt; do \
 		mkdir -p build/fuzz/corpus/$$t; \
 		echo "== fuzz_$$t"; \
 		build/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$t fuzz/corpus/$$t \
