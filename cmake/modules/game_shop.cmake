@@ -6,7 +6,12 @@ pellix_module(game_shop DIRS src/shop
     OpenSSL::Crypto)
 list(APPEND PELLIX_APP_LIBS game_shop)
 
-pellix_tests(test_shop DIRS tests/shop DEPS game_shop)
+# Under the sanitizers every fork costs far more: the crash test kills fewer runs there.
+set(shop_test_env)
+if(PELLIX_SANITIZE)
+    set(shop_test_env PELLIX_PURCHASE_CRASH_RUNS=200)
+endif()
+pellix_tests(test_shop DIRS tests/shop DEPS game_shop ENV ${shop_test_env})
 # The Android store's calls are proven against the Java stand-in by the services' JVM test.
 if(TARGET test_services_jvm)
     target_link_libraries(test_services_jvm PRIVATE game_shop)
