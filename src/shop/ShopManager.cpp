@@ -113,6 +113,9 @@ void ShopManager::InitializePurchasing() {
     try {
         if (!store_) throw std::runtime_error("no store on this platform");
         std::vector<std::string> ids;
+        // Built afresh on every attempt: a retry after a failed start must ask for the whole
+        // catalogue again, not for the offers a first attempt had not registered yet.
+        IAPs.clear();
         for (IAP& offer : shopSettings.IAPS) {
             if (!offer.isPaidOffer) continue;
             offer.isLoaded = false;

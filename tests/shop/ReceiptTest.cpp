@@ -20,8 +20,9 @@ namespace {
 class FakeStore : public InAppStore {
 public:
     explicit FakeStore(std::vector<StoreProduct> products) : products_(std::move(products)) {}
-    void Initialize(InAppStoreListener* listener, std::vector<std::string>) override {
+    void Initialize(InAppStoreListener* listener, std::vector<std::string> ids) override {
         ++initializeCalls;
+        asked.push_back(std::move(ids));
         if (throwOnInitialize) throw std::runtime_error("services core refused");
         listener_ = listener;
     }
@@ -41,6 +42,7 @@ public:
         }
     }
     int initializeCalls = 0;
+    std::vector<std::vector<std::string>> asked;  // the product ids of each Initialize
     bool throwOnInitialize = false;
 
 private:
@@ -221,7 +223,9 @@ TEST_F(Receipts, AThrowingStoreStartIsTriedAgain) {
     second.InitializePurchasing();
     second.Update(0);
     EXPECT_EQ(s->initializeCalls, 2);
+    EXPECT_EQ(s->asked.back(), std::vector<std::string>{"pellix.coins"}) << "the whole catalogue";
     EXPECT_TRUE(second.IsInitialized());
+    EXPECT_TRUE(second.shopSettings.IAPS[0].isLoaded);
 }
 
 TEST(ReceiptParsing, RevenueMembers) {
