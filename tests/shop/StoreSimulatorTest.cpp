@@ -6,6 +6,9 @@
 
 #include "ShopFixture.h"
 #include "engine/io/Files.h"
+#include "shop/DesktopShop.h"
+
+#include <sstream>
 
 using namespace pellix;
 using shop_test::Paid;
@@ -181,6 +184,22 @@ TEST_F(Simulator, AFailedStartIsTriedAgainAtTheNextHomeStart) {
     std::vector<bool> outcomes;
     shop->BuyProduct("pellix.coins.small", [&](bool ok) { outcomes.push_back(ok); });
     EXPECT_EQ(outcomes, std::vector<bool>{false});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopShop, StartsFromTheShippedFilesInTheDataFolder) {
+    shop_test::ScratchFolder folder;
+    std::ostringstream console;
+    auto shop = MakeDesktopShop({folder.path(), DesignerData::DataDir(), "", "de_DE"}, console);
+    EXPECT_EQ(console.str(), "");
+    shop->InitializePurchasing();
+    for (int i = 0; i < 10; ++i)
+        shop->Update(0.1);
+    ASSERT_TRUE(shop->IsInitialized());
+    EXPECT_EQ(shop->shopSettings.Find("pellix.coins.medium")->localizedPrice, "5,49 €");
 }
 
 }  // namespace
