@@ -175,6 +175,25 @@ TEST_F(Simulator, AProductLeftOutOfTheCatalogueIsNotConfirmed) {
     EXPECT_EQ(Player().coins, 7300);
 }
 
+TEST_F(Simulator, WithoutTheVerifyingKeyPurchasesWaitInTheStore) {
+    auto store = std::make_unique<StoreSimulator>(SimulatorOptions());
+    simulator = store.get();
+    shop = std::make_unique<ShopManager>(shop_test::ShippedShop(), std::move(store),
+                                         folder.path() / "missing.pub");
+    shop->InitializePurchasing();
+    Frames(10);
+    std::vector<bool> outcomes;
+    shop->BuyProduct("pellix.coins.small", [&](bool ok) { outcomes.push_back(ok); });
+    Frames(5);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_EQ(Player().coins, 300);
+    EXPECT_EQ(simulator->Transactions().at(0).state, "pending");
+    // The setting fixed: the next start grants it.
+    shop.reset();
+    StartShop(shop_test::ShippedShop());
+    EXPECT_EQ(Player().coins, 800);
+}
+
 TEST_F(Simulator, AFailedStartIsTriedAgainAtTheNextHomeStart) {
     auto options = SimulatorOptions();
     options.failInitialization = true;
