@@ -23,7 +23,8 @@ if(PELLIX_FUZZ)
         "collector_answer:services"
         "wav:engine_audio"
         "png:engine_render"
-        "level_upload:server_core")
+        "level_upload:server_core"
+        "store_receipt:game_shop")
     set(PELLIX_FUZZ_NAMES "")
     foreach(entry IN LISTS pellix_fuzz_targets)
         string(REPLACE ":" ";" parts ${entry})

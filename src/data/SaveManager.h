@@ -95,6 +95,8 @@ public:
     // Extends a running infinite-life period by `minutes`, or starts one that ends `minutes`
     // after a 55-second grace from now. Saves.
     static void SetInfiniteLife(int32_t minutes);
+    // The same without a save of its own (a grant saved together with its bookkeeping).
+    static void ExtendInfiniteLife(int32_t minutes);
     static int32_t SecondsLeftInfiniteLife();
 
     // Tests: forget the record (and a save blocked by an unreadable stored record).

@@ -71,6 +71,8 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
                 ReadText(doc, "remoteConfigUrl", s.remoteConfigUrl);
                 ReadText(doc, "termsUrl", s.termsUrl);
                 ReadText(doc, "privacyUrl", s.privacyUrl);
+                if (auto store = doc.find("store"); store != doc.end())
+                    ReadText(*store, "verifyingKeyFile", s.storeVerifyingKeyFile);
             } else {
                 std::cerr << "Nimbrel: services.json is not a JSON object; using defaults\n";
             }
@@ -84,6 +86,7 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ReadEnv("PELLIX_REMOTE_CONFIG_URL", s.remoteConfigUrl);
     ReadEnv("PELLIX_TERMS_URL", s.termsUrl);
     ReadEnv("PELLIX_PRIVACY_URL", s.privacyUrl);
+    ReadEnv("PELLIX_STORE_VERIFYING_KEY_FILE", s.storeVerifyingKeyFile);
 
     // Paths are appended to the endpoints, so their trailing slashes go first: the rule below
     // must see the address that is used ("https:///" would otherwise pass and become "https:").

@@ -6,10 +6,12 @@
 // services.json:
 //   { "gameAnalytics":   { "gameKey": "…", "secretKey": "…", "endpoint": "https://…" },
 //     "googleAnalytics": { "androidTrackingCode": "UA-1-2", "iOSTrackingCode": "", "endpoint": "…"
-//     }, "remoteConfigUrl": "https://…", "termsUrl": "https://…", "privacyUrl": "https://…" }
+//     }, "remoteConfigUrl": "https://…", "termsUrl": "https://…", "privacyUrl": "https://…",
+//     "store": { "verifyingKeyFile": "/path/to/store_key.pub" } }
 // Environment: PELLIX_GAMEANALYTICS_GAME_KEY, PELLIX_GAMEANALYTICS_SECRET_KEY,
 //   PELLIX_GAMEANALYTICS_ENDPOINT, PELLIX_GOOGLE_ANALYTICS_ID, PELLIX_GOOGLE_ANALYTICS_ENDPOINT,
-//   PELLIX_REMOTE_CONFIG_URL, PELLIX_TERMS_URL, PELLIX_PRIVACY_URL.
+//   PELLIX_REMOTE_CONFIG_URL, PELLIX_TERMS_URL, PELLIX_PRIVACY_URL,
+//   PELLIX_STORE_VERIFYING_KEY_FILE.
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,9 @@ struct ServiceSettings {
     std::string remoteConfigUrl;  // empty: the desktop plugin reads the configuration from files
     std::string termsUrl;
     std::string privacyUrl;
+    // PEM file of the public key store receipts must be signed with. Empty: the desktop store
+    // simulator's own public key in the data folder (a public key, not a secret).
+    std::string storeVerifyingKeyFile;
 
     // The application's identity as the analytics services see it.
     std::string appVersion = "0.1.0";

@@ -11,6 +11,7 @@
 
 #ifdef PELLIX_HAVE_JVM
 #include "services/android/AndroidNativePlugin.h"
+#include "shop/AndroidInAppStore.h"
 #endif
 
 #include <string>
@@ -150,6 +151,60 @@ TEST_F(JvmBridge, AMissingMethodIsReportedNotThrown) {
     TakeCalls();
     NimbrelManager::ShowBanner();  // the bridge still works afterwards
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ShowBanner()"});
+}
+
+// The store's methods on the plugin and its answers, as the Android store will use them.
+struct StoreEvents : pellix::InAppStoreListener {
+    std::vector<std::string> events;
+    pellix::PurchaseProcessingResult answer = pellix::PurchaseProcessingResult::Complete;
+    void OnInitialized() override { events.push_back("initialized"); }
+    void OnInitializeFailed(pellix::InitializationFailureReason, const std::string& m) override {
+        events.push_back("init failed " + m);
+    }
+    pellix::PurchaseProcessingResult ProcessPurchase(const pellix::StorePurchase& p) override {
+        events.push_back("delivered " + p.productId + " " + p.transactionId + " " + p.receipt);
+        return answer;
+    }
+    void OnPurchaseFailed(const std::string& id, pellix::PurchaseFailureReason r) override {
+        events.push_back("failed " + id + " " + pellix::ToString(r));
+    }
+};
+
+TEST_F(JvmBridge, TheStoreMethodsAndAnswers) {
+    pellix::AndroidInAppStore store(NimbrelManager::nimbrelManager.get());
+    StoreEvents listener;
+    TakeCalls();
+    store.Initialize(&listener, {"pellix.coins.small", "pellix.declined"});
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{
+                               "StoreInitialize([\"pellix.coins.small\",\"pellix.declined\"])"});
+    EXPECT_FALSE(store.IsInitialized()) << "answers arrive between frames";
+    NimbrelManager::Update(0.016f);
+    ASSERT_TRUE(store.IsInitialized());
+    const pellix::StoreProduct* p = store.Product("pellix.coins.small");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->availableToPurchase);
+    EXPECT_EQ(p->localizedPriceString, "0,99 €");
+    EXPECT_EQ(p->priceMicros, 990000);
+    EXPECT_EQ(p->isoCurrencyCode, "EUR");
+    // The purchase left from an earlier run is delivered after the start, and consumed once
+    // the game completes it.
+    const std::string earlier =
+        "delivered pellix.coins.small GPA.earlier "
+        "{\"Store\":\"GooglePlay\",\"TransactionID\":\"GPA.earlier\",\"Payload\":\"{}\"}";
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized", earlier}));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"StoreConsume(GPA.earlier)"});
+
+    listener.events.clear();
+    listener.answer = pellix::PurchaseProcessingResult::Pending;
+    store.InitiatePurchase("pellix.coins.small");
+    store.InitiatePurchase("pellix.declined");
+    NimbrelManager::Update(0.016f);
+    ASSERT_EQ(listener.events.size(), 2u);
+    EXPECT_EQ(listener.events[0].rfind("delivered pellix.coins.small GPA.1 ", 0), 0u);
+    EXPECT_EQ(listener.events[1], "failed pellix.declined payment declined");
+    // Pending: not consumed.
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"StorePurchase(pellix.coins.small)",
+                                                     "StorePurchase(pellix.declined)"}));
 }
 
 TEST(JvmBridgeSignature, FollowsTheArgumentTypes) {

@@ -62,4 +62,46 @@ public class NimbrelManager {
     }
 
     public void AskForNotificationPermission() { record("AskForNotificationPermission()"); }
+
+    // The store (Google Play Billing on a phone). The stand-in sells every product asked for at
+    // 0.99 EUR, still holds one unconsumed purchase from an earlier run, declines
+    // "pellix.declined" and delivers every other purchase at once.
+    private int transactions = 0;
+
+    public void StoreInitialize(String productIdsJson) {
+        record("StoreInitialize(" + productIdsJson + ")");
+        StringBuilder products = new StringBuilder("[");
+        String inner = productIdsJson.replaceAll("^\\[|\\]$", "");
+        for (String quoted : inner.isEmpty() ? new String[0] : inner.split(",")) {
+            String id = quoted.replace("\"", "");
+            if (products.length() > 1) products.append(',');
+            products.append("{\"id\":\"").append(id).append("\",\"available\":true,")
+                    .append("\"price\":\"0,99 \u20ac\",\"priceMicros\":990000,")
+                    .append("\"currency\":\"EUR\"}");
+        }
+        products.append(']');
+        NativeBridge.SendMessage("InAppStore", "OnStoreInitialized", products.toString());
+        NativeBridge.SendMessage("InAppStore", "OnPurchaseDelivered",
+                delivered("pellix.coins.small", "GPA.earlier"));
+    }
+
+    public void StorePurchase(String productId) {
+        record("StorePurchase(" + productId + ")");
+        if (productId.equals("pellix.declined")) {
+            NativeBridge.SendMessage("InAppStore", "OnStorePurchaseFailed",
+                    "{\"productId\":\"" + productId + "\",\"reason\":\"declined\"}");
+            return;
+        }
+        NativeBridge.SendMessage("InAppStore", "OnPurchaseDelivered",
+                delivered(productId, "GPA." + (++transactions)));
+    }
+
+    public void StoreConsume(String transactionId) { record("StoreConsume(" + transactionId + ")"); }
+
+    private static String delivered(String productId, String transactionId) {
+        String receipt = "{\\\"Store\\\":\\\"GooglePlay\\\",\\\"TransactionID\\\":\\\""
+                + transactionId + "\\\",\\\"Payload\\\":\\\"{}\\\"}";
+        return "{\"productId\":\"" + productId + "\",\"transactionId\":\"" + transactionId
+                + "\",\"receipt\":\"" + receipt + "\"}";
+    }
 }

@@ -1,0 +1,18 @@
+# The shop's logic (src/shop): the catalogue, the store interface and the desktop store simulator,
+# purchases, the free and impulsive offers. Its screens come with the UI kit.
+find_package(OpenSSL REQUIRED)
+pellix_module(game_shop DIRS src/shop
+    DEPS game_data services engine_core engine_io nlohmann_json::nlohmann_json SQLite::SQLite3
+    OpenSSL::Crypto)
+list(APPEND PELLIX_APP_LIBS game_shop)
+
+# Under the sanitizers every fork costs far more: the crash test kills fewer runs there.
+set(shop_test_env)
+if(PELLIX_SANITIZE)
+    set(shop_test_env PELLIX_PURCHASE_CRASH_RUNS=200)
+endif()
+pellix_tests(test_shop DIRS tests/shop DEPS game_shop ENV ${shop_test_env})
+# The Android store's calls are proven against the Java stand-in by the services' JVM test.
+if(TARGET test_services_jvm)
+    target_link_libraries(test_services_jvm PRIVATE game_shop)
+endif()
