@@ -342,13 +342,18 @@ bool SaveManager::HasInfiniteLife() {
 
 void SaveManager::SetInfiniteLife(int32_t minutes) {
     if (!playerData) return;
+    ExtendInfiniteLife(minutes);
+    SavePlayerData();
+}
+
+void SaveManager::ExtendInfiniteLife(int32_t minutes) {
+    if (!playerData) return;
     PlayerData& p = *playerData;
     const int64_t now = GetTimestamp();
     const int64_t end = p.infLifeEndTimestamp;
     // A running period is extended; a new one starts after a short grace.
     const int64_t from = now < end ? end : now + 55;
     p.infLifeEndTimestamp = ClampToInt32(static_cast<int64_t>(minutes) * 60 + from);
-    SavePlayerData();
 }
 
 int32_t SaveManager::SecondsLeftInfiniteLife() {

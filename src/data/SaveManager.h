@@ -95,6 +95,9 @@ public:
     // Extends a running infinite-life period by `minutes`, or starts one that ends `minutes`
     // after a 55-second grace from now. Saves.
     static void SetInfiniteLife(int32_t minutes);
+    // The same extension without a save of its own, for a grant that saves it together with
+    // the rest of its reward.
+    static void ExtendInfiniteLife(int32_t minutes);
     static int32_t SecondsLeftInfiniteLife();
 
     // Tests: forget the record (and a save blocked by an unreadable stored record).
