@@ -5,3 +5,8 @@ pellix_module(game_economy DIRS src/rewards src/chest src/dailygift src/prelevel
     DEPS game_ui game_data services engine_render engine_loc engine_scene)
 list(APPEND PELLIX_APP_LIBS game_economy)
 pellix_tests(test_economy DIRS tests/economy DEPS game_economy)
+
+# Renders the economy's popups over the home screen for docs/screenshots/economy (a tool).
+add_executable(pellix-economy-shots ${CMAKE_SOURCE_DIR}/tools/economyshots/EconomyShots.cpp)
+target_link_libraries(pellix-economy-shots PRIVATE game_economy game_menu)
+add_dependencies(pellix-economy-shots art)

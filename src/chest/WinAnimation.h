@@ -2,7 +2,7 @@
 // After won levels: the new stars pop up over the play button, fly into the star chest one by
 // one, and fill its bar; a full chest calls onChestFull (the home screen places the OpenChest).
 //
-//   auto* win = WinAnimation::Create(homeCanvas, {.starsAt = {0, -260}, .chestAt = {-190, 330}});
+//   auto* win = WinAnimation::Create(homeCanvas, {.starsAt = {0, -260}, .chestAt = {-140, 330}});
 //   win->onChestFull = [menu] { menu->ShowOpenChest(true); };
 //   win->Animate(std::min(pd.starChests - pd.lastSeenStarChests, 3), pd.lastSeenStarChests);
 #include <array>

@@ -25,14 +25,14 @@ using namespace engine;
 
 namespace {
 // Layout, canvas units of a 1000-unit-high canvas.
-constexpr float kPanelWidth = 540, kPanelHeight = 760;
-constexpr float kWheelSize = 470, kWheelY = 10;
-constexpr float kPrizeRadius = 150, kPrizeSize = 84;
-constexpr float kBulbRadius = 222, kBulbSize = 30;
+constexpr float kPanelWidth = 440, kPanelHeight = 700;
+constexpr float kWheelSize = 370, kWheelY = 20;
+constexpr float kPrizeRadius = 112, kPrizeSize = 64;
+constexpr float kBulbRadius = 176, kBulbSize = 24;
 constexpr int kBulbCount = 16;
 constexpr float kPointerY = kWheelY + kWheelSize / 2 - 20;
-constexpr Vector2 kPointerSize{76, 96};
-constexpr float kButtonY = -305;
+constexpr Vector2 kPointerSize{60, 76};
+constexpr float kButtonY = -268;
 constexpr Vector2 kButtonSize{280, 100};
 constexpr float kPi = 3.14159265f;
 const Color kLampOn{1.0f, 0.96f, 0.62f, 1};
@@ -157,7 +157,7 @@ DailySpin* DailySpin::Open(const DailyGiftSettings& settings, RewardCanvas::OnCl
     p.animator->backdropOpacity = 0.8f;
 
     ShadowText* title =
-        ShadowText::Create(p.panel, "Title", 54, Color::white(), Color(1, 1, 1, 0.9f), {0, -3});
+        ShadowText::Create(p.panel, "Title", 50, Color::white(), Color(1, 1, 1, 0.9f), {0, -3});
     static_cast<RectTransform*>(title->transform())->anchoredPosition = {0, kPanelHeight / 2 - 64};
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     title->SetText("<b>" + ui::Loc("dailyGift") + "</b>");
@@ -193,8 +193,8 @@ DailySpin* DailySpin::Open(const DailyGiftSettings& settings, RewardCanvas::OnCl
                                   {kPrizeSize, kPrizeSize});
         icon->preserveAspect = true;
         icon->raycastTarget = false;
-        ShadowText* amount = ShadowText::Create(slot, "Amount", 30);
-        static_cast<RectTransform*>(amount->transform())->anchoredPosition = {0, -44};
+        ShadowText* amount = ShadowText::Create(slot, "Amount", 26);
+        static_cast<RectTransform*>(amount->transform())->anchoredPosition = {0, -36};
         amount->SetText("<b>" +
                         RewardText({item.type == DailyGiftType::InfLife ? RewardKind::InfiniteLife
                                                                         : RewardKind::Coins,

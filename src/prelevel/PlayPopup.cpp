@@ -26,8 +26,8 @@ namespace pellix {
 using namespace engine;
 
 namespace {
-constexpr float kPanelWidth = 500, kPanelHeight = 620;
-constexpr float kSlotY = -40, kSlotX = 105;
+constexpr float kPanelWidth = 420, kPanelHeight = 600;
+constexpr float kSlotY = -40, kSlotX = 90;
 constexpr Vector2 kSelectedSize{150, 160}, kUnselectedSize{140, 140};
 
 const GameSettings& Settings() {
@@ -97,7 +97,7 @@ PlayPopup* PlayPopup::Open(int32_t level, std::function<void()> onStart) {
                                   "<b>" + ui::Loc("play") + "</b>", {0, -200}, {280, 100}, 48);
     play->onClick = [popup] { popup->Play(); };
     Button* close = ui::MakeButton("Close", p.panel, "Buttons/Red", "<b>X</b>",
-                                   {kPanelWidth / 2 - 30, kPanelHeight / 2 - 30}, {70, 70}, 36);
+                                   {kPanelWidth / 2 - 36, kPanelHeight / 2 - 36}, {64, 64}, 34);
     close->onClick = [popup] { popup->Close(); };
 
     // The booster explanation the first time boosters can be taken.

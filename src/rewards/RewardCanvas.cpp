@@ -1,5 +1,6 @@
 #include "rewards/RewardCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -23,12 +24,11 @@ using namespace engine;
 
 namespace {
 // Layout, canvas units of a 1000-unit-high canvas.
-constexpr float kPanelWidth = 520;
+constexpr float kPanelWidth = 430;
 constexpr float kTitleY = 0.5f, kTitleSize = 50;  // title: its offset below the panel's top
 constexpr float kButtonWidth = 260, kButtonHeight = 96;
 // The entries' container is laid out 750 wide and shrunk onto the panel.
 constexpr float kContainerWidth = 750;
-constexpr float kContainerScale = (kPanelWidth - 60) / kContainerWidth;
 constexpr Vector2 kCardSize{180, 220};
 constexpr float kRevealStep = 0.12f;  // seconds between two entries popping in
 }  // namespace
@@ -64,6 +64,10 @@ std::vector<Vector2> RewardCanvas::EntryPositions(int n) {
 RewardCanvas* RewardCanvas::Show(const RewardList& shown, const Texts& texts, OnClosed onClosed) {
     const int n = static_cast<int>(shown.size());
     const float containerHeight = n < 5 ? 250.0f : 500.0f;
+    // The container is shrunk so its widest line fits the panel, and never grown.
+    const int perLine = n < 5 ? std::max(n, 1) : (n + 1) / 2;
+    const float lineWidth = 200.0f * static_cast<float>(perLine - 1) + kCardSize.x;
+    const float kContainerScale = std::min(1.0f, (kPanelWidth - 50) / lineWidth);
     const float panelHeight = 330 + containerHeight * kContainerScale;
     ui::Popup p = ui::MakePopup({.name = "RewardCanvas",
                                  .size = {kPanelWidth, panelHeight},
