@@ -8,8 +8,9 @@ target_include_directories(levelgen_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 add_executable(levelgen ${CMAKE_SOURCE_DIR}/tools/levelgen/main.cpp)
 target_link_libraries(levelgen PRIVATE levelgen_core)
 # The balancing tool plays levels through the board's bot.
-add_executable(pellix-sim ${CMAKE_SOURCE_DIR}/tools/levelgen/sim/PellixSim.cpp)
-target_link_libraries(pellix-sim PRIVATE levelgen_core game_app)
+add_executable(pellix-sim ${CMAKE_SOURCE_DIR}/tools/levelgen/sim/PellixSim.cpp
+    ${CMAKE_SOURCE_DIR}/tools/levelgen/sim/EconomyRun.cpp)
+target_link_libraries(pellix-sim PRIVATE levelgen_core game_app game_economy)
 
 # The generator and the checks on the shipped level table.
 pellix_tests(test_levelgen DIRS tests/tools/levelgen DEPS levelgen_core)

@@ -28,10 +28,15 @@ void VisitFields(Record& s, Visit&& f) {
 
 }  // namespace
 
+bool StarChestSegment::IsEmpty() const {
+    return coins == 0 && minutesUnlimitedLives == 0 && boostersCount == 0 && bonusCount == 0;
+}
+
 nlohmann::ordered_json StarChestSettings::ToJsonValue() const {
     Json list = Json::array();
     for (const auto& segment : segments) {
         Json o = Json::object();
+        if (!segment.name.empty()) o["name"] = segment.name;
         VisitFields(segment, [&](const char* key, int32_t v, int32_t, int32_t) { o[key] = v; });
         list.push_back(std::move(o));
     }
@@ -56,6 +61,8 @@ void StarChestSettings::ReadJson(const nlohmann::ordered_json& value,
         // An empty entry (null) is an all-zero segment, as a newly added row is.
         if (entry.is_object()) {
             std::vector<std::string> own;
+            if (json_fields::Member(entry, "name", segment.name) == json_fields::Read::WrongType)
+                own.push_back("\"name\" is not a text, so the segment has no name");
             // The segment is new, so each field still holds its built-in default.
             VisitFields(
                 segment, [&](const char* key, int32_t& field, int32_t lowest, int32_t highest) {

@@ -10,6 +10,9 @@
 namespace pellix {
 
 struct StarChestSegment {
+    // The designers' name of the segment ("early", "chapter 5"), carried by the analytics
+    // reports of what the chest gave.
+    std::string name;
     int32_t minLevel = 0;  // applies from this player level on
     int32_t coins = 0;
     int32_t minutesUnlimitedLives = 0;
@@ -20,6 +23,9 @@ struct StarChestSegment {
     int32_t bonus1Proba = 0;  // relative weights: fireball, multicolour, bomb
     int32_t bonus2Proba = 0;
     int32_t bonus3Proba = 0;
+
+    // A row with no reward in it (a null entry, or all numbers 0): never the chest's segment.
+    bool IsEmpty() const;
 
     friend bool operator==(const StarChestSegment&, const StarChestSegment&) = default;
 };

@@ -353,7 +353,10 @@ std::vector<Row> ReadReport(const std::string& file) {
 
 }  // namespace
 
+int RunEconomy(int argc, char** argv);  // EconomyRun.cpp
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--economy") == 0) return RunEconomy(argc, argv);
     Options o;
     if (!ParseArgs(argc, argv, o)) {
         std::fprintf(stderr,
