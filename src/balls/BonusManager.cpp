@@ -13,25 +13,18 @@ namespace pellix {
 
 using engine::Random;
 
-void BonusManager::Initialize(const std::vector<float>& timeRange, const std::vector<int>& weights,
-                              int chainPercent, int questionPercent, int maxBonus) {
-    static constexpr BallType kOrder[7] = {BallType::Reverse, BallType::Bomb,    BallType::Slow,
-                                           BallType::Freeze,  BallType::Rainbow, BallType::Fireball,
-                                           BallType::Arrow};
-    ballTypes.clear();
-    ballTypeWeights.clear();
-    for (size_t i = 0; i < weights.size() && i < 7; ++i) {
-        ballTypes.push_back(kOrder[i]);
-        ballTypeWeights.push_back(weights[i]);
-    }
+void BonusManager::Initialize(const std::vector<float>& timeRange,
+                              const std::vector<BonusWeight>& weights, int chainPercent,
+                              int questionPercent, int maxBonus) {
+    bonusWeights = weights;
     chainBallPercent = chainPercent;
     questionBallPercent = questionPercent;
     maxSimultaneousBonus = maxBonus;
     if (gm != nullptr) gm->bonusUsed = {0, 0, 0};
     totalWeight = 0;
     // A negative weight would make the weighted pick skip kinds unpredictably.
-    for (int w : ballTypeWeights)
-        totalWeight += w > 0 ? w : 0;
+    for (const BonusWeight& w : bonusWeights)
+        totalWeight += w.weight > 0 ? w.weight : 0;
     hasBonus = totalWeight > 0;
     if (hasBonus) {
         timeBonusSpawn = timeRange;
@@ -49,9 +42,9 @@ float BonusManager::GetNextBonusTime() {
 
 BallType BonusManager::GetBonusType() {
     int r = Random::Range(0, totalWeight);
-    for (size_t i = 0; i < ballTypeWeights.size(); ++i) {
-        const int w = ballTypeWeights[i] > 0 ? ballTypeWeights[i] : 0;
-        if (r < w) return ballTypes[i];
+    for (const BonusWeight& kind : bonusWeights) {
+        const int w = kind.weight > 0 ? kind.weight : 0;
+        if (r < w) return kind.kind;
         r -= w;
     }
     return BallType::Reverse;

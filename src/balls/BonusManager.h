@@ -33,6 +33,13 @@ struct BonusElement {
     engine::Color color = engine::Color::white();
 };
 
+// A timed bonus kind and its relative chance.
+struct BonusWeight {
+    BallType kind = BallType::Normal;
+    int weight = 0;
+    bool operator==(const BonusWeight&) const = default;
+};
+
 class BonusManager : public engine::Behaviour {
 public:
     GameManager* gm = nullptr;
@@ -45,9 +52,8 @@ public:
     float timeBeforeBlinking = 4.0f;
     int maxSimultaneousBonus = 2;
     int totalWeight = 0;
-    // Kinds and weights in the order the level gives them.
-    std::vector<BallType> ballTypes;
-    std::vector<int> ballTypeWeights;
+    // The timed bonus kinds with their spawn weights, in the order the weighted pick walks them.
+    std::vector<BonusWeight> bonusWeights;
     int chainBallPercent = 0;
     int questionBallPercent = 0;
     engine::MaterialPtr questionMat;
@@ -58,9 +64,8 @@ public:
     int activeBonusCount = 0;
     bool usingBonus = false;
 
-    // Weights come in the order Reverse, Bomb, Slow, Freeze, Rainbow, Fireball, Arrow; an empty
-    // list means the level has no timed bonus balls.
-    void Initialize(const std::vector<float>& timeRange, const std::vector<int>& weights,
+    // An empty list means the level has no timed bonus balls.
+    void Initialize(const std::vector<float>& timeRange, const std::vector<BonusWeight>& weights,
                     int chainPercent, int questionPercent, int maxBonus);
     void SetBallType(Ball* ball);
     void BonusManagerUpdate();

@@ -5,6 +5,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
+#include "board/BallKinds.h"
 #include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
@@ -214,48 +215,11 @@ bool GameManager::DestroyBall(Ball* Z) {
         // A bonus bought from stock stays loaded: a bonus ball does not replace it.
         const bool shooterFree =
             _Shooter != nullptr && (_BonusManager == nullptr || !_BonusManager->usingBonus);
-        switch (Z->type) {
-            case BallType::Fireball:
-                showBonus(fireballLoc);
-                if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Fireball);
-                _GameData.fireballTriggered += 1;
-                break;
-            case BallType::Arrow:
-                showBonus(sniperLoc);
-                if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Arrow);
-                _GameData.arrowTriggered += 1;
-                break;
-            case BallType::Bomb:
-                WaitOneFrameAndBlastBomb(Z->position);
-                _GameData.bombTriggered += 1;
-                break;
-            case BallType::Rainbow:
-                if (Z->bonus != nullptr) {
-                    showBonus(multicolorLoc);
-                    if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Rainbow);
-                    _GameData.rainbowTriggered += 1;
-                }
-                break;
-            case BallType::Reverse:
-                showBonus(reverseLoc);
-                ReversePath(p);
-                PlayBoardSound(Sounds::Booster_Reverse, 0.6f);
-                _GameData.reverseTriggered += 1;
-                break;
-            case BallType::Freeze:
-                showBonus(freezeLoc);
-                PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
-                FreezePaths();
-                _GameData.freezeTriggered += 1;
-                break;
-            case BallType::Slow:
-                showBonus(slowLoc);
-                SlowPaths();
-                PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
-                _GameData.slowTriggered += 1;
-                break;
-            default:
-                break;
+        const BallKind& kind = KindOf(Z->type);
+        if (kind.effect != nullptr && kind.effect(*this, *Z, shooterFree)) {
+            if (kind.term != nullptr) showBonus(this->*kind.term);
+            if (kind.hasSound) PlayBoardSound(kind.sound, 0.6f);
+            if (kind.counter != nullptr) _GameData.*kind.counter += 1;
         }
     } else if (Z->color >= 0 && Z->color < static_cast<int>(_GameData.colorDestroyed.size())) {
         _GameData.colorDestroyed[Z->color] += 1;

@@ -1,5 +1,10 @@
 #include "board/LastChanceManager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "board/BallKinds.h"
 #include "board/BoardSounds.h"
 #include "board/FlowUI.h"
 #include "board/GameManager.h"
@@ -38,18 +43,21 @@ constexpr float kRowH = 70;
 
 std::vector<AchievementRow> AchievementRows(const GameData& d,
                                             const std::function<bool(std::string_view)>& running) {
-    const std::pair<const char*, int> table[] = {
-        {"Arrow", d.arrowTriggered},
-        {"Bomb", d.bombTriggered},
-        {"Chains", d.chainedBroken},
-        {"ChainX8", d.chainX8},
-        {"ComboX5", d.comboX5},
-        {"Fireball", d.fireballTriggered},
-        {"Freeze", d.freezeTriggered},
-        {"Questions", d.questionRevealed},
-        {"Rainbow", d.rainbowTriggered},
-        {"Reverse", d.reverseTriggered},
-        {"Slow", d.slowTriggered},
+    // The kinds' counters and the two combo counters, listed by name (ignoring case), then the
+    // colours and the level achievements.
+    std::vector<std::pair<const char*, int>> table;
+    for (const BallKind& kind : AllBallKinds()) {
+        if (kind.name != nullptr && kind.counter != nullptr)
+            table.emplace_back(kind.name, d.*kind.counter);
+    }
+    table.emplace_back("ChainX8", d.chainX8);
+    table.emplace_back("ComboX5", d.comboX5);
+    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(
+            a.first, a.first + std::strlen(a.first), b.first, b.first + std::strlen(b.first),
+            [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+    });
+    const std::pair<const char*, int> rest[] = {
         {"Blue", d.colorDestroyed[0]},
         {"Red", d.colorDestroyed[1]},
         {"Purple", d.colorDestroyed[2]},
@@ -62,6 +70,7 @@ std::vector<AchievementRow> AchievementRows(const GameData& d,
         {"ThreeStars", 1},
         {"FirstTry", 1},
     };
+    table.insert(table.end(), std::begin(rest), std::end(rest));
     std::vector<AchievementRow> rows;
     if (!running) return rows;
     for (const auto& [type, count] : table) {

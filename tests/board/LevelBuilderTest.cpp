@@ -333,9 +333,14 @@ TEST(Rules, BonusSetUpTakesTheWeightsOnlyWithATwoValueRange) {
     {
         BoardHarness h(level);
         const BonusManager& bonus = *h.gm()._BonusManager;
-        EXPECT_EQ(bonus.ballTypeWeights, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-        EXPECT_EQ(bonus.ballTypes.front(), BallType::Reverse);
-        EXPECT_EQ(bonus.ballTypes.back(), BallType::Arrow);
+        // Each weight stays with its own kind, in the order the weighted pick walks them.
+        EXPECT_EQ(bonus.bonusWeights, (std::vector<BonusWeight>{{BallType::Reverse, 1},
+                                                                {BallType::Bomb, 2},
+                                                                {BallType::Slow, 3},
+                                                                {BallType::Freeze, 4},
+                                                                {BallType::Rainbow, 5},
+                                                                {BallType::Fireball, 6},
+                                                                {BallType::Arrow, 7}}));
         EXPECT_TRUE(bonus.hasBonus);
         EXPECT_GE(bonus.nextBonus, 2.0f);
         EXPECT_LE(bonus.nextBonus, 5.0f);
@@ -345,7 +350,7 @@ TEST(Rules, BonusSetUpTakesTheWeightsOnlyWithATwoValueRange) {
     {
         BoardHarness h(level);
         const BonusManager& bonus = *h.gm()._BonusManager;
-        EXPECT_TRUE(bonus.ballTypeWeights.empty());
+        EXPECT_TRUE(bonus.bonusWeights.empty());
         EXPECT_FALSE(bonus.hasBonus);
         // Chained and question balls do not depend on the range.
         EXPECT_EQ(bonus.chainBallPercent, 12);
