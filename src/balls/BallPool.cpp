@@ -105,6 +105,15 @@ void BallPool::ActivateBall(Ball* ball) {
 }
 
 void BallPool::PutBallBackToPool(Ball* ball) {
+    if (gm != nullptr && !ball->inPool) {
+        gm->events.Push({.type = BoardEventType::BallRemoved,
+                         .kind = ball->type,
+                         .destroyed = ball->isDestroyed,
+                         .pathId = static_cast<int8_t>(ball->pathId),
+                         .ballId = ball->id,
+                         .color = ball->color,
+                         .position = ball->trans->position()});
+    }
     if (ball->fxPS != nullptr) {
         engine::Destroy(ball->fxPS);
         ball->fxPS = nullptr;

@@ -556,6 +556,11 @@ void GameManager::CheckFurthestBall(Ball* lead) {
     const int p = lead->pathId;
     const float L = _Paths[p].Length();
     if (lead->distanceTravelled <= L - 0.3f * _BallPool->ballDiameter) return;
+    events.Push({.type = BoardEventType::ChainReachedExit,
+                 .kind = lead->type,
+                 .pathId = static_cast<int8_t>(p),
+                 .color = lead->color,
+                 .position = lead->position});
     if (gameMode == GameMode::Butterfly && lead->type == BallType::Butterfly) {
         AnimateButterfly(p);
         std::vector<Ball*>& chain = ballsOnPath[p];

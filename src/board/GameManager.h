@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "balls/BoardEvents.h"
 #include "board/AutomaticAim.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
@@ -149,6 +150,10 @@ public:
     int boostersUnlocked = 0;
     std::vector<int> bonusUsed = {0, 0, 0};
     GameData _GameData;
+
+    // What happened in this frame's step, read by the view, the texts, the sounds and the
+    // analytics after the step.
+    BoardEvents events;
 
     // --- Level flags ---
     bool gameIntro = true;

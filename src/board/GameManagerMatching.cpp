@@ -56,6 +56,11 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
         const Ball* middle = chain[ballsToDestroy[r - 1]];
         const Vector3 at = middle->trans != nullptr ? middle->trans->position() : middle->position;
         if (scoreManager != nullptr) scoreManager->AddPoints(a, justInserted, at);
+        events.Push({.type = BoardEventType::Match,
+                     .pathId = static_cast<int8_t>(p),
+                     .color = B->color,
+                     .value = a,
+                     .position = at});
 
         // Front-most first, so the chain indices of the entries still to come stay valid.
         for (int k = 0; k < a; ++k) {
@@ -220,6 +225,10 @@ bool GameManager::DestroyBall(Ball* Z) {
             if (kind.term != nullptr) showBonus(this->*kind.term);
             if (kind.hasSound) PlayBoardSound(kind.sound, 0.6f);
             if (kind.counter != nullptr) _GameData.*kind.counter += 1;
+            events.Push({.type = BoardEventType::BonusTriggered,
+                         .kind = Z->type,
+                         .pathId = static_cast<int8_t>(p),
+                         .position = Z->position});
         }
     } else if (Z->color >= 0 && Z->color < static_cast<int>(_GameData.colorDestroyed.size())) {
         _GameData.colorDestroyed[Z->color] += 1;
@@ -260,6 +269,10 @@ void GameManager::ReleaseButterfly(int p) {
         if (b->isButterflying) continue;
         b->isButterflying = true;
         butterflyDone += 1;
+        events.Push({.type = BoardEventType::ButterflyReleased,
+                     .kind = b->type,
+                     .pathId = static_cast<int8_t>(p),
+                     .position = b->position});
         if (AudioManager::instance != nullptr) AudioManager::instance->PlayBallRoll();
         const float normal = SpeedValue(Speed::Normal);
         if (butterflyDone == butterflyTarget) {

@@ -389,35 +389,32 @@ void BoardView::FollowBalls() {
     BallPool* pool = gm->_BallPool;
     if (pool == nullptr) return;
     const size_t n = pool->poolBalls.size();
-    if (seen_.size() < n) seen_.resize(std::max(n, seen_.capacity() + 32));
     for (; dressedBalls_ < n; ++dressedBalls_)
         DressBallLayers(*pool->poolBalls[dressedBalls_]);
     if (looks_.size() < n) looks_.resize(n);
-    ParticleManager* pm = gm->particleManager;
-    for (size_t i = 0; i < n; ++i) {
-        Ball& ball = *pool->poolBalls[i];
-        BallSeen& was = seen_[i];
-        const bool live = !ball.inPool;
-        const bool blast = was.type == BallType::Bomb || was.type == BallType::Tnt;
-        if (was.live && !live && pm != nullptr && blast) {
-            // A bomb or TNT ball went off where it was.
-            pm->PlayExplosionParticle(was.pos);
-        } else if (was.live && !live && ball.isDestroyed && pm != nullptr) {
-            // A ball destroyed this frame: a burst of its colour where it was.
-            if (was.color >= 0 && was.color < 6) {
-                pm->PlayDestroyParticle(was.pos, BoardArt::Get().tones[was.color].light);
-            } else {
-                pm->PlayDestroyParticle(was.pos, Color(1.0f, 0.95f, 0.8f, 1.0f));
+    if (ParticleManager* pm = gm->particleManager; pm != nullptr) {
+        for (const BoardEvent& e : gm->events.Current()) {
+            if (e.type != BoardEventType::BallRemoved) continue;
+            if (e.kind == BallType::Bomb || e.kind == BallType::Tnt) {
+                // A bomb or TNT ball went off where it was.
+                pm->PlayExplosionParticle(e.position);
+            } else if (e.destroyed) {
+                // A ball destroyed this frame: a burst of its colour where it was.
+                if (e.color >= 0 && e.color < 6) {
+                    pm->PlayDestroyParticle(e.position, BoardArt::Get().tones[e.color].light);
+                } else {
+                    pm->PlayDestroyParticle(e.position, Color(1.0f, 0.95f, 0.8f, 1.0f));
+                }
             }
         }
-        was.live = live;
-        if (!live) {
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Ball& ball = *pool->poolBalls[i];
+        if (ball.inPool) {
             if (looks_[i].base->enabled()) looks_[i].base->SetEnabled(false);
             continue;
         }
-        was.color = ball.color;
-        was.type = ball.type;
-        was.pos = ball.trans->position();
+        const Vector3 pos = ball.trans->position();
         // The shooter keeps its balls' shadow objects at twice the ball's scale; the layers
         // are scaled back so they always cover the ball exactly.
         const float shadowScale = ball.shadowTrans->localScale().x;
@@ -429,7 +426,7 @@ void BoardView::FollowBalls() {
                 sr->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
             looks_[i].base->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
         }
-        const int order = was.pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
+        const int order = pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
         BallLook& look = looks_[i];
         if (ball.meshRenderer != nullptr && ball.meshRenderer->sortingOrder != order) {
             ball.meshRenderer->sortingOrder = order;
@@ -481,9 +478,8 @@ void BoardView::FollowShooter() {
     if (s == nullptr || s->bowObject == nullptr) return;
     // The kick: the bow's string snaps back and the bow springs out again over a fifth of a
     // second after every shot.
-    if (gm->_GameData.ballShot != lastShots_) {
-        lastShots_ = gm->_GameData.ballShot;
-        kickT_ = 0.0f;
+    for (const BoardEvent& e : gm->events.Current()) {
+        if (e.type == BoardEventType::ShotFired) kickT_ = 0.0f;
     }
     kickT_ += engine::Time::deltaTime();
     const float t = kickT_;

@@ -105,13 +105,6 @@ private:
     void UpdateBase(Ball& ball, BallLook& look);
     engine::Routine FlyStar(int star, engine::Vector3 from);
 
-    struct BallSeen {
-        bool live = false;
-        int color = -1;
-        BallType type = BallType::Normal;
-        engine::Vector3 pos;
-    };
-    std::vector<BallSeen> seen_;
     // Per ball (by id): the rolling base layer, its roll angle and the distance it was last at.
     struct BallLook {  // NOLINT
         engine::SpriteRenderer* base = nullptr;
@@ -128,7 +121,6 @@ private:
     std::string lastAnnouncement_;
     std::string lastTime_;
     bool starsPlaced_ = false;
-    int lastShots_ = 0;
     std::vector<engine::Component*> ground_;  // the renderers the baked picture stands for
     engine::SpriteRenderer* baked_ = nullptr;
     int bakedWidth_ = 0, bakedHeight_ = 0;
