@@ -1,8 +1,6 @@
 # The level outcome and the board's flow (win, loss, continue, popups, pause, the modes, the
 # tutorial) live in the board module; the board's popups open the life popup. The "Menu" scene
 # is a module of its own.
-file(GLOB flow_tutorial_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tutorial/*.cpp)
-target_sources(game_board PRIVATE ${flow_tutorial_srcs})
 target_link_libraries(game_board PUBLIC game_life engine_loc)
 
 pellix_module(game_menu DIRS src/menu

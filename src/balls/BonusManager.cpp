@@ -2,7 +2,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -13,27 +13,8 @@ namespace pellix {
 
 using engine::Random;
 
-void BonusManager::Initialize(const std::vector<float>& timeRange,
-                              const std::vector<BonusWeight>& weights, int chainPercent,
-                              int questionPercent, int maxBonus) {
-    bonusWeights = weights;
-    chainBallPercent = chainPercent;
-    questionBallPercent = questionPercent;
-    maxSimultaneousBonus = maxBonus;
-    if (gm != nullptr) gm->bonusUsed = {0, 0, 0};
-    totalWeight = 0;
-    // A negative weight would make the weighted pick skip kinds unpredictably.
-    for (const BonusWeight& w : bonusWeights)
-        totalWeight += w.weight > 0 ? w.weight : 0;
-    hasBonus = totalWeight > 0;
-    if (hasBonus) {
-        timeBonusSpawn = timeRange;
-        nextBonus = GetNextBonusTime();
-    }
-    usingBonus = false;
-    SetBonusTxts();
-    activeBonuses.reserve(16);
-}
+// Initialize, BonusManagerUpdate, the in-level bonuses and the shot effects act on the board:
+// board/BonusManagerTimed.cpp.
 
 float BonusManager::GetNextBonusTime() {
     if (timeBonusSpawn.size() < 2) return 0.0f;
@@ -58,8 +39,6 @@ void BonusManager::SetBallType(Ball* ball) {
         AttachBonusToBall(ball, BallType::Question);
     }
 }
-
-// BonusManagerUpdate, the in-level bonuses and the shot effects: BonusManagerTimed.cpp.
 
 BonusElement* BonusManager::GetFromPool() {
     for (auto& e : bonusPool) {
@@ -87,7 +66,7 @@ void BonusManager::AttachBonusToBall(Ball* ball, BallType kind) {
     e->t = 0.0f;
     ball->bonus = e;
     auto* mr = ball->meshRenderer;
-    const auto& materials = gm->_BallPool->ballMaterials;
+    const auto& materials = chain->_BallPool->ballMaterials;
     const bool hasColour = ball->color >= 0 && ball->color < static_cast<int>(materials.size());
     if (kind == BallType::Question) {
         if (questionMat && mr != nullptr) mr->SetMaterial(questionMat);
@@ -113,17 +92,17 @@ void BonusManager::RemoveBonusFromBall(Ball* ball) {
     BonusElement* e = ball->bonus;
     if (e != nullptr) {
         auto* mr = ball->meshRenderer;
-        const auto& materials = gm->_BallPool->ballMaterials;
+        const auto& materials = chain->_BallPool->ballMaterials;
         const bool hasColour = ball->color >= 0 && ball->color < static_cast<int>(materials.size());
         if (ball->type == BallType::Chain) {
             if (mr != nullptr && hasColour) {
                 mr->materials.resize(1);
                 mr->materials[0] = materials[ball->color];
             }
-            gm->_GameData.chainedBroken += 1;
+            chain->CountMarkerCleared(ball->type);
         } else if (ball->type == BallType::Question) {
             if (mr != nullptr && hasColour) mr->SetMaterial(materials[ball->color]);
-            gm->_GameData.questionRevealed += 1;
+            chain->CountMarkerCleared(ball->type);
         } else {
             for (size_t i = 0; i < activeBonuses.size(); ++i) {
                 if (activeBonuses[i] == e) {

@@ -20,6 +20,7 @@ class SpriteRenderer;
 namespace pellix {
 
 class Ball;
+class ChainContext;
 class GameManager;
 
 // A marker: free in the pool, or linked to exactly one ball.
@@ -42,7 +43,10 @@ struct BonusWeight {
 
 class BonusManager : public engine::Behaviour {
 public:
+    // The board the bonuses act on (timed bonuses, the bought ones) and the chain side of it the
+    // markers need; both are the level controller, wired by the board scene.
     GameManager* gm = nullptr;
+    ChainContext* chain = nullptr;
     engine::Transform* bonusContainer = nullptr;
     bool hasBonus = false;
     float tBonus = 0.0f;

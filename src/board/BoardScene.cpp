@@ -166,8 +166,9 @@ void BoardScene::Build(engine::Scene& /*scene*/) {
         gm->ballColors.push_back(c);
         gm->ballInnerShadowColors.push_back(Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1.0f));
     }
-    pool->gm = gm;
+    pool->chain = gm;
     bonus->gm = gm;
+    bonus->chain = gm;
     effectsKeeper->gm = gm;
 
     GameObject* builderObject = GameObject::Create("LevelBuilder", root);

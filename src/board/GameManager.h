@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "balls/BoardEvents.h"
+#include "balls/ChainContext.h"
 #include "board/AutomaticAim.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
@@ -37,7 +37,7 @@ class ScoreManager;
 class ParticleManager;
 class RatePerformance;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public ChainContext {
 public:
     enum class Speed : int {
         Start = 0,
@@ -59,36 +59,18 @@ public:
     GameManager(BallPool* pool, BonusManager* bonus, ScoreManager* score, ParticleManager* effects,
                 RatePerformance* rating, engine::Transform* balls, engine::Transform* shots,
                 engine::GameObject* bottomBar)
-        : ballsContainer(balls),
-          ballsBeingShotContainer(shots),
-          _BallPool(pool),
-          _BonusManager(bonus),
+        : ballsBeingShotContainer(shots),
           scoreManager(score),
           particleManager(effects),
           ratePerformance(rating),
-          bottomUIbar(bottomBar) {}
+          bottomUIbar(bottomBar) {
+        ballsContainer = balls;
+        _BallPool = pool;
+        _BonusManager = bonus;
+    }
 
-    // --- Tracks (set by the board builder) ---
-    std::vector<engine::VertexPath> _Paths;
-    int _PathCount = 0;
-    // Per track, path distances of its crossings: where it passes under (tunnels) and over
-    // (bridges) another stretch.
-    std::vector<std::vector<float>> _Tunnels;
-    std::vector<std::vector<float>> _Bridges;
-    std::vector<int> crossesCounts;
-
-    // --- Chains ---
-    // Per track; index 0 is the ball that entered last (nearest the entrance), the last index
-    // the leading ball nearest the exit.
-    std::vector<std::vector<Ball*>> ballsOnPath;
-    std::vector<int> ballsOnPathCount;  // always the length of the matching list
-    std::vector<engine::Transform*> ballsOnPathContainer;
-    engine::Transform* ballsContainer = nullptr;
-    // Every track container has the identity world transform (checked at level start).
-    bool tracksAtOrigin = false;
-    std::vector<bool> pathReversing;
-    bool pathsSlowed = false;
-    bool pathsFrozen = false;
+    // The tracks, the chains and their speeds, the pool and the frame's events: ChainContext
+    // (what the balls see of the board).
 
     // --- Shots ---
     std::vector<Ball*> ballsBeingShot;
@@ -98,8 +80,7 @@ public:
     float checkStep = 0.0f;
 
     // --- Level rules (set by the board builder) ---
-    int _ballTargets = 0;  // balls to spawn
-    int _ballsLeft = 0;    // balls still to be cleared
+    int _ballsLeft = 0;  // balls still to be cleared
     int colorCount = 2;
     int minConsecutive = 1;
     int maxConsecutive = 1;
@@ -122,11 +103,7 @@ public:
 
     // --- Speeds ---
     std::array<float, 9> speedValues = DefaultSpeedValues();
-    std::vector<float> speed;  // per track: current chain speed
     bool initBoostCompleted = false;
-    float rollBackSpeed = 3.0f;
-    float recoilSpeed = -2.5f;
-    float reverseSpeed = 0.6f;
 
     // --- Input and shooter ---
     FingerState fingerState = FingerState::Off;
@@ -151,10 +128,6 @@ public:
     std::vector<int> bonusUsed = {0, 0, 0};
     GameData _GameData;
 
-    // What happened in this frame's step, read by the view, the texts, the sounds and the
-    // analytics after the step.
-    BoardEvents events;
-
     // --- Level flags ---
     bool gameIntro = true;
     bool gamePaused = false;
@@ -167,24 +140,10 @@ public:
     bool hasGatheredFinalPoints = false;
     int lastChanceCount = 0;
 
-    // --- Drawing offsets ---
-    engine::Vector3 shotPaddingPos{0.0f, 2.0f, 0.0f};
-    engine::Vector3 initPaddingPos{0.0f, 0.0f, 0.0f};
-    engine::Vector3 bridgePaddingPos{0.0f, 2.0f, 0.0f};
-    const engine::Vector3& _shotPaddingPos() const { return shotPaddingPos; }
-    const engine::Vector3& _initPaddingPos() const { return initPaddingPos; }
-    const engine::Vector3& _bridgePaddingPos() const { return bridgePaddingPos; }
-
     // --- Collaborators (wired by the board scene) ---
-    BallPool* _BallPool = nullptr;
-    BonusManager* _BonusManager = nullptr;
     ScoreManager* scoreManager = nullptr;
     ParticleManager* particleManager = nullptr;
     RatePerformance* ratePerformance = nullptr;
-    // Display colour of each ball colour index (also the number of configured colours).
-    std::vector<engine::Color> ballColors;
-    std::vector<engine::Color> ballInnerShadowColors;
-
     // --- Screen ---
     engine::Vector2 screenPx;
     engine::Vector2 screenSizeUI;
@@ -241,7 +200,7 @@ public:
     // --- Spawning and colours ---
     void InstantiateNewBalls();
     bool ShouldInstiateNewBalls(int p, float& entry, bool& checkRollback);
-    void AddColorCount(Ball* ball);
+    void AddColorCount(Ball* ball) final;
     void RemoveColorCount(Ball* ball);
     int GetShooterColor();
     int ChooseColor(int p);
@@ -251,9 +210,9 @@ public:
     void AdjustSpeed(float distanceTravelled, int pathId);
     void CheckFurthestBall(Ball* lead);
     void ShouldBallRollBack(int p, int index);
-    void ShouldBallRollBack(Ball* ball);
-    void StartRecoil(Ball* ball);
-    void SpreadRecoilDown(Ball* ball, float timeLeft);
+    void ShouldBallRollBack(Ball* ball) final;
+    void StartRecoil(Ball* ball) final;
+    void SpreadRecoilDown(Ball* ball, float timeLeft) final;
     void CheckBallAboveDestroy(int p, int index);
     int IndexOnPath(const Ball* ball) const;
 
@@ -269,8 +228,8 @@ public:
     // --- Calls into the shot, matching and outcome work (filled in with those features) ---
     void MoveShots();
     void Shoot(Ball* ball, engine::Vector3 direction);
-    void CheckMatchFrom(Ball* ball, bool fromShot);
-    void ProcessBooster(Ball* booster, Ball* touching);
+    void CheckMatchFrom(Ball* ball, bool fromShot) final;
+    void ProcessBooster(Ball* booster, Ball* touching) final;
     void AnimateButterfly(int p);
     void Lose();
 
@@ -297,7 +256,7 @@ public:
     bool IsTouchingBall(engine::Vector3 point, const Ball* ball) const;
     void DestroyShotBall(Ball* shot);
     void DiscardShotsInFlight();
-    void CheckInsertShot(Ball* justInserted);
+    void CheckInsertShot(Ball* justInserted) final;
     bool IsMatchHere(int from, int p, Ball* initBall, bool justInserted);
     static bool EndSearchDownAtBall(const Ball* ball);
     bool DestroyBall(Ball* ball);
@@ -313,11 +272,12 @@ public:
     void WinButterfly();
     void ReleaseButterfly(int p);
     // An inserting shot whose pivot ball is gone takes its slot at once.
-    void SettleInsertingShot(Ball* shot);
+    void SettleInsertingShot(Ball* shot) final;
     void SettleShotsAround(const Ball* leaving);
-    void ForgetInsertingShot(const Ball* shot);
+    void ForgetInsertingShot(const Ball* shot) final;
     // Board point (y = 0) of track p at distance d, held to the track's two ends.
-    engine::Vector3 PathPoint(int p, float d) const;
+    engine::Vector3 PathPoint(int p, float d) const final;
+    void CountMarkerCleared(BallType kind) final;
     // Localisation terms of the names shown when a bonus ball goes off.
     std::string reverseLoc = "Reverse", slowLoc = "Slow", freezeLoc = "Freeze";
     std::string multicolorLoc = "Multicolor", fireballLoc = "Fireball", sniperLoc = "Sniper";

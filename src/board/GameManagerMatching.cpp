@@ -187,6 +187,11 @@ void GameManager::ClearQuestionBall(int p, int index) {
     }
 }
 
+void GameManager::CountMarkerCleared(BallType kind) {
+    if (int32_t GameData::*counter = KindOf(kind).counter; counter != nullptr)
+        _GameData.*counter += 1;
+}
+
 bool GameManager::DestroyBall(Ball* Z) {
     if (Z->isDestroyed) return true;
     switch (Z->type) {

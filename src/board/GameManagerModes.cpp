@@ -12,6 +12,8 @@
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
+#include "board/tutorial/Tutorial.h"
+#include "board/tutorial/TutorialHand.h"
 #include "data/SaveManager.h"
 #include "difficulty/RatePerformance.h"
 #include "engine/core/Random.h"
@@ -26,8 +28,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
-#include "tutorial/Tutorial.h"
-#include "tutorial/TutorialHand.h"
 
 namespace pellix {
 

@@ -16,6 +16,7 @@
 #include "board/Shooter.h"
 #include "board/WinManager.h"
 #include "board/harness/BoardHarness.h"
+#include "board/tutorial/Tutorial.h"
 #include "data/SaveManager.h"
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
@@ -25,7 +26,6 @@
 #include "engine/ui/RectTransform.h"
 #include "life/LifePopup.h"
 #include "settings/StaticData.h"
-#include "tutorial/Tutorial.h"
 
 namespace pellix::testing_board {
 namespace {

@@ -1,4 +1,4 @@
-#include "tutorial/Tutorial.h"
+#include "board/tutorial/Tutorial.h"
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
+#include "board/tutorial/TutorialHand.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Resources.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "services/NimbrelManager.h"
-#include "tutorial/TutorialHand.h"
 
 namespace pellix {
 
