@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/StartupMode.h"
+#include "board/BoardServices.h"
 #include "board/GameManager.h"
 #include "boardview/BoardWindow.h"
 #include "data/SaveManager.h"
@@ -49,7 +50,11 @@ bool HasDisplay() {
 }
 
 int RunBoard(const AppOptions& options) {
+    // What the boards ask of the rest of the game: the save's life rule and the services facade;
+    // the shop and the local events answer here once they exist.
+    static BoardServices boardServices;
     boardview::BoardRunOptions run;
+    run.services = &boardServices;
     if (!ParseSize(options.window, run.width, run.height)) return 2;
     const std::filesystem::path dataFolder = StartGame(options, std::cerr);
     if (options.level && *options.level < 1) {
@@ -67,8 +72,6 @@ int RunBoard(const AppOptions& options) {
         return boardview::RunBoardWindow(run);
     }
     if (options.level) PlayOnCopy(*options.level);
-    // Leaving the app mid-level costs the life at the next launch.
-    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
     if (!options.autoplay && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;
@@ -77,6 +80,7 @@ int RunBoard(const AppOptions& options) {
         game.firstScene = options.level ? "Board" : "Menu";
         game.dataFolder = dataFolder.string();
         game.seed = run.seed;
+        game.boardServices = &boardServices;
         return RunGameWindow(game);
     }
     if (options.frames) run.frames = *options.frames;

@@ -90,8 +90,6 @@ public:
     int cantUseBonusCount = 0;     // refused bonus presses (the board shakes the button)
     // The purchase popup stands in as a request: the bonus id (1..3) it was asked for, 0 none.
     int purchaseRequested = 0;
-    // Analytics currency events (currency, amount, item type, item id); wired by the app.
-    static inline std::function<void(const char*, int, const char*, const char*)> currencyEvent;
 
     void UseTripleFireBonus();
     void UseCleanColorBonus();

@@ -138,9 +138,7 @@ void Announce(BonusManager& m, const std::string& term, int index) {
     m.usingBonus = true;
     m.gm->pathsFrozen = true;
     const BonusUse& use = kBonusUses[index];
-    if (BonusManager::currencyEvent) {
-        BonusManager::currencyEvent(use.currency, -1, use.itemType, use.currency);
-    }
+    GameManager::Services().CurrencyEvent(use.currency, -1, use.itemType, use.currency);
 }
 
 }  // namespace

@@ -80,8 +80,13 @@ void GameManager::SceneStart() {
     Track();
 }
 
+BoardServices& GameManager::Services() {
+    return instance != nullptr && instance->services != nullptr ? *instance->services
+                                                                : BoardServices::Default();
+}
+
 std::string GameManager::RemoteConfig(const std::string& key) {
-    return remoteConfig ? remoteConfig(key) : Nimbrel::NimbrelManager::GetRemoteConfig(key);
+    return Services().RemoteConfig(key);
 }
 
 void GameManager::ApplyRemoteSpeed(const char* key, Speed s) {
@@ -779,11 +784,7 @@ void GameManager::SetShooterOnSlider() {
 }
 
 void GameManager::ApplyLosePotentialLife() {
-    if (losePotentialLife) {
-        losePotentialLife();
-    } else {
-        SaveManager::LosePotentialLife();
-    }
+    Services().LosePotentialLife();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -9,6 +9,7 @@
 
 #include "balls/ChainContext.h"
 #include "board/AutomaticAim.h"
+#include "board/BoardServices.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
 #include "engine/core/Color.h"
@@ -58,7 +59,7 @@ public:
     // The scene's wiring, in place before the scene-start step runs.
     GameManager(BallPool* pool, BonusManager* bonus, ScoreManager* score, ParticleManager* effects,
                 RatePerformance* rating, engine::Transform* balls, engine::Transform* shots,
-                engine::GameObject* bottomBar)
+                engine::GameObject* bottomBar, const BoardSetup& setup = {})
         : ballsBeingShotContainer(shots),
           scoreManager(score),
           particleManager(effects),
@@ -67,7 +68,15 @@ public:
         ballsContainer = balls;
         _BallPool = pool;
         _BonusManager = bonus;
+        if (setup.services != nullptr) services = setup.services;
+        if (setup.presenter != nullptr) presenter = setup.presenter;
     }
+
+    // The game around the board and the board's presentation (defaults when none is given).
+    BoardServices* services = &BoardServices::Default();
+    BoardPresenter* presenter = &BoardPresenter::Default();
+    // The services of the board in play, or the defaults when there is none.
+    static BoardServices& Services();
 
     // The tracks, the chains and their speeds, the pool and the frame's events: ChainContext
     // (what the balls see of the board).
@@ -158,13 +167,9 @@ public:
     // The builder made a board; without one the controller does nothing.
     bool boardBuilt = false;
 
-    // The life rule applied when the app is left mid-level: the player record's, unless a test
-    // installs its own.
-    static inline std::function<void()> losePotentialLife;
+    // The life rule applied when the app is left mid-level (the board's services).
     static void ApplyLosePotentialLife();
-    // Remote configuration lookup; empty text when the key is absent. Tests install their own;
-    // without one the services layer answers.
-    static inline std::function<std::string(const std::string&)> remoteConfig;
+    // Remote configuration lookup; empty text when the key is absent (the board's services).
     static std::string RemoteConfig(const std::string& key);
 
     static constexpr std::array<float, 9> DefaultSpeedValues() {
@@ -303,11 +308,6 @@ public:
     engine::Curve bloopPopupAC = engine::Curve::PopIn();
     // The points of every final-point label shown so far, in order.
     std::vector<int> finalPointsShown;
-    // Draws one final-point label at a board point (the board's presentation sets it; headless
-    // boards only keep finalPointsShown).
-    static inline std::function<void(engine::Vector3 world, int points, float fontSize,
-                                     engine::Color top, engine::Color bottom)>
-        showFinalPoint;
     // The victory sequence reached the win popup.
     bool victoryDanceDone = false;
     // The board prompts' hand (level 1, butterfly tutorial, two platforms) while one is shown.
@@ -316,8 +316,7 @@ public:
     engine::GameObject* pauseButton = nullptr;  // hidden while the level is lost or won
     int clockTicks = 0;                         // seconds counted down so far
 
-    // Where the board's design events go; empty: the services facade. Tests install their own.
-    static inline std::function<void(const std::string& name, float value)> designEventSink;
+    // The board's design events (the board's services).
     static void DesignEvent(const std::string& name, float value);
     void Track();
     void TrackWin();

@@ -79,6 +79,10 @@ std::vector<AchievementRow> AchievementRows(const GameData& d,
     return rows;
 }
 
+bool LastChanceManager::IsEventRunning(std::string_view eventType) {
+    return GameManager::Services().IsEventRunning(eventType);
+}
+
 LastChanceManager* LastChanceManager::Create() {
     flowui::PopupFrame f = flowui::MakePopup("LastChancePopup", {kPanelW, kPanelH});
     auto* m = f.root->AddComponent<LastChanceManager>();
@@ -169,7 +173,7 @@ bool LastChanceManager::BuyAndContinue() {
     const int coins = SaveManager::playerData ? SaveManager::playerData->coins : 0;
     if (coins < price) {
         coinShopRequests += 1;
-        if (openCoinShop) openCoinShop();
+        GameManager::Services().OpenCoinShop();
         return false;
     }
     PlayBoardSound(AudioManager::Sounds::UI_Purchase, 0.7f);
@@ -201,7 +205,7 @@ void LastChanceManager::SkipContinue() {
 }
 
 bool LastChanceManager::BuildAchievementRows() {
-    rowsShown = gameManager != nullptr ? AchievementRows(gameManager->_GameData, isEventRunning)
+    rowsShown = gameManager != nullptr ? AchievementRows(gameManager->_GameData, IsEventRunning)
                                        : std::vector<AchievementRow>{};
     if (rowTemplate != nullptr) {
         engine::Transform* parent = rowTemplate->parent();

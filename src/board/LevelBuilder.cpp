@@ -446,7 +446,7 @@ void LevelBuilder::SetCamera() {
 // Step 12
 void LevelBuilder::SetBackground() {
     theme = loadedLevelData->bacgrkoundId;
-    engine::SpritePtr picture = Background::GetBackground(theme);
+    engine::SpritePtr picture = Background::GetBackground(theme, *gm->presenter);
     if (!pathMaterials.empty()) {
         // A theme with a picture but no road material of its own keeps the nearest one rather
         // than reading past the material table.

@@ -86,11 +86,33 @@ void AppendInt(std::string& out, int v) {
 
 }  // namespace
 
-void BoardView::RegisterScene() {
-    BoardScene::beforeBuild = [](LevelBuilder& b) { BeforeBuild(b); };
-    ParticleManager::consentShowing = [] { return Nimbrel::GDPRManager::showingGDPR; };
-    engine::SceneManager::RegisterScene(BoardScene::kName, [](engine::Scene& scene) {
-        BoardScene::Build(scene);
+namespace {
+
+// The windowed board's side of the board scene: its art before the build, the consent popup the
+// intro waits for, and the final-point labels on the view's canvas.
+class ViewPresenter final : public BoardPresenter {
+public:
+    void BeforeBuild(LevelBuilder& b) override { BoardView::BeforeBuild(b); }
+    bool ConsentShowing() override { return Nimbrel::GDPRManager::showingGDPR; }
+    bool ShowFinalPoint(Vector3 world, int points, float fontSize, Color top,
+                        Color bottom) override {
+        BoardView* view = BoardView::instance;
+        if (view == nullptr) return false;
+        if (view->labelsRect != nullptr) {
+            FinalPointUI::Show(view->labelsRect, points, fontSize, view->CanvasPointOf(world), top,
+                               bottom);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void BoardView::RegisterScene(BoardServices* services) {
+    static ViewPresenter presenter;
+    const BoardSetup setup{services, &presenter};
+    engine::SceneManager::RegisterScene(BoardScene::kName, [setup](engine::Scene& scene) {
+        BoardScene::Build(scene, setup);
         if (GameManager::instance != nullptr && GameManager::instance->boardBuilt) {
             GameObject* go = GameObject::Find("LevelBuilder");
             if (go != nullptr) {
@@ -157,20 +179,11 @@ BoardView* BoardView::Attach(LevelBuilder& b) {
     instance = view;
     view->DressBoard();
     view->BuildBars();
-    GameManager::showFinalPoint = [view](Vector3 world, int points, float fontSize, Color top,
-                                         Color bottom) {
-        if (view->labelsRect == nullptr) return;
-        FinalPointUI::Show(view->labelsRect, points, fontSize, view->CanvasPointOf(world), top,
-                           bottom);
-    };
     return view;
 }
 
 void BoardView::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        GameManager::showFinalPoint = nullptr;
-    }
+    if (instance == this) instance = nullptr;
 }
 
 Vector2 BoardView::CanvasPointOf(Vector3 world) const {

@@ -28,6 +28,7 @@ class Transform;
 }  // namespace pellix::engine
 
 namespace pellix {
+class BoardServices;
 class Ball;
 class GameManager;
 class InGameTextManager;
@@ -44,7 +45,9 @@ public:
     static inline BoardView* instance = nullptr;
 
     // Registers the "Board" scene with its looks: the board's own builder, dressed.
-    static void RegisterScene();
+    // Registers the board scene with the view's presentation; `services` (kept by the caller)
+    // reach every board it makes, the defaults when empty.
+    static void RegisterScene(BoardServices* services = nullptr);
     // The dressing that must be in place before the builder runs (pictures it reads, the ball
     // template's assets, effect templates).
     static void BeforeBuild(LevelBuilder& builder);

@@ -65,7 +65,7 @@ int RunBoardWindow(const BoardRunOptions& options) {
         engine::Input::SetBackend(script.get());
     }
     engine::Random::InitState(options.seed);
-    BoardView::RegisterScene();
+    BoardView::RegisterScene(options.services);
     engine::SceneManager::LoadScene(BoardScene::kName);
     if (!po.offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across board reloads.
@@ -76,7 +76,6 @@ int RunBoardWindow(const BoardRunOptions& options) {
         std::fprintf(stderr, "pellix: this level has no playable record\n");
         platform->Uninstall();
         engine::Engine::Reset();
-        BoardScene::beforeBuild = nullptr;
         return 1;
     }
 
@@ -133,7 +132,6 @@ int RunBoardWindow(const BoardRunOptions& options) {
     platform->Uninstall();
     engine::Engine::Reset();
     if (script) engine::Input::SetBackend(nullptr);
-    BoardScene::beforeBuild = nullptr;
     return rc;
 }
 

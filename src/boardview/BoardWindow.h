@@ -7,6 +7,7 @@
 
 namespace pellix {
 class Bot;
+class BoardServices;
 class GameManager;
 }  // namespace pellix
 
@@ -31,6 +32,8 @@ struct BoardRunOptions {
     std::function<void(GameManager&, int frame)> afterFrame;
     // Offscreen: returning true after a frame writes the screenshot now and ends the run.
     std::function<bool(GameManager&, int frame)> captureNow;
+    // What the boards ask of the rest of the game (kept by the caller); empty: the defaults.
+    BoardServices* services = nullptr;
 };
 
 // 0 on success; 1 when no renderer or no board could be made.

@@ -23,11 +23,9 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 }
 
-void RegisterGameScenes() {
-    boardview::BoardView::RegisterScene();
+void RegisterGameScenes(BoardServices* boardServices) {
+    boardview::BoardView::RegisterScene(boardServices);
     MenuManager::Register();
-    // Leaving the app mid-level costs the life at the next launch.
-    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
 }
 
 int RunGameWindow(const GameWindowOptions& options) {
@@ -46,7 +44,7 @@ int RunGameWindow(const GameWindowOptions& options) {
     platform->Install();
     engine::Random::InitState(options.seed);
     MenuManager::dataFolder = options.dataFolder;
-    RegisterGameScenes();
+    RegisterGameScenes(options.boardServices);
     engine::SceneManager::LoadScene(options.firstScene);
     if (!po.offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across the scenes.

@@ -8,6 +8,8 @@
 
 namespace pellix {
 
+class BoardServices;
+
 struct GameWindowOptions {
     int width = 540;
     int height = 1170;
@@ -20,10 +22,12 @@ struct GameWindowOptions {
     uint64_t seed = 1;
     // Offscreen: called after every frame; returning true writes the screenshot now and ends.
     std::function<bool(int frame)> afterFrame;
+    // What the boards ask of the rest of the game (kept by the caller); empty: the defaults.
+    BoardServices* boardServices = nullptr;
 };
 
-// Registers the game's scenes and the board's life rule ("Menu", "Board").
-void RegisterGameScenes();
+// Registers the game's scenes ("Menu", "Board"); the boards get `boardServices`.
+void RegisterGameScenes(BoardServices* boardServices = nullptr);
 
 // 0 on success; 1 when no window or renderer could be made.
 int RunGameWindow(const GameWindowOptions& options);

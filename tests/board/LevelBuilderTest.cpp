@@ -235,12 +235,16 @@ TEST(Theme, SnowPicturesAndTheFallbackToPictureZero) {
     const Case cases[] = {{2, 2, true}, {1, 1, false}, {5, 0, false}};
     for (const Case& c : cases) {
         Background::ResetForTests();
-        Background::loader = [](int id) -> engine::SpritePtr {
-            return id <= 2 ? FakePicture(200) : nullptr;  // no picture for themes above 2
-        };
+        struct Pictures : BoardPresenter {
+            engine::SpritePtr LoadBackground(int id) override {
+                return id <= 2 ? FakePicture(200) : nullptr;  // no picture for themes above 2
+            }
+        } pictures;
         LevelData level = StraightLevel();
         level.bacgrkoundId = c.background;
-        BoardHarness h(level);
+        HarnessOptions o;
+        o.presenter = &pictures;
+        BoardHarness h(level, o);
         LevelBuilder& b = h.builder();
         EXPECT_EQ(b.theme, c.theme) << c.background;
         EXPECT_EQ(b.pathMeshesGO[0]->GetComponent<engine::MeshRenderer>()->materials[0],

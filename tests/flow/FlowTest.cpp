@@ -125,10 +125,14 @@ TEST(Continue, TooFewCoinsAskForTheShopAndDecliningOpensTheLosePopup) {
     SaveManager::playerData->lives = 5;
     PlayUntilLost(h);
     LastChanceManager* offer = LastChanceManager::instance;
-    int shopOpened = 0;
-    LastChanceManager::openCoinShop = [&] { ++shopOpened; };
+    struct Shop : BoardServices {
+        int opened = 0;
+        void OpenCoinShop() override { ++opened; }
+    } shop;
+    h.services().rest = &shop;
     EXPECT_FALSE(offer->BuyAndContinue());
-    LastChanceManager::openCoinShop = nullptr;
+    h.services().rest = nullptr;
+    const int shopOpened = shop.opened;
     EXPECT_EQ(shopOpened, 1);
     EXPECT_EQ(SaveManager::playerData->coins, 99);
     EXPECT_TRUE(h.gm().gameLost);
@@ -145,12 +149,13 @@ TEST(Continue, ARunningEventShowsItsRowsBeforeTheLosePopup) {
     BoardHarness h(StraightLevel(12.0f, 40));
     PlayUntilLost(h);
     h.gm()._GameData.bombTriggered = 2;
-    LastChanceManager::isEventRunning = [](std::string_view t) {
-        return t == "Bomb" || t == "FirstTry";
-    };
+    struct Events : BoardServices {
+        bool IsEventRunning(std::string_view t) override { return t == "Bomb" || t == "FirstTry"; }
+    } events;
+    h.services().rest = &events;
     LastChanceManager* offer = LastChanceManager::instance;
     offer->SkipContinue();
-    LastChanceManager::isEventRunning = nullptr;
+    h.services().rest = nullptr;
     ASSERT_EQ(offer->rowsShown.size(), 2u);
     EXPECT_EQ(offer->rowsShown[0].eventType, "Bomb");
     EXPECT_EQ(offer->rowsShown[0].count, 2);
@@ -397,14 +402,9 @@ TEST(Lives, ALevelLostOnTheBoardRefillsAcrossARestart) {
 namespace pellix::testing_board {
 namespace {
 
-struct DesignLog {
+struct DesignLog : BoardServices {
     std::vector<std::pair<std::string, float>> events;
-    DesignLog() {
-        GameManager::designEventSink = [this](const std::string& n, float v) {
-            events.emplace_back(n, v);
-        };
-    }
-    ~DesignLog() { GameManager::designEventSink = nullptr; }
+    void DesignEvent(const std::string& n, float v) override { events.emplace_back(n, v); }
     bool Has(const std::string& name, float value) const {
         for (const auto& [n, v] : events)
             if (n == name && v == value) return true;
@@ -422,6 +422,7 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
     DesignLog log;
     {
         HarnessOptions o;
+        o.services = &log;
         o.playerLevel = 1;
         o.usingBooster1 = true;
         BoardHarness h(StraightLevel(20.0f, 30), o);
@@ -458,6 +459,7 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
     log.events.clear();
     {
         HarnessOptions o;
+        o.services = &log;
         o.playerLevel = 123;
         BoardHarness h(StraightLevel(12.0f, 40), o);
         PlayUntilLost(h);
