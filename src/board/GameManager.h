@@ -10,6 +10,7 @@
 #include "balls/ChainContext.h"
 #include "board/AutomaticAim.h"
 #include "board/BoardServices.h"
+#include "board/BoardState.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
 #include "engine/core/Color.h"
@@ -38,7 +39,14 @@ class ScoreManager;
 class ParticleManager;
 class RatePerformance;
 
-class GameManager : public engine::Behaviour, public ChainContext {
+class GameManager : public engine::Behaviour,
+                    public ChainContext,
+                    public LevelRules,
+                    public SpawnState,
+                    public ShotState,
+                    public InputState,
+                    public BoardCounters,
+                    public LevelFlags {
 public:
     enum class Speed : int {
         Start = 0,
@@ -51,7 +59,7 @@ public:
         Recoil = 7,
         Reverse = 8,
     };
-    enum class FingerState : int { Off = 0, Down = 1, Hold = 2, Up = 3 };
+    using FingerState = pellix::FingerState;
 
     static inline GameManager* instance = nullptr;
 
@@ -60,12 +68,12 @@ public:
     GameManager(BallPool* pool, BonusManager* bonus, ScoreManager* score, ParticleManager* effects,
                 RatePerformance* rating, engine::Transform* balls, engine::Transform* shots,
                 engine::GameObject* bottomBar, const BoardSetup& setup = {})
-        : ballsBeingShotContainer(shots),
-          scoreManager(score),
+        : scoreManager(score),
           particleManager(effects),
           ratePerformance(rating),
           bottomUIbar(bottomBar) {
         ballsContainer = balls;
+        ballsBeingShotContainer = shots;
         _BallPool = pool;
         _BonusManager = bonus;
         if (setup.services != nullptr) services = setup.services;
@@ -78,76 +86,18 @@ public:
     // The services of the board in play, or the defaults when there is none.
     static BoardServices& Services();
 
-    // The tracks, the chains and their speeds, the pool and the frame's events: ChainContext
-    // (what the balls see of the board).
-
-    // --- Shots ---
-    std::vector<Ball*> ballsBeingShot;
-    int ballsBeingShotCount = 0;
-    engine::Transform* ballsBeingShotContainer = nullptr;
-    float destroyBallAfter = 3.0f;
-    float checkStep = 0.0f;
-
-    // --- Level rules (set by the board builder) ---
-    int _ballsLeft = 0;  // balls still to be cleared
-    int colorCount = 2;
-    int minConsecutive = 1;
-    int maxConsecutive = 1;
-    float fastSpeedPercent = 0.05f;
-    float normalSpeedPercent = 0.05f;
-    GameMode gameMode = GameMode::Classic;
-    std::vector<int32_t> butterflyIndexes;
-    int butterflyTarget = 0;
-    int butterflyReached = 0;
-    float secondsLeft = 0.0f;
-
-    // --- Spawning state ---
-    std::vector<int> consecutiveCount;  // per track: length of the current colour run
-    std::vector<int> lastColor;         // per track: colour of the last coloured ball
-    // First levels: the colour of the current run; otherwise the number of runs started.
-    int spawnedColorId = 0;
-    std::vector<int> colorsOnPaths;   // colours present, in order of first appearance
-    std::vector<int> countPerColors;  // per colour index: counted balls on the tracks
-    int lastShooterColor = -1;
+    // The state lives in the plain structs GameManager is made of: ChainContext (the tracks,
+    // the chains and their speeds, the pool, the frame's events: what the balls see),
+    // LevelRules, SpawnState, ShotState, InputState, BoardCounters and LevelFlags (BoardState.h).
 
     // --- Speeds ---
     std::array<float, 9> speedValues = DefaultSpeedValues();
-    bool initBoostCompleted = false;
 
-    // --- Input and shooter ---
-    FingerState fingerState = FingerState::Off;
-    engine::Vector2 fingerPosition;       // screen pixels
-    engine::Vector3 fingerWorldPosition;  // board point, y = 0
-    int firstTouchOnShooter = -1;         // platform touched when the finger went down
-    bool uiBtnPressed = false;            // a board button owns the current touch
+    // --- Shooter (wired by the board builder) ---
     engine::Camera* mainCamera = nullptr;
     std::vector<ShooterPlatform*> shooterPlatforms;
-    int shooterCount = 1;
+    int shooterCount = 1;  // platforms, 1 or 2
     Shooter* _Shooter = nullptr;
-    engine::Vector3 vectorSlider;
-    float maxSliderDistance = 0.0f;
-    engine::Quaternion defaultSlideRot;
-
-    // --- Matching and statistics ---
-    std::vector<int> ballsToDestroy;
-    int totalShot = 0;
-    int totalMatch = 0;
-    int totalNoMatch = 0;
-    int boostersUnlocked = 0;
-    std::vector<int> bonusUsed = {0, 0, 0};
-    GameData _GameData;
-
-    // --- Level flags ---
-    bool gameIntro = true;
-    bool gamePaused = false;
-    bool gameLost = false;
-    bool gameWon = false;
-    bool isShooterTuto = false;
-    bool isButterflyTuto = false;
-    bool firstLevels = false;  // the player's level is below 3
-    bool hasUnLost = false;
-    bool hasGatheredFinalPoints = false;
-    int lastChanceCount = 0;
 
     // --- Collaborators (wired by the board scene) ---
     ScoreManager* scoreManager = nullptr;
@@ -164,8 +114,6 @@ public:
     engine::GameObject* bottomUIbar = nullptr;  // hidden in the first levels
     std::string butterflyTargetText;            // the top bar's butterfly target
     std::string timeText;                       // the top bar's clock (Timer mode)
-    // The builder made a board; without one the controller does nothing.
-    bool boardBuilt = false;
 
     // The life rule applied when the app is left mid-level (the board's services).
     static void ApplyLosePotentialLife();
@@ -200,7 +148,6 @@ public:
     void DisplayTime();
     // Stand-in for the pause popup closing (it clears the pause).
     void ResumeGame();
-    bool pausePopupOpen = false;
 
     // --- Spawning and colours ---
     void InstantiateNewBalls();
@@ -238,20 +185,8 @@ public:
     void AnimateButterfly(int p);
     void Lose();
 
-    // Frames since the level was lost (the board stays frozen meanwhile).
-    int loseCalls = 0;
-    int backKeyPresses = 0;
-
     // --- Shots, insertion, matching, special balls and the win test ---
     AutomaticAim _AM;
-    int butterflyDone = 0;  // butterflies released so far (butterfly mode)
-    // Shots that sit in a chain but are still turning into their slot.
-    std::vector<Ball*> insertingShots;
-    // Shots settled at once because the ball they turned around left the chain; their junction
-    // is tested at the start of the next shot pass, when no chain walk is under way.
-    std::vector<Ball*> pendingJunctions;
-    float winLastBallDistance = 0.0f;
-    int winPathId = -1;
 
     void MoveShotBalls() { MoveShots(); }
     void ProcessShotBall(Ball* shot);
@@ -308,13 +243,9 @@ public:
     engine::Curve bloopPopupAC = engine::Curve::PopIn();
     // The points of every final-point label shown so far, in order.
     std::vector<int> finalPointsShown;
-    // The victory sequence reached the win popup.
-    bool victoryDanceDone = false;
     // The board prompts' hand (level 1, butterfly tutorial, two platforms) while one is shown.
     engine::GameObject* tutorialHand = nullptr;
-    bool clockRunning = false;
     engine::GameObject* pauseButton = nullptr;  // hidden while the level is lost or won
-    int clockTicks = 0;                         // seconds counted down so far
 
     // The board's design events (the board's services).
     static void DesignEvent(const std::string& name, float value);
