@@ -402,32 +402,51 @@ void BoardView::FollowBalls() {
     BallPool* pool = gm->_BallPool;
     if (pool == nullptr) return;
     const size_t n = pool->poolBalls.size();
+    if (drawn_.size() < n) drawn_.resize(std::max(n, drawn_.capacity() + 32));
     for (; dressedBalls_ < n; ++dressedBalls_)
         DressBallLayers(*pool->poolBalls[dressedBalls_]);
     if (looks_.size() < n) looks_.resize(n);
     if (ParticleManager* pm = gm->particleManager; pm != nullptr) {
+        // Balls that left play this frame: marked from the events, then burst in ball order
+        // (the effect pool hands out its systems in that order). The burst starts where the
+        // player last saw the ball; one that came and went within a frame was never drawn.
+        bool any = false;
         for (const BoardEvent& e : gm->events.Current()) {
             if (e.type != BoardEventType::BallRemoved) continue;
-            if (e.kind == BallType::Bomb || e.kind == BallType::Tnt) {
+            if (e.ballId < 0 || static_cast<size_t>(e.ballId) >= n) continue;
+            Drawn& seen = drawn_[static_cast<size_t>(e.ballId)];
+            if (!seen.live) continue;
+            seen.burst = e.kind == BallType::Bomb || e.kind == BallType::Tnt ? Burst::Blast
+                         : e.destroyed                                       ? Burst::Colour
+                                                                             : Burst::None;
+            seen.burstColor = e.color;
+            any = any || seen.burst != Burst::None;
+        }
+        for (size_t i = 0; any && i < n; ++i) {
+            Drawn& seen = drawn_[i];
+            if (seen.burst == Burst::Blast) {
                 // A bomb or TNT ball went off where it was.
-                pm->PlayExplosionParticle(e.position);
-            } else if (e.destroyed) {
+                pm->PlayExplosionParticle(seen.pos);
+            } else if (seen.burst == Burst::Colour) {
                 // A ball destroyed this frame: a burst of its colour where it was.
-                if (e.color >= 0 && e.color < 6) {
-                    pm->PlayDestroyParticle(e.position, BoardArt::Get().tones[e.color].light);
+                if (seen.burstColor >= 0 && seen.burstColor < 6) {
+                    pm->PlayDestroyParticle(seen.pos, BoardArt::Get().tones[seen.burstColor].light);
                 } else {
-                    pm->PlayDestroyParticle(e.position, Color(1.0f, 0.95f, 0.8f, 1.0f));
+                    pm->PlayDestroyParticle(seen.pos, Color(1.0f, 0.95f, 0.8f, 1.0f));
                 }
             }
+            seen.burst = Burst::None;
         }
     }
     for (size_t i = 0; i < n; ++i) {
         Ball& ball = *pool->poolBalls[i];
+        drawn_[i].live = !ball.inPool;
         if (ball.inPool) {
             if (looks_[i].base->enabled()) looks_[i].base->SetEnabled(false);
             continue;
         }
         const Vector3 pos = ball.trans->position();
+        drawn_[i].pos = pos;
         // The shooter keeps its balls' shadow objects at twice the ball's scale; the layers
         // are scaled back so they always cover the ball exactly.
         const float shadowScale = ball.shadowTrans->localScale().x;

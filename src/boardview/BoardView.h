@@ -5,6 +5,7 @@
 // that follow the play: bonus markers and covers, shot effects, butterflies, bursts for destroyed
 // balls, floating labels, the score bar and its stars, the clock of the Timer mode.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,15 @@ private:
         engine::Vector3 lastPos;
     };
     std::vector<BallLook> looks_;
+    // Per ball (by id): whether it was drawn last frame and where, and the burst it is due.
+    enum class Burst : uint8_t { None, Colour, Blast };
+    struct Drawn {
+        bool live = false;
+        Burst burst = Burst::None;
+        int burstColor = -1;
+        engine::Vector3 pos;
+    };
+    std::vector<Drawn> drawn_;
     size_t dressedBalls_ = 0;
     int lastScore_ = 0;
     int lastComboRequests_ = 0;
