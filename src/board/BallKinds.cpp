@@ -1,6 +1,7 @@
 #include "board/BallKinds.h"
 
 #include <array>
+#include <string>
 
 #include "balls/Ball.h"
 #include "board/GameManager.h"
@@ -131,7 +132,22 @@ constexpr bool InEnumOrder() {
 }
 static_assert(InEnumOrder(), "one row per BallType, in enum order");
 
+// Built with the program, so announcing never allocates mid-frame.
+const std::array<std::string, kBallTypeCount> kTermTexts = [] {
+    std::array<std::string, kBallTypeCount> texts;
+    for (int i = 0; i < kBallTypeCount; ++i) {
+        if (kTable[i].termName != nullptr) texts[i] = kTable[i].termName;
+    }
+    return texts;
+}();
+
 }  // namespace
+
+const std::string* KindTermText(BallType type) {
+    const int i = static_cast<int>(type);
+    if (i < 0 || i >= kBallTypeCount || kTable[i].termName == nullptr) return nullptr;
+    return &kTermTexts[i];
+}
 
 const BallKind& KindOf(BallType type) {
     static constexpr BallKind none{};

@@ -30,8 +30,11 @@ struct BallKind {
     // Sound played when it goes off (volume 0.6); none when `hasSound` is false.
     bool hasSound = false;
     AudioManager::Sounds sound = AudioManager::Sounds::Bonus_Fireball;
-    // Localisation term announced at the ball when it goes off; nullptr: no text.
+    // Localisation term announced at the ball when it goes off: the board's own field for the
+    // kinds whose terms are configured on the board (reverseLoc, ...), or else `termName`;
+    // neither: no text.
     std::string GameManager::*term = nullptr;
+    const char* termName = nullptr;
     // Counter bumped when it goes off (bonus balls) or its marker is cleared (chained and question
     // balls); nullptr: not counted.
     int32_t GameData::*counter = nullptr;
@@ -43,6 +46,10 @@ struct BallKind {
 
 // The row of a kind (a row of defaults for a value outside the enum).
 const BallKind& KindOf(BallType type);
+
+// The announcement term of a kind that names its own (`termName`), made before the first frame;
+// nullptr for the others.
+const std::string* KindTermText(BallType type);
 
 // The timed bonus kinds in the order their weights are drawn. The order is part of every seeded
 // replay (a weighted pick walks it), so new kinds go at the end.

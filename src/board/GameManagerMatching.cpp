@@ -227,7 +227,11 @@ bool GameManager::DestroyBall(Ball* Z) {
             _Shooter != nullptr && (_BonusManager == nullptr || !_BonusManager->usingBonus);
         const BallKind& kind = KindOf(Z->type);
         if (kind.effect != nullptr && kind.effect(*this, *Z, shooterFree)) {
-            if (kind.term != nullptr) showBonus(this->*kind.term);
+            if (kind.term != nullptr) {
+                showBonus(this->*kind.term);
+            } else if (const std::string* text = KindTermText(Z->type); text != nullptr) {
+                showBonus(*text);
+            }
             if (kind.hasSound) PlayBoardSound(kind.sound, 0.6f);
             if (kind.counter != nullptr) _GameData.*kind.counter += 1;
             events.Push({.type = BoardEventType::BonusTriggered,

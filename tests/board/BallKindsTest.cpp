@@ -39,6 +39,18 @@ TEST(BallKinds, RowsAreFoundByKindAndUnknownValuesArePlain) {
     EXPECT_EQ(unknown.effect, nullptr);
     EXPECT_EQ(unknown.marker, nullptr);
     EXPECT_EQ(unknown.counter, nullptr);
+    EXPECT_EQ(KindTermText(static_cast<BallType>(kBallTypeCount + 3)), nullptr);
+    for (const BallKind& row : AllBallKinds()) {
+        const std::string* text = KindTermText(row.type);
+        if (row.termName == nullptr) {
+            EXPECT_EQ(text, nullptr);
+        } else {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(*text, row.termName);
+        }
+        EXPECT_FALSE(row.term != nullptr && row.termName != nullptr)
+            << "one term per kind: " << static_cast<int>(row.type);
+    }
 }
 
 TEST(BallKinds, AchievementRowsKeepTheirListedOrder) {

@@ -7,6 +7,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
+#include "balls/BonusManager.h"
 #include "board/ConfirmQuit.h"
 #include "board/GameManager.h"
 #include "board/LastChanceManager.h"
@@ -284,6 +285,33 @@ TEST(LosePopup, BoostersFollowTheSelectionRulesAndRetryUsesThem) {
     EXPECT_EQ(SaveManager::playerData->booster1, 1);
     EXPECT_EQ(SaveManager::playerData->booster2, 0);
     EXPECT_TRUE(StaticData::usingBooster1 && StaticData::usingBooster2);
+}
+
+TEST(LosePopup, TheMetaGameIsAskedThroughTheBoardsServices) {
+    struct Meta : BoardServices {
+        std::vector<std::string> asked;
+        void OpenBoosterPurchase(int booster) override {
+            asked.push_back("booster" + std::to_string(booster));
+        }
+        void UpdateEventsLose() override { asked.push_back("eventsLose"); }
+        void CurrencyEvent(const char* currency, int amount, const char*, const char*) override {
+            asked.push_back(std::string(currency) + std::to_string(amount));
+        }
+    } meta;
+    HarnessOptions o;
+    o.playerLevel = 8;
+    o.services = &meta;
+    BoardHarness h(StraightLevel(), o);
+    SaveManager::playerData->booster2 = 0;
+    SaveManager::playerData->bonus1 = 1;
+    h.gm()._BonusManager->UseTripleFireBonus();
+    ASSERT_EQ(meta.asked.size(), 1u) << "spending a bonus from stock is a currency event";
+    EXPECT_NE(meta.asked[0].find("-1"), std::string::npos) << "one item spent: " << meta.asked[0];
+    meta.asked.clear();
+    LoseManager* lose = LoseManager::Create();
+    lose->Initialize(false);
+    lose->ToggleBooster(1);
+    EXPECT_EQ(meta.asked, (std::vector<std::string>{"eventsLose", "booster2"}));
 }
 
 TEST(LosePopup, BoostersAreLockedOnEarlyLevelsAndRetryWithoutLivesOpensTheLifePopup) {
