@@ -84,7 +84,6 @@ void BM_BoardFrame(benchmark::State& state) {
     platform->Uninstall();
     engine::Engine::Reset();
     engine::Input::SetBackend(nullptr);
-    BoardScene::beforeBuild = nullptr;
 }
 
 // 30: one long track with 116 balls of six colours; 20: two tracks and two platforms;

@@ -1,10 +1,8 @@
-# The board: the level controller and its flow (win, loss, continue, pause, the modes), the balls
-# with their pool and bonuses (src/balls), the board builder and the tutorial overlay
-# (src/tutorial). Balls and the tutorial share the board's library while they and the board still
-# include each other (see scripts/layering-allow.txt); each becomes a module of its own when its
-# line there goes.
-pellix_module(game_board DIRS src/board src/balls src/tutorial
-    DEPS game_data game_difficulty game_life engine_scene engine_path engine_render engine_input
+# The board: the level controller and its systems (spawning, motion, shooter, shots, matching,
+# bonuses, outcome, modes), the board builder, the ball and bonus kinds table and the board's
+# tutorial prompts (src/board/tutorial).
+pellix_module(game_board DIRS src/board
+    DEPS game_balls game_data game_difficulty game_life engine_scene engine_path engine_render engine_input
     engine_resources engine_loc services game_ui)
 list(APPEND PELLIX_APP_LIBS game_board)
 

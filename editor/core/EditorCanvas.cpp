@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/Background.h"
+#include "board/BoardServices.h"
 #include "boardview/BoardArt.h"
 #include "editor/TrackPath.h"
 #include "editor/core/EditorWarnings.h"
@@ -86,7 +87,8 @@ void EditorCanvas::Sync(int windowWidth, int windowHeight, PhoneRect phone) {
     }
     if (background_ != nullptr) {
         int theme = theme_;
-        background_->sprite = pellix::Background::GetBackground(theme);
+        background_->sprite =
+            pellix::Background::GetBackground(theme, pellix::BoardPresenter::Default());
         if (background_->sprite) {
             const Vector2 size = background_->sprite->size();
             // The board's cover: 1.3 times the phone's visible height, centred on its view.

@@ -68,7 +68,6 @@ void PlayTest::Stop() {
     active_ = false;
     StaticData::gameSettings = keptSettings_;
     SaveManager::playerData = keptPlayer_;
-    BoardScene::beforeBuild = nullptr;
 }
 
 }  // namespace PellixEditor

@@ -8,6 +8,7 @@
 #include "app/Boot.h"
 #include "app/GameWindow.h"
 #include "app/StartupMode.h"
+#include "board/BoardServices.h"
 #include "board/GameManager.h"
 #include "data/SaveManager.h"
 #include "engine/io/MemoryPreferenceStore.h"
@@ -35,7 +36,11 @@ bool HasDisplay() {
 }
 
 int RunBoard(const AppOptions& options) {
+    // What the boards ask of the rest of the game: the save's life rule and the services facade;
+    // the shop and the local events answer here once they exist.
+    static BoardServices boardServices;
     BoardRunOptions run;
+    run.services = &boardServices;
     // Sizes and levels were range-checked with the command line.
     run.width = options.windowWidth.value_or(run.width);
     run.height = options.windowHeight.value_or(run.height);
@@ -58,8 +63,6 @@ int RunBoard(const AppOptions& options) {
         return RunBoardWindow(*platform, run);
     }
     if (options.level) PlayOnCopy(*options.level);
-    // Leaving the app mid-level costs the life at the next launch.
-    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
     if (!options.autoplay && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;
@@ -68,6 +71,7 @@ int RunBoard(const AppOptions& options) {
         game.firstScene = options.level ? "Board" : "Menu";
         game.dataFolder = dataFolder.string();
         game.seed = run.seed;
+        game.boardServices = &boardServices;
         return RunGameWindow(*platform, game);
     }
     if (options.frames) run.frames = *options.frames;

@@ -69,7 +69,7 @@ int RunBoardWindow(engine::Platform& platform, const BoardRunOptions& options) {
         engine::Input::SetBackend(script.get());
     }
     engine::Random::InitState(options.seed);
-    boardview::BoardView::RegisterScene();
+    boardview::BoardView::RegisterScene(options.services);
     engine::SceneManager::LoadScene(BoardScene::kName);
     if (!offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across board reloads.
@@ -80,7 +80,6 @@ int RunBoardWindow(engine::Platform& platform, const BoardRunOptions& options) {
         std::fprintf(stderr, "pellix: this level has no playable record\n");
         platform.Uninstall();
         engine::Engine::Reset();
-        BoardScene::beforeBuild = nullptr;
         return 1;
     }
 
@@ -137,7 +136,6 @@ int RunBoardWindow(engine::Platform& platform, const BoardRunOptions& options) {
     platform.Uninstall();
     engine::Engine::Reset();
     if (script) engine::Input::SetBackend(nullptr);
-    BoardScene::beforeBuild = nullptr;
     return rc;
 }
 

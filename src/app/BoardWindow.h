@@ -7,6 +7,7 @@
 
 namespace pellix {
 class Bot;
+class BoardServices;
 class GameManager;
 }  // namespace pellix
 
@@ -35,6 +36,8 @@ struct BoardRunOptions {
     std::function<void(GameManager&, int frame)> afterFrame;
     // Offscreen: returning true after a frame writes the screenshot now and ends the run.
     std::function<bool(GameManager&, int frame)> captureNow;
+    // What the boards ask of the rest of the game (kept by the caller); empty: the defaults.
+    BoardServices* services = nullptr;
 };
 
 // Runs the board on `platform`'s frame loop (a platform without a window runs `frames` frames

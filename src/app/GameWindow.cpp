@@ -40,7 +40,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     platform.Install();
     engine::Random::InitState(options.seed);
     MenuManager::dataFolder = options.dataFolder;
-    RegisterGameScenes();
+    RegisterGameScenes(options.boardServices);
     engine::SceneManager::LoadScene(options.firstScene);
     if (!offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across the scenes.

@@ -12,6 +12,8 @@ class Platform;
 
 namespace pellix {
 
+class BoardServices;
+
 struct GameWindowOptions {
     int width = 540;
     int height = 1170;
@@ -24,6 +26,8 @@ struct GameWindowOptions {
     uint64_t seed = 1;
     // Offscreen: called after every frame; returning true writes the screenshot now and ends.
     std::function<bool(int frame)> afterFrame;
+    // What the boards ask of the rest of the game (kept by the caller); empty: the defaults.
+    BoardServices* boardServices = nullptr;
 };
 
 // Runs the game's scenes on `platform`'s frame loop (a platform without a window runs `frames`

@@ -4,7 +4,7 @@
 
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,8 +19,8 @@ using engine::Vector3;
 
 namespace {
 
-float Diameter(const GameManager* gm) {
-    return gm->_BallPool->ballDiameter;
+float Diameter(const ChainContext* chain) {
+    return chain->_BallPool->ballDiameter;
 }
 
 }  // namespace
@@ -39,14 +39,14 @@ void Ball::ActiveBallMove() {
     const float dt = Time::deltaTime();
     if (isRecoiling) {
         distanceTravelled += recoilSpeed * dt;
-    } else if (gm->pathReversing[pathId]) {
-        distanceTravelled -= gm->reverseSpeed * dt;
-    } else if (gm->pathsSlowed) {
-        distanceTravelled += gm->speed[pathId] * dt * 0.3f;
-    } else if (gm->pathsFrozen) {
+    } else if (chain->pathReversing[pathId]) {
+        distanceTravelled -= chain->reverseSpeed * dt;
+    } else if (chain->pathsSlowed) {
+        distanceTravelled += chain->speed[pathId] * dt * 0.3f;
+    } else if (chain->pathsFrozen) {
         // the pusher waits; segments ahead still roll back and recoil
     } else {
-        distanceTravelled += gm->speed[pathId] * dt;
+        distanceTravelled += chain->speed[pathId] * dt;
     }
     Move();
 }
@@ -62,7 +62,7 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
         return;
     }
     const float dt = Time::deltaTime();
-    const float D = Diameter(gm);
+    const float D = Diameter(chain);
 
     if (previous->isShot) {
         // The shot behind is turning into its slot: keep clear of it and of the ball behind it.
@@ -76,7 +76,7 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
             if (!previous->hasTouchedNextBall) {
                 previous->hasTouchedNextBall = true;
                 if (type == BallType::Paint || type == BallType::Tnt) {
-                    gm->ProcessBooster(this, previous);
+                    chain->ProcessBooster(this, previous);
                 }
             }
         }
@@ -90,9 +90,9 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
             if (previous->distanceTravelled > distanceTravelled - D) {
                 // Knocked back onto the ball behind: it stops touching it, never inside it.
                 distanceTravelled = previous->distanceTravelled + D;
-                gm->CheckMatchFrom(this, false);
+                chain->CheckMatchFrom(this, false);
                 isFirstRecoilingBack = false;
-                gm->SpreadRecoilDown(this, tRecoil);
+                chain->SpreadRecoilDown(this, tRecoil);
             }
         } else {
             if (!previous->isRecoiling) isRecoiling = false;
@@ -108,13 +108,13 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
         if (previous->isRecoiling) {
             // stays where it is while the segment behind is knocked back
         } else if (isStill) {
-            if (!gm->pathReversing[pathId]) return;  // waits, not even redrawn
-            distanceTravelled -= gm->reverseSpeed * dt;
+            if (!chain->pathReversing[pathId]) return;  // waits, not even redrawn
+            distanceTravelled -= chain->reverseSpeed * dt;
         } else {
             distanceTravelled = previous->distanceTravelled + D;
         }
     } else if (gap) {
-        distanceTravelled -= gm->rollBackSpeed * dt;
+        distanceTravelled -= chain->rollBackSpeed * dt;
         if (previous->distanceTravelled > distanceTravelled - D) {
             distanceTravelled = previous->distanceTravelled + D;
             arrived = true;
@@ -129,9 +129,9 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
         isRollingBack = false;
         if (isFirstRollingBack) {
             isFirstRollingBack = false;
-            gm->StartRecoil(this);
+            chain->StartRecoil(this);
         }
-        gm->CheckMatchFrom(this, false);
+        chain->CheckMatchFrom(this, false);
     }
     Move();
 }
@@ -140,7 +140,7 @@ void Ball::MoveButterflyBall() {
     const float dt = Time::deltaTime();
     butterflySpeed += 4.0f * dt;
     distanceTravelled += butterflySpeed * dt;
-    if (distanceTravelled > gm->_Paths[pathId].Length()) {
+    if (distanceTravelled > chain->_Paths[pathId].Length()) {
         if (isVisible) SetVisibility(false);
         return;
     }
@@ -149,7 +149,7 @@ void Ball::MoveButterflyBall() {
 
 void Ball::Move() {
     if (inPool) return;
-    const engine::VertexPath& path = gm->_Paths[pathId];
+    const engine::VertexPath& path = chain->_Paths[pathId];
     const auto p = path.GetPointAtDistance(distanceTravelled, pathEdgeHint,
                                            engine::EndOfPathInstruction::Loop);
     position = Vector3(p.x, 0.0f, p.z);
@@ -160,20 +160,20 @@ void Ball::Move() {
         SetVisibility(true);
     }
 
-    const Vector3* offset = &gm->initPaddingPos;
-    if (!gm->_Bridges.empty()) {
-        const std::vector<float>& bridges = gm->_Bridges[pathId];
+    const Vector3* offset = &chain->initPaddingPos;
+    if (!chain->_Bridges.empty()) {
+        const std::vector<float>& bridges = chain->_Bridges[pathId];
         for (float bridge : bridges) {
             if (distanceTravelled > bridge - 1.0f && distanceTravelled < bridge + 1.0f) {
                 const float toBridge = std::fabs(distanceTravelled - bridge);
                 bool nearerTunnel = false;
-                for (float tunnel : gm->_Tunnels[pathId]) {
+                for (float tunnel : chain->_Tunnels[pathId]) {
                     if (std::fabs(distanceTravelled - tunnel) < toBridge) {
                         nearerTunnel = true;
                         break;
                     }
                 }
-                if (!nearerTunnel) offset = &gm->bridgePaddingPos;
+                if (!nearerTunnel) offset = &chain->bridgePaddingPos;
                 break;
             }
         }
@@ -186,7 +186,7 @@ void Ball::Move() {
 bool Ball::DrawnInBoardSpace() const {
     // Track containers sit at the world origin, so a ball under one is placed through its local
     // values: the same result without walking the parent chain for every ball every frame.
-    return gm->tracksAtOrigin && trans->parent() == gm->ballsOnPathContainer[pathId] &&
+    return chain->tracksAtOrigin && trans->parent() == chain->ballsOnPathContainer[pathId] &&
            shadowTrans->parent() == trans->parent();
 }
 
@@ -207,7 +207,7 @@ void Ball::SetBallPos(float x, float y, float z) {
 void Ball::Rotate() {
     velocity = (position - posLastFrame) * 2.0f;
     if (type == BallType::Paint || type == BallType::Tnt) {
-        const auto q = gm->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
+        const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
         trans->SetLocalRotation(Quaternion(q.x, q.y, q.z, q.w) *
                                 Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
     } else {
@@ -219,7 +219,7 @@ void Ball::Rotate() {
             // The turn is -57.29578 x sin(|v| D pi) degrees, i.e. -sin(|v| D pi) radians; the
             // axis is already unit length (velocity lies in the board plane). The half angle
             // stays within [-0.5, 0.5], where these series are exact to float precision.
-            const float half = -0.5f * std::sin(speed * Diameter(gm) * 3.1415927f);
+            const float half = -0.5f * std::sin(speed * Diameter(chain) * 3.1415927f);
             const float h2 = half * half;
             const float s =
                 half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
@@ -263,7 +263,7 @@ void Ball::Recoil(bool isFirst) {
     isRecoiling = true;
     tRecoil = recoilTime;
     isFirstRecoilingBack = isFirst;
-    recoilSpeed = gm->recoilSpeed;
+    recoilSpeed = chain->recoilSpeed;
 }
 
 void Ball::SpreadedRecoil(float timeLeft) {
@@ -278,14 +278,14 @@ void Ball::SpreadedRecoil(float timeLeft) {
 void Ball::UpdateRecoil(bool isFirstBall) {
     if (!isFirstRecoilingBack) return;
     tRecoil -= Time::deltaTime();
-    const float R = gm->recoilSpeed;
-    const float T = gm->pathReversing[pathId] ? gm->reverseSpeed : gm->speed[pathId];
+    const float R = chain->recoilSpeed;
+    const float T = chain->pathReversing[pathId] ? chain->reverseSpeed : chain->speed[pathId];
     recoilSpeed = R + (T - R) * (1.0f - tRecoil / recoilTime);
     if (tRecoil < 0.0f) {
         isRecoiling = false;
         isFirstRecoilingBack = false;
         isStill = true;
-        if (!isFirstBall) gm->ShouldBallRollBack(this);
+        if (!isFirstBall) chain->ShouldBallRollBack(this);
     }
 }
 
@@ -294,7 +294,7 @@ void Ball::UpdateRecoil(bool isFirstBall) {
 void Ball::SetColor(int c) {
     color = c;
     if (c < 0) return;
-    const auto& materials = gm->_BallPool->ballMaterials;
+    const auto& materials = chain->_BallPool->ballMaterials;
     if (meshRenderer != nullptr && c < static_cast<int>(materials.size())) {
         // A chained ball keeps its chain overlay as second material.
         if (meshRenderer->materials.size() >= 2) {
@@ -303,8 +303,9 @@ void Ball::SetColor(int c) {
             meshRenderer->SetMaterial(materials[c]);
         }
     }
-    if (shadowRenderers[1] != nullptr && c < static_cast<int>(gm->ballInnerShadowColors.size())) {
-        shadowRenderers[1]->color = gm->ballInnerShadowColors[c];
+    if (shadowRenderers[1] != nullptr &&
+        c < static_cast<int>(chain->ballInnerShadowColors.size())) {
+        shadowRenderers[1]->color = chain->ballInnerShadowColors[c];
     }
 }
 

@@ -15,7 +15,7 @@ class SpriteRenderer;
 
 namespace pellix {
 
-class GameManager;
+class ChainContext;
 struct BonusElement;
 
 class Ball {
@@ -41,8 +41,8 @@ public:
     int pathId = 0;
     // Edge of the track's vertex path found by the last placement: the next one starts there.
     int pathEdgeHint = 0;
-    GameManager* gm = nullptr;
-    int color = 0;  // colour index; -1 for colourless kinds (boosters, butterflies)
+    ChainContext* chain = nullptr;  // the board it rolls on
+    int color = 0;                  // colour index; -1 for colourless kinds (boosters, butterflies)
     engine::Vector3 shotDirection;
     float timeShot = 0.0f;
     BallType type = BallType::Normal;

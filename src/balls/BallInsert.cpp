@@ -5,7 +5,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
@@ -25,31 +25,31 @@ bool InPlayOn(const Ball* b, int pathId) {
 }  // namespace
 
 void Ball::InsertShotBall(Ball* previous) {
-    const float D = gm->_BallPool->ballDiameter;
+    const float D = chain->_BallPool->ballDiameter;
     const float turn = rotSpeed * Time::deltaTime();
     Ball* T = touchedBall;
 
     if (!hasTouchedPreviousBall) {
         if (!InPlayOn(T, pathId)) {
-            gm->SettleInsertingShot(this);
+            chain->SettleInsertingShot(this);
             return;
         }
         if (previous != nullptr && Vector3::Distance(position, previous->position) < D) {
             // The shot reaches the ball behind its slot: from now on it turns around that one.
             hasTouchedPreviousBall = true;
             insertBallClockWise = !insertBallClockWise;
-            const Vector3 ahead = gm->PathPoint(pathId, previous->distanceTravelled + D);
+            const Vector3 ahead = chain->PathPoint(pathId, previous->distanceTravelled + D);
             angle = Vector3::SignedAngle(position - previous->position, ahead - previous->position,
                                          Vector3::up());
             if (previous->type == BallType::Paint || previous->type == BallType::Tnt) {
-                gm->ProcessBooster(previous, this);
+                chain->ProcessBooster(previous, this);
                 // A TNT blast may have taken the shot or its neighbours with it.
                 if (inPool || !onPath || !isShot) return;
             }
         } else {
             angle += insertBallClockWise ? -turn : turn;
             const Vector3 back =
-                (gm->PathPoint(pathId, T->distanceTravelled - D) - T->position).normalized();
+                (chain->PathPoint(pathId, T->distanceTravelled - D) - T->position).normalized();
             position = T->position + (Quaternion::AngleAxis(-angle, Vector3::up()) * back) * D;
             if (insertBallClockWise == (angle < 0.0f)) {
                 isShot = false;
@@ -60,8 +60,8 @@ void Ball::InsertShotBall(Ball* previous) {
                     distanceTravelled =
                         std::max(distanceTravelled, previous->distanceTravelled + D);
                 }
-                gm->ForgetInsertingShot(this);
-                gm->AddColorCount(this);
+                chain->ForgetInsertingShot(this);
+                chain->AddColorCount(this);
                 if (previous == nullptr) {
                     ActiveBallMove();
                 } else {
@@ -86,7 +86,7 @@ void Ball::InsertShotBall(Ball* previous) {
                         }
                     }
                 }
-                gm->CheckMatchFrom(this, true);
+                chain->CheckMatchFrom(this, true);
                 return;
             }
             insertWorldPos = Vector3(position.x, T->trans->position().y, position.z);
@@ -98,26 +98,27 @@ void Ball::InsertShotBall(Ball* previous) {
 
     // Turning around the ball behind the slot.
     if (previous == nullptr) {
-        gm->SettleInsertingShot(this);
+        chain->SettleInsertingShot(this);
         return;
     }
     angle += insertBallClockWise ? -turn : turn;
     const Vector3 ahead =
-        (gm->PathPoint(pathId, previous->distanceTravelled + D) - previous->position).normalized();
+        (chain->PathPoint(pathId, previous->distanceTravelled + D) - previous->position)
+            .normalized();
     position = previous->position + (Quaternion::AngleAxis(-angle, Vector3::up()) * ahead) * D;
     if (insertBallClockWise == (angle < 0.0f)) {
         isShot = false;
         distanceTravelled = previous->distanceTravelled + D;
-        gm->ForgetInsertingShot(this);
+        chain->ForgetInsertingShot(this);
         Move();
-        gm->AddColorCount(this);
+        chain->AddColorCount(this);
         if (previous->isRecoiling) {
             isRecoiling = true;
             tRecoil = previous->tRecoil;
         }
         if (previous->isRollingBack) isRollingBack = true;
-        gm->CheckInsertShot(this);
-        gm->CheckMatchFrom(this, true);
+        chain->CheckInsertShot(this);
+        chain->CheckMatchFrom(this, true);
         return;
     }
     const float height =

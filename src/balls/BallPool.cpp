@@ -6,7 +6,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BonusManager.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,8 +25,8 @@ BallPool::~BallPool() = default;
 void BallPool::InitializePool() {
     ballDiameter = ballTemplateScale;
     int sum = 0;
-    for (const engine::VertexPath& path : gm->_Paths) {
-        poolSize += gm->_ballTargets;
+    for (const engine::VertexPath& path : chain->_Paths) {
+        poolSize += chain->_ballTargets;
         sum += static_cast<int>(std::ceil(path.Length() / ballDiameter));
     }
     poolSize = std::min(sum, poolSize) + 5;
@@ -53,7 +53,7 @@ Ball* BallPool::InstantiateBall(int id) {
     b->type = BallType::Normal;
     b->inPool = true;
     b->isDestroyed = false;
-    b->gm = gm;
+    b->chain = chain;
 
     GameObject* visual = GameObject::Create("Ball_" + std::to_string(id), poolContainer);
     visual->transform()->SetLocalScale(Vector3::one() * ballTemplateScale);
@@ -105,6 +105,15 @@ void BallPool::ActivateBall(Ball* ball) {
 }
 
 void BallPool::PutBallBackToPool(Ball* ball) {
+    if (chain != nullptr && !ball->inPool) {
+        chain->events.Push({.type = BoardEventType::BallRemoved,
+                            .kind = ball->type,
+                            .destroyed = ball->isDestroyed,
+                            .pathId = static_cast<int8_t>(ball->pathId),
+                            .ballId = ball->id,
+                            .color = ball->color,
+                            .position = ball->trans->position()});
+    }
     if (ball->fxPS != nullptr) {
         engine::Destroy(ball->fxPS);
         ball->fxPS = nullptr;
@@ -134,8 +143,8 @@ void BallPool::PutBallBackToPool(Ball* ball) {
     ball->SetVisibility(false);
     ball->trans->SetParent(poolContainer);
     ball->shadowTrans->SetParent(poolContainer);
-    if (gm != nullptr && gm->_BonusManager != nullptr) {
-        gm->_BonusManager->RemoveBonusFromBall(ball);
+    if (chain != nullptr && chain->_BonusManager != nullptr) {
+        chain->_BonusManager->RemoveBonusFromBall(ball);
     } else {
         ball->type = BallType::Normal;
     }

@@ -18,11 +18,11 @@ class Transform;
 
 namespace pellix {
 
-class GameManager;
+class ChainContext;
 
 class BallPool : public engine::Component {
 public:
-    GameManager* gm = nullptr;
+    ChainContext* chain = nullptr;  // the board its balls roll on
     engine::Transform* poolContainer = nullptr;
     // The ball template's x scale: the ball size D used everywhere on the board.
     float ballTemplateScale = 0.5f;

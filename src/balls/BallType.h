@@ -23,4 +23,7 @@ enum class BallType : int {
     Butterfly = 17,
 };
 
+// Number of kinds (the last value plus one); tables indexed by kind use it.
+inline constexpr int kBallTypeCount = static_cast<int>(BallType::Butterfly) + 1;
+
 }  // namespace pellix

@@ -2,7 +2,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -13,34 +13,8 @@ namespace pellix {
 
 using engine::Random;
 
-void BonusManager::Initialize(const std::vector<float>& timeRange, const std::vector<int>& weights,
-                              int chainPercent, int questionPercent, int maxBonus) {
-    static constexpr BallType kOrder[7] = {BallType::Reverse, BallType::Bomb,    BallType::Slow,
-                                           BallType::Freeze,  BallType::Rainbow, BallType::Fireball,
-                                           BallType::Arrow};
-    ballTypes.clear();
-    ballTypeWeights.clear();
-    for (size_t i = 0; i < weights.size() && i < 7; ++i) {
-        ballTypes.push_back(kOrder[i]);
-        ballTypeWeights.push_back(weights[i]);
-    }
-    chainBallPercent = chainPercent;
-    questionBallPercent = questionPercent;
-    maxSimultaneousBonus = maxBonus;
-    if (gm != nullptr) gm->bonusUsed = {0, 0, 0};
-    totalWeight = 0;
-    // A negative weight would make the weighted pick skip kinds unpredictably.
-    for (int w : ballTypeWeights)
-        totalWeight += w > 0 ? w : 0;
-    hasBonus = totalWeight > 0;
-    if (hasBonus) {
-        timeBonusSpawn = timeRange;
-        nextBonus = GetNextBonusTime();
-    }
-    usingBonus = false;
-    SetBonusTxts();
-    activeBonuses.reserve(16);
-}
+// Initialize, BonusManagerUpdate, the in-level bonuses and the shot effects act on the board:
+// board/BonusManagerTimed.cpp.
 
 float BonusManager::GetNextBonusTime() {
     if (timeBonusSpawn.size() < 2) return 0.0f;
@@ -49,9 +23,9 @@ float BonusManager::GetNextBonusTime() {
 
 BallType BonusManager::GetBonusType() {
     int r = Random::Range(0, totalWeight);
-    for (size_t i = 0; i < ballTypeWeights.size(); ++i) {
-        const int w = ballTypeWeights[i] > 0 ? ballTypeWeights[i] : 0;
-        if (r < w) return ballTypes[i];
+    for (const BonusWeight& kind : bonusWeights) {
+        const int w = kind.weight > 0 ? kind.weight : 0;
+        if (r < w) return kind.kind;
         r -= w;
     }
     return BallType::Reverse;
@@ -65,8 +39,6 @@ void BonusManager::SetBallType(Ball* ball) {
         AttachBonusToBall(ball, BallType::Question);
     }
 }
-
-// BonusManagerUpdate, the in-level bonuses and the shot effects: BonusManagerTimed.cpp.
 
 BonusElement* BonusManager::GetFromPool() {
     for (auto& e : bonusPool) {
@@ -94,7 +66,7 @@ void BonusManager::AttachBonusToBall(Ball* ball, BallType kind) {
     e->t = 0.0f;
     ball->bonus = e;
     auto* mr = ball->meshRenderer;
-    const auto& materials = gm->_BallPool->ballMaterials;
+    const auto& materials = chain->_BallPool->ballMaterials;
     const bool hasColour = ball->color >= 0 && ball->color < static_cast<int>(materials.size());
     if (kind == BallType::Question) {
         if (questionMat && mr != nullptr) mr->SetMaterial(questionMat);
@@ -120,17 +92,17 @@ void BonusManager::RemoveBonusFromBall(Ball* ball) {
     BonusElement* e = ball->bonus;
     if (e != nullptr) {
         auto* mr = ball->meshRenderer;
-        const auto& materials = gm->_BallPool->ballMaterials;
+        const auto& materials = chain->_BallPool->ballMaterials;
         const bool hasColour = ball->color >= 0 && ball->color < static_cast<int>(materials.size());
         if (ball->type == BallType::Chain) {
             if (mr != nullptr && hasColour) {
                 mr->materials.resize(1);
                 mr->materials[0] = materials[ball->color];
             }
-            gm->_GameData.chainedBroken += 1;
+            chain->CountMarkerCleared(ball->type);
         } else if (ball->type == BallType::Question) {
             if (mr != nullptr && hasColour) mr->SetMaterial(materials[ball->color]);
-            gm->_GameData.questionRevealed += 1;
+            chain->CountMarkerCleared(ball->type);
         } else {
             for (size_t i = 0; i < activeBonuses.size(); ++i) {
                 if (activeBonuses[i] == e) {

@@ -20,6 +20,7 @@ class SpriteRenderer;
 namespace pellix {
 
 class Ball;
+class ChainContext;
 class GameManager;
 
 // A marker: free in the pool, or linked to exactly one ball.
@@ -33,9 +34,19 @@ struct BonusElement {
     engine::Color color = engine::Color::white();
 };
 
+// A timed bonus kind and its relative chance.
+struct BonusWeight {
+    BallType kind = BallType::Normal;
+    int weight = 0;
+    bool operator==(const BonusWeight&) const = default;
+};
+
 class BonusManager : public engine::Behaviour {
 public:
+    // The board the bonuses act on (timed bonuses, the bought ones) and the chain side of it the
+    // markers need; both are the level controller, wired by the board scene.
     GameManager* gm = nullptr;
+    ChainContext* chain = nullptr;
     engine::Transform* bonusContainer = nullptr;
     bool hasBonus = false;
     float tBonus = 0.0f;
@@ -45,9 +56,8 @@ public:
     float timeBeforeBlinking = 4.0f;
     int maxSimultaneousBonus = 2;
     int totalWeight = 0;
-    // Kinds and weights in the order the level gives them.
-    std::vector<BallType> ballTypes;
-    std::vector<int> ballTypeWeights;
+    // The timed bonus kinds with their spawn weights, in the order the weighted pick walks them.
+    std::vector<BonusWeight> bonusWeights;
     int chainBallPercent = 0;
     int questionBallPercent = 0;
     engine::MaterialPtr questionMat;
@@ -58,9 +68,8 @@ public:
     int activeBonusCount = 0;
     bool usingBonus = false;
 
-    // Weights come in the order Reverse, Bomb, Slow, Freeze, Rainbow, Fireball, Arrow; an empty
-    // list means the level has no timed bonus balls.
-    void Initialize(const std::vector<float>& timeRange, const std::vector<int>& weights,
+    // An empty list means the level has no timed bonus balls.
+    void Initialize(const std::vector<float>& timeRange, const std::vector<BonusWeight>& weights,
                     int chainPercent, int questionPercent, int maxBonus);
     void SetBallType(Ball* ball);
     void BonusManagerUpdate();
@@ -81,8 +90,6 @@ public:
     int cantUseBonusCount = 0;     // refused bonus presses (the board shakes the button)
     // The purchase popup stands in as a request: the bonus id (1..3) it was asked for, 0 none.
     int purchaseRequested = 0;
-    // Analytics currency events (currency, amount, item type, item id); wired by the app.
-    static inline std::function<void(const char*, int, const char*, const char*)> currencyEvent;
 
     void UseTripleFireBonus();
     void UseCleanColorBonus();

@@ -5,7 +5,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/GameManager.h"
+#include "balls/ChainContext.h"
 
 namespace pellix {
 
@@ -13,7 +13,7 @@ using engine::Vector3;
 
 void AutomaticAim::AutoAim(Ball* shot) {
     if (shot->type != BallType::Normal) return;
-    if (gm == nullptr) gm = shot->gm;
+    if (gm == nullptr) gm = shot->chain;
     if (diameter <= 0.0f && gm->_BallPool != nullptr) diameter = gm->_BallPool->ballDiameter;
     posShotBall = Vector3(shot->position.x, 0.0f, shot->position.z);
     inFields.clear();

@@ -8,11 +8,11 @@
 namespace pellix {
 
 class Ball;
-class GameManager;
+class ChainContext;
 
 class AutomaticAim {
 public:
-    GameManager* gm = nullptr;
+    ChainContext* gm = nullptr;   // the chains it aims at
     engine::Vector3 posShotBall;  // launch point, y = 0
     engine::Vector3 dirBall;
     float angleBall = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/BoardServices.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Texture.h"
 
@@ -13,12 +14,11 @@ engine::SpritePtr Background::LoadFromResources(int id) {
     return engine::Sprite::Create(texture);
 }
 
-engine::SpritePtr Background::GetBackground(int& id) {
+engine::SpritePtr Background::GetBackground(int& id, BoardPresenter& from) {
     if (id == loadedId && loadedSprite) return loadedSprite;
-    const auto& load = loader ? loader : LoadFromResources;
-    engine::SpritePtr sprite = id >= 0 ? load(id) : nullptr;
+    engine::SpritePtr sprite = id >= 0 ? from.LoadBackground(id) : nullptr;
     if (!sprite) {
-        sprite = load(0);
+        sprite = from.LoadBackground(0);
         id = 0;
     }
     loadedId = id;
@@ -29,7 +29,6 @@ engine::SpritePtr Background::GetBackground(int& id) {
 void Background::ResetForTests() {
     loadedId = 0;
     loadedSprite = nullptr;
-    loader = nullptr;
 }
 
 }  // namespace pellix

@@ -1,10 +1,10 @@
 #pragma once
 // The board's background picture, with a one-entry cache shared by every scene.
-#include <functional>
-
 #include "engine/render/Sprite.h"
 
 namespace pellix {
+
+class BoardPresenter;
 
 class Background {
 public:
@@ -13,10 +13,10 @@ public:
 
     // The picture for theme `id`. When there is no picture for it, picture 0 is used and `id` is
     // set to 0 (the theme falls back with it).
-    static engine::SpritePtr GetBackground(int& id);
+    // The picture is loaded through the board's presentation.
+    static engine::SpritePtr GetBackground(int& id, BoardPresenter& from);
 
-    // Loads "Backgrounds/<id>"; empty when the picture does not exist. Replaceable by tests.
-    static inline std::function<engine::SpritePtr(int id)> loader;
+    // Loads "Backgrounds/<id>"; empty when the picture does not exist.
     static engine::SpritePtr LoadFromResources(int id);
     static void ResetForTests();
 };

@@ -87,11 +87,12 @@ RectTransform* MakeRect(const char* name, engine::Transform* parent, Vector2 anc
 
 }  // namespace
 
-void BoardScene::Register() {
-    engine::SceneManager::RegisterScene(kName, [](engine::Scene& scene) { Build(scene); });
+void BoardScene::Register(BoardSetup setup) {
+    engine::SceneManager::RegisterScene(kName,
+                                        [setup](engine::Scene& scene) { Build(scene, setup); });
 }
 
-void BoardScene::Build(engine::Scene& /*scene*/) {
+void BoardScene::Build(engine::Scene& /*scene*/, const BoardSetup& setup) {
     GameObject* board = GameObject::Create("Board");
     engine::Transform* root = board->transform();
 
@@ -161,13 +162,14 @@ void BoardScene::Build(engine::Scene& /*scene*/) {
     // Wired before the controller is added: its scene-start step runs at once.
     auto* gm = gmObject->AddComponent<GameManager>(pool, bonus, score, effectsKeeper, rating,
                                                    balls->transform(), shots->transform(),
-                                                   bottom->gameObject());
+                                                   bottom->gameObject(), setup);
     for (const Color& c : kBallColors) {
         gm->ballColors.push_back(c);
         gm->ballInnerShadowColors.push_back(Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1.0f));
     }
-    pool->gm = gm;
+    pool->chain = gm;
     bonus->gm = gm;
+    bonus->chain = gm;
     effectsKeeper->gm = gm;
 
     GameObject* builderObject = GameObject::Create("LevelBuilder", root);
@@ -199,7 +201,7 @@ void BoardScene::Build(engine::Scene& /*scene*/) {
     gm->butterflyTargetImgRect = butterflyImg;
     gm->scenePivot = root;
 
-    if (beforeBuild) beforeBuild(*builder);
+    gm->presenter->BeforeBuild(*builder);
     gm->boardBuilt = builder->Build();
 }
 

@@ -286,7 +286,7 @@ Bot::Plan Bot::BestPlan(GameManager& gm) {
         const Vector3 launch = Flat(standing) + dir * anchor;
         Vector3 flight = dir;
         if (h.ball->type == BallType::Normal) {
-            scratch_.gm = &gm;
+            scratch_.chain = &gm;
             scratch_.type = BallType::Normal;
             scratch_.color = h.ball->color;
             scratch_.position = launch;

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "balls/ChainContext.h"
 #include "board/AutomaticAim.h"
+#include "board/BoardServices.h"
+#include "board/BoardState.h"
 #include "board/GameData.h"
 #include "board/GameMode.h"
 #include "engine/core/Color.h"
@@ -36,7 +39,14 @@ class ScoreManager;
 class ParticleManager;
 class RatePerformance;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour,
+                    public ChainContext,
+                    public LevelRules,
+                    public SpawnState,
+                    public ShotState,
+                    public InputState,
+                    public BoardCounters,
+                    public LevelFlags {
 public:
     enum class Speed : int {
         Start = 0,
@@ -49,7 +59,7 @@ public:
         Recoil = 7,
         Reverse = 8,
     };
-    enum class FingerState : int { Off = 0, Down = 1, Hold = 2, Up = 3 };
+    using FingerState = pellix::FingerState;
 
     static inline GameManager* instance = nullptr;
 
@@ -57,129 +67,42 @@ public:
     // The scene's wiring, in place before the scene-start step runs.
     GameManager(BallPool* pool, BonusManager* bonus, ScoreManager* score, ParticleManager* effects,
                 RatePerformance* rating, engine::Transform* balls, engine::Transform* shots,
-                engine::GameObject* bottomBar)
-        : ballsContainer(balls),
-          ballsBeingShotContainer(shots),
-          _BallPool(pool),
-          _BonusManager(bonus),
-          scoreManager(score),
+                engine::GameObject* bottomBar, const BoardSetup& setup = {})
+        : scoreManager(score),
           particleManager(effects),
           ratePerformance(rating),
-          bottomUIbar(bottomBar) {}
+          bottomUIbar(bottomBar) {
+        ballsContainer = balls;
+        ballsBeingShotContainer = shots;
+        _BallPool = pool;
+        _BonusManager = bonus;
+        if (setup.services != nullptr) services = setup.services;
+        if (setup.presenter != nullptr) presenter = setup.presenter;
+    }
 
-    // --- Tracks (set by the board builder) ---
-    std::vector<engine::VertexPath> _Paths;
-    int _PathCount = 0;
-    // Per track, path distances of its crossings: where it passes under (tunnels) and over
-    // (bridges) another stretch.
-    std::vector<std::vector<float>> _Tunnels;
-    std::vector<std::vector<float>> _Bridges;
-    std::vector<int> crossesCounts;
+    // The game around the board and the board's presentation (defaults when none is given).
+    BoardServices* services = &BoardServices::Default();
+    BoardPresenter* presenter = &BoardPresenter::Default();
+    // The services of the board in play, or the defaults when there is none.
+    static BoardServices& Services();
 
-    // --- Chains ---
-    // Per track; index 0 is the ball that entered last (nearest the entrance), the last index
-    // the leading ball nearest the exit.
-    std::vector<std::vector<Ball*>> ballsOnPath;
-    std::vector<int> ballsOnPathCount;  // always the length of the matching list
-    std::vector<engine::Transform*> ballsOnPathContainer;
-    engine::Transform* ballsContainer = nullptr;
-    // Every track container has the identity world transform (checked at level start).
-    bool tracksAtOrigin = false;
-    std::vector<bool> pathReversing;
-    bool pathsSlowed = false;
-    bool pathsFrozen = false;
-
-    // --- Shots ---
-    std::vector<Ball*> ballsBeingShot;
-    int ballsBeingShotCount = 0;
-    engine::Transform* ballsBeingShotContainer = nullptr;
-    float destroyBallAfter = 3.0f;
-    float checkStep = 0.0f;
-
-    // --- Level rules (set by the board builder) ---
-    int _ballTargets = 0;  // balls to spawn
-    int _ballsLeft = 0;    // balls still to be cleared
-    int colorCount = 2;
-    int minConsecutive = 1;
-    int maxConsecutive = 1;
-    float fastSpeedPercent = 0.05f;
-    float normalSpeedPercent = 0.05f;
-    GameMode gameMode = GameMode::Classic;
-    std::vector<int32_t> butterflyIndexes;
-    int butterflyTarget = 0;
-    int butterflyReached = 0;
-    float secondsLeft = 0.0f;
-
-    // --- Spawning state ---
-    std::vector<int> consecutiveCount;  // per track: length of the current colour run
-    std::vector<int> lastColor;         // per track: colour of the last coloured ball
-    // First levels: the colour of the current run; otherwise the number of runs started.
-    int spawnedColorId = 0;
-    std::vector<int> colorsOnPaths;   // colours present, in order of first appearance
-    std::vector<int> countPerColors;  // per colour index: counted balls on the tracks
-    int lastShooterColor = -1;
+    // The state lives in the plain structs GameManager is made of: ChainContext (the tracks,
+    // the chains and their speeds, the pool, the frame's events: what the balls see),
+    // LevelRules, SpawnState, ShotState, InputState, BoardCounters and LevelFlags (BoardState.h).
 
     // --- Speeds ---
     std::array<float, 9> speedValues = DefaultSpeedValues();
-    std::vector<float> speed;  // per track: current chain speed
-    bool initBoostCompleted = false;
-    float rollBackSpeed = 3.0f;
-    float recoilSpeed = -2.5f;
-    float reverseSpeed = 0.6f;
 
-    // --- Input and shooter ---
-    FingerState fingerState = FingerState::Off;
-    engine::Vector2 fingerPosition;       // screen pixels
-    engine::Vector3 fingerWorldPosition;  // board point, y = 0
-    int firstTouchOnShooter = -1;         // platform touched when the finger went down
-    bool uiBtnPressed = false;            // a board button owns the current touch
+    // --- Shooter (wired by the board builder) ---
     engine::Camera* mainCamera = nullptr;
     std::vector<ShooterPlatform*> shooterPlatforms;
-    int shooterCount = 1;
+    int shooterCount = 1;  // platforms, 1 or 2
     Shooter* _Shooter = nullptr;
-    engine::Vector3 vectorSlider;
-    float maxSliderDistance = 0.0f;
-    engine::Quaternion defaultSlideRot;
-
-    // --- Matching and statistics ---
-    std::vector<int> ballsToDestroy;
-    int totalShot = 0;
-    int totalMatch = 0;
-    int totalNoMatch = 0;
-    int boostersUnlocked = 0;
-    std::vector<int> bonusUsed = {0, 0, 0};
-    GameData _GameData;
-
-    // --- Level flags ---
-    bool gameIntro = true;
-    bool gamePaused = false;
-    bool gameLost = false;
-    bool gameWon = false;
-    bool isShooterTuto = false;
-    bool isButterflyTuto = false;
-    bool firstLevels = false;  // the player's level is below 3
-    bool hasUnLost = false;
-    bool hasGatheredFinalPoints = false;
-    int lastChanceCount = 0;
-
-    // --- Drawing offsets ---
-    engine::Vector3 shotPaddingPos{0.0f, 2.0f, 0.0f};
-    engine::Vector3 initPaddingPos{0.0f, 0.0f, 0.0f};
-    engine::Vector3 bridgePaddingPos{0.0f, 2.0f, 0.0f};
-    const engine::Vector3& _shotPaddingPos() const { return shotPaddingPos; }
-    const engine::Vector3& _initPaddingPos() const { return initPaddingPos; }
-    const engine::Vector3& _bridgePaddingPos() const { return bridgePaddingPos; }
 
     // --- Collaborators (wired by the board scene) ---
-    BallPool* _BallPool = nullptr;
-    BonusManager* _BonusManager = nullptr;
     ScoreManager* scoreManager = nullptr;
     ParticleManager* particleManager = nullptr;
     RatePerformance* ratePerformance = nullptr;
-    // Display colour of each ball colour index (also the number of configured colours).
-    std::vector<engine::Color> ballColors;
-    std::vector<engine::Color> ballInnerShadowColors;
-
     // --- Screen ---
     engine::Vector2 screenPx;
     engine::Vector2 screenSizeUI;
@@ -191,16 +114,10 @@ public:
     engine::GameObject* bottomUIbar = nullptr;  // hidden in the first levels
     std::string butterflyTargetText;            // the top bar's butterfly target
     std::string timeText;                       // the top bar's clock (Timer mode)
-    // The builder made a board; without one the controller does nothing.
-    bool boardBuilt = false;
 
-    // The life rule applied when the app is left mid-level: the player record's, unless a test
-    // installs its own.
-    static inline std::function<void()> losePotentialLife;
+    // The life rule applied when the app is left mid-level (the board's services).
     static void ApplyLosePotentialLife();
-    // Remote configuration lookup; empty text when the key is absent. Tests install their own;
-    // without one the services layer answers.
-    static inline std::function<std::string(const std::string&)> remoteConfig;
+    // Remote configuration lookup; empty text when the key is absent (the board's services).
     static std::string RemoteConfig(const std::string& key);
 
     static constexpr std::array<float, 9> DefaultSpeedValues() {
@@ -231,12 +148,11 @@ public:
     void DisplayTime();
     // Stand-in for the pause popup closing (it clears the pause).
     void ResumeGame();
-    bool pausePopupOpen = false;
 
     // --- Spawning and colours ---
     void InstantiateNewBalls();
     bool ShouldInstiateNewBalls(int p, float& entry, bool& checkRollback);
-    void AddColorCount(Ball* ball);
+    void AddColorCount(Ball* ball) final;
     void RemoveColorCount(Ball* ball);
     int GetShooterColor();
     int ChooseColor(int p);
@@ -246,9 +162,9 @@ public:
     void AdjustSpeed(float distanceTravelled, int pathId);
     void CheckFurthestBall(Ball* lead);
     void ShouldBallRollBack(int p, int index);
-    void ShouldBallRollBack(Ball* ball);
-    void StartRecoil(Ball* ball);
-    void SpreadRecoilDown(Ball* ball, float timeLeft);
+    void ShouldBallRollBack(Ball* ball) final;
+    void StartRecoil(Ball* ball) final;
+    void SpreadRecoilDown(Ball* ball, float timeLeft) final;
     void CheckBallAboveDestroy(int p, int index);
     int IndexOnPath(const Ball* ball) const;
 
@@ -264,8 +180,8 @@ public:
     // --- Calls into the shot, matching and outcome work (filled in with those features) ---
     void MoveShots();
     void Shoot(Ball* ball, engine::Vector3 direction);
-    void CheckMatchFrom(Ball* ball, bool fromShot);
-    void ProcessBooster(Ball* booster, Ball* touching);
+    void CheckMatchFrom(Ball* ball, bool fromShot) final;
+    void ProcessBooster(Ball* booster, Ball* touching) final;
     void AnimateButterfly(int p);
     void Lose();
     // Butterfly mode: true while a butterfly is still on a track or still to enter.
@@ -274,20 +190,8 @@ public:
     // bring an escaped butterfly back, so the lose popup opens without the offer.
     void LoseOutOfButterflies();
 
-    // Frames since the level was lost (the board stays frozen meanwhile).
-    int loseCalls = 0;
-    int backKeyPresses = 0;
-
     // --- Shots, insertion, matching, special balls and the win test ---
     AutomaticAim _AM;
-    int butterflyDone = 0;  // butterflies released so far (butterfly mode)
-    // Shots that sit in a chain but are still turning into their slot.
-    std::vector<Ball*> insertingShots;
-    // Shots settled at once because the ball they turned around left the chain; their junction
-    // is tested at the start of the next shot pass, when no chain walk is under way.
-    std::vector<Ball*> pendingJunctions;
-    float winLastBallDistance = 0.0f;
-    int winPathId = -1;
 
     void MoveShotBalls() { MoveShots(); }
     void ProcessShotBall(Ball* shot);
@@ -297,7 +201,7 @@ public:
     bool IsTouchingBall(engine::Vector3 point, const Ball* ball) const;
     void DestroyShotBall(Ball* shot);
     void DiscardShotsInFlight();
-    void CheckInsertShot(Ball* justInserted);
+    void CheckInsertShot(Ball* justInserted) final;
     bool IsMatchHere(int from, int p, Ball* initBall, bool justInserted);
     static bool EndSearchDownAtBall(const Ball* ball);
     bool DestroyBall(Ball* ball);
@@ -313,11 +217,12 @@ public:
     void WinButterfly();
     void ReleaseButterfly(int p);
     // An inserting shot whose pivot ball is gone takes its slot at once.
-    void SettleInsertingShot(Ball* shot);
+    void SettleInsertingShot(Ball* shot) final;
     void SettleShotsAround(const Ball* leaving);
-    void ForgetInsertingShot(const Ball* shot);
+    void ForgetInsertingShot(const Ball* shot) final;
     // Board point (y = 0) of track p at distance d, held to the track's two ends.
-    engine::Vector3 PathPoint(int p, float d) const;
+    engine::Vector3 PathPoint(int p, float d) const final;
+    void CountMarkerCleared(BallType kind) final;
     // Localisation terms of the names shown when a bonus ball goes off.
     std::string reverseLoc = "Reverse", slowLoc = "Slow", freezeLoc = "Freeze";
     std::string multicolorLoc = "Multicolor", fireballLoc = "Fireball", sniperLoc = "Sniper";
@@ -343,21 +248,11 @@ public:
     engine::Curve bloopPopupAC = engine::Curve::PopIn();
     // The points of every final-point label shown so far, in order.
     std::vector<int> finalPointsShown;
-    // Draws one final-point label at a board point (the board's presentation sets it; headless
-    // boards only keep finalPointsShown).
-    static inline std::function<void(engine::Vector3 world, int points, float fontSize,
-                                     engine::Color top, engine::Color bottom)>
-        showFinalPoint;
-    // The victory sequence reached the win popup.
-    bool victoryDanceDone = false;
     // The board prompts' hand (level 1, butterfly tutorial, two platforms) while one is shown.
     engine::GameObject* tutorialHand = nullptr;
-    bool clockRunning = false;
     engine::GameObject* pauseButton = nullptr;  // hidden while the level is lost or won
-    int clockTicks = 0;                         // seconds counted down so far
 
-    // Where the board's design events go; empty: the services facade. Tests install their own.
-    static inline std::function<void(const std::string& name, float value)> designEventSink;
+    // The board's design events (the board's services).
     static void DesignEvent(const std::string& name, float value);
     void Track();
     void TrackWin();

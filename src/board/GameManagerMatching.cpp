@@ -5,6 +5,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
+#include "board/BallKinds.h"
 #include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
@@ -55,6 +56,11 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
         const Ball* middle = chain[ballsToDestroy[r - 1]];
         const Vector3 at = middle->trans != nullptr ? middle->trans->position() : middle->position;
         if (scoreManager != nullptr) scoreManager->AddPoints(a, justInserted, at);
+        events.Push({.type = BoardEventType::Match,
+                     .pathId = static_cast<int8_t>(p),
+                     .color = B->color,
+                     .value = a,
+                     .position = at});
 
         // Front-most first, so the chain indices of the entries still to come stay valid.
         for (int k = 0; k < a; ++k) {
@@ -181,6 +187,11 @@ void GameManager::ClearQuestionBall(int p, int index) {
     }
 }
 
+void GameManager::CountMarkerCleared(BallType kind) {
+    if (int32_t GameData::*counter = KindOf(kind).counter; counter != nullptr)
+        _GameData.*counter += 1;
+}
+
 bool GameManager::DestroyBall(Ball* Z) {
     if (Z->isDestroyed) return true;
     switch (Z->type) {
@@ -214,48 +225,19 @@ bool GameManager::DestroyBall(Ball* Z) {
         // A bonus bought from stock stays loaded: a bonus ball does not replace it.
         const bool shooterFree =
             _Shooter != nullptr && (_BonusManager == nullptr || !_BonusManager->usingBonus);
-        switch (Z->type) {
-            case BallType::Fireball:
-                showBonus(fireballLoc);
-                if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Fireball);
-                _GameData.fireballTriggered += 1;
-                break;
-            case BallType::Arrow:
-                showBonus(sniperLoc);
-                if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Arrow);
-                _GameData.arrowTriggered += 1;
-                break;
-            case BallType::Bomb:
-                WaitOneFrameAndBlastBomb(Z->position);
-                _GameData.bombTriggered += 1;
-                break;
-            case BallType::Rainbow:
-                if (Z->bonus != nullptr) {
-                    showBonus(multicolorLoc);
-                    if (shooterFree) _Shooter->SetShooterAsBonus(BallType::Rainbow);
-                    _GameData.rainbowTriggered += 1;
-                }
-                break;
-            case BallType::Reverse:
-                showBonus(reverseLoc);
-                ReversePath(p);
-                PlayBoardSound(Sounds::Booster_Reverse, 0.6f);
-                _GameData.reverseTriggered += 1;
-                break;
-            case BallType::Freeze:
-                showBonus(freezeLoc);
-                PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
-                FreezePaths();
-                _GameData.freezeTriggered += 1;
-                break;
-            case BallType::Slow:
-                showBonus(slowLoc);
-                SlowPaths();
-                PlayBoardSound(Sounds::Booster_Freeze, 0.6f);
-                _GameData.slowTriggered += 1;
-                break;
-            default:
-                break;
+        const BallKind& kind = KindOf(Z->type);
+        if (kind.effect != nullptr && kind.effect(*this, *Z, shooterFree)) {
+            if (kind.term != nullptr) {
+                showBonus(this->*kind.term);
+            } else if (const std::string* text = KindTermText(Z->type); text != nullptr) {
+                showBonus(*text);
+            }
+            if (kind.hasSound) PlayBoardSound(kind.sound, 0.6f);
+            if (kind.counter != nullptr) _GameData.*kind.counter += 1;
+            events.Push({.type = BoardEventType::BonusTriggered,
+                         .kind = Z->type,
+                         .pathId = static_cast<int8_t>(p),
+                         .position = Z->position});
         }
     } else if (Z->color >= 0 && Z->color < static_cast<int>(_GameData.colorDestroyed.size())) {
         _GameData.colorDestroyed[Z->color] += 1;
@@ -296,6 +278,10 @@ void GameManager::ReleaseButterfly(int p) {
         if (b->isButterflying) continue;
         b->isButterflying = true;
         butterflyDone += 1;
+        events.Push({.type = BoardEventType::ButterflyReleased,
+                     .kind = b->type,
+                     .pathId = static_cast<int8_t>(p),
+                     .position = b->position});
         if (AudioManager::instance != nullptr) AudioManager::instance->PlayBallRoll();
         const float normal = SpeedValue(Speed::Normal);
         if (butterflyDone == butterflyTarget) {

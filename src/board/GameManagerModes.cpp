@@ -10,6 +10,8 @@
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
+#include "board/tutorial/Tutorial.h"
+#include "board/tutorial/TutorialHand.h"
 #include "data/SaveManager.h"
 #include "difficulty/RatePerformance.h"
 #include "engine/core/Random.h"
@@ -24,8 +26,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
-#include "tutorial/Tutorial.h"
-#include "tutorial/TutorialHand.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 

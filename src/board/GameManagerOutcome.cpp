@@ -67,11 +67,7 @@ std::string Padded(int n, size_t width) {
 // Analytics
 
 void GameManager::DesignEvent(const std::string& name, float value) {
-    if (designEventSink) {
-        designEventSink(name, value);
-    } else {
-        NimbrelManager::GameAnalyticsDesign(name, value);
-    }
+    Services().DesignEvent(name, value);
 }
 
 void GameManager::Track() {
@@ -310,8 +306,8 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
                     }
                     finalPointsShown.push_back(points);
                     const Vector3 at = PathPoint(pathId, last);
-                    if (showFinalPoint) {
-                        showFinalPoint(at, points, font, top, bottom);
+                    if (presenter->ShowFinalPoint(at, points, font, top, bottom)) {
+                        // drawn by the board's presentation
                     } else if (mainCamera != nullptr) {
                         FinalPointUI::Show(ui::GameCanvas()->transform(), UIPointOf(at), points,
                                            font, top, bottom);

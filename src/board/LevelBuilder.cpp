@@ -8,6 +8,7 @@
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
 #include "board/Background.h"
+#include "board/BallKinds.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
@@ -445,7 +446,7 @@ void LevelBuilder::SetCamera() {
 // Step 12
 void LevelBuilder::SetBackground() {
     theme = loadedLevelData->bacgrkoundId;
-    engine::SpritePtr picture = Background::GetBackground(theme);
+    engine::SpritePtr picture = Background::GetBackground(theme, *gm->presenter);
     if (!pathMaterials.empty()) {
         // A theme with a picture but no road material of its own keeps the nearest one rather
         // than reading past the material table.
@@ -512,11 +513,10 @@ void LevelBuilder::SetRules() {
 // Step 14
 void LevelBuilder::SetBonusData() {
     const LevelData& level = *loadedLevelData;
-    std::vector<int> weights;
+    std::vector<BonusWeight> weights;
     if (level.bonusFrequencyRange.size() == 2) {
-        weights = {level.reverseBonusChance, level.bombBonusChance,    level.slowBonusChance,
-                   level.freezeBonusChance,  level.rainbowBonusChance, level.fireBallBonusChance,
-                   level.arrowBonusChance};
+        for (BallType kind : TimedBonusDrawOrder())
+            weights.push_back({kind, level.*KindOf(kind).weight});
     }
     if (bonusManager != nullptr) {
         bonusManager->Initialize(level.bonusFrequencyRange, weights, level.chainBallPercent,

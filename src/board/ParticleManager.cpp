@@ -95,7 +95,7 @@ void ParticleManager::LaunchGameIntro(std::function<void()> callback) {
 }
 
 engine::Routine ParticleManager::GameIntro(std::function<void()> callback) {
-    while (consentShowing && consentShowing())
+    while (gm->presenter->ConsentShowing())
         co_await engine::NextFrame();
     const int tracks = static_cast<int>(gm->_Paths.size());
     introRunning = true;

@@ -48,9 +48,6 @@ public:
     std::vector<engine::GameObject*> introTrails;
     std::vector<float> introStoppedAt;
     bool introRunning = false;
-    // Whether the consent popup of the services layer is on screen; the intro waits while it
-    // is. Wired by the board's presentation (headless boards have no popup).
-    static inline std::function<bool()> consentShowing;
 
     void Start() override;
     // Makes the starting entries of both pools (Start does it; safe to call again).

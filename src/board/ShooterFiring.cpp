@@ -27,6 +27,11 @@ void Shooter::Shoot(Vector3 fingerWorldPosition) {
     Vector3 dir = fingerWorldPosition - trans->position();
     dir = dir.magnitude() < 0.00001f ? Vector3::zero() : dir.normalized();
     Ball* shot = primaryBall;
+    gm->events.Push({.type = BoardEventType::ShotFired,
+                     .kind = shot->type,
+                     .ballId = shot->id,
+                     .color = shot->color,
+                     .position = trans->position()});
     // The held balls are the shooter's; once fired the ball belongs to the flight list.
     primaryBall = nullptr;
     gm->Shoot(shot, dir);

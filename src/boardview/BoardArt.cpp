@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "board/BallKinds.h"
 #include "board/Butterfly.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/Mesh.h"
@@ -172,20 +173,12 @@ void BoardArt::Load() {
     buttonGreen = engine::Resources::LoadSprite("Buttons/Green");
     for (int i = 0; i < 3; ++i)
         bonusItems[i] = engine::Resources::LoadSprite("Items/Bonus" + std::to_string(i + 1));
-    auto mark = [&](BallType t, const char* name) {
-        marks[static_cast<size_t>(t)] = Picture(std::string("Marks/") + name, 56);
-    };
-    mark(BallType::Bomb, "Bomb");
-    mark(BallType::Fireball, "Fireball");
-    mark(BallType::MegaFireball, "Fireball");
-    mark(BallType::Arrow, "Arrow");
-    mark(BallType::Electric, "Arrow");
-    mark(BallType::Rainbow, "Rainbow");
-    mark(BallType::Reverse, "Reverse");
-    mark(BallType::Freeze, "Freeze");
-    mark(BallType::Slow, "Slow");
-    mark(BallType::Chain, "Chain");
-    mark(BallType::Question, "Question");
+    for (const BallKind& kind : AllBallKinds()) {
+        if (kind.marker != nullptr) {
+            marks[static_cast<size_t>(kind.type)] =
+                Picture(std::string("Marks/") + kind.marker, 56);
+        }
+    }
 
     badge = BadgeSprite();
     sliderBar = SliderBarSprite();

@@ -53,7 +53,8 @@ struct BoardArt {
     engine::SpritePtr tnt, paint, bombModel;
     engine::SpritePtr starFull, starEmpty, topBar, bottomBar, popup, buttonGreen;
     std::array<engine::SpritePtr, 3> bonusItems;
-    std::array<engine::SpritePtr, 18> marks;  // by BallType value; empty for kinds without one
+    std::array<engine::SpritePtr, kBallTypeCount>
+        marks;  // by BallType value; empty for kinds without one
 
     engine::SpritePtr MarkFor(BallType type) const;
 };

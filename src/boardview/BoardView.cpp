@@ -86,11 +86,33 @@ void AppendInt(std::string& out, int v) {
 
 }  // namespace
 
-void BoardView::RegisterScene() {
-    BoardScene::beforeBuild = [](LevelBuilder& b) { BeforeBuild(b); };
-    ParticleManager::consentShowing = [] { return Nimbrel::GDPRManager::showingGDPR; };
-    engine::SceneManager::RegisterScene(BoardScene::kName, [](engine::Scene& scene) {
-        BoardScene::Build(scene);
+namespace {
+
+// The windowed board's side of the board scene: its art before the build, the consent popup the
+// intro waits for, and the final-point labels on the view's canvas.
+class ViewPresenter final : public BoardPresenter {
+public:
+    void BeforeBuild(LevelBuilder& b) override { BoardView::BeforeBuild(b); }
+    bool ConsentShowing() override { return Nimbrel::GDPRManager::showingGDPR; }
+    bool ShowFinalPoint(Vector3 world, int points, float fontSize, Color top,
+                        Color bottom) override {
+        BoardView* view = BoardView::instance;
+        if (view == nullptr) return false;
+        if (view->labelsRect != nullptr) {
+            FinalPointUI::Show(view->labelsRect, points, fontSize, view->CanvasPointOf(world), top,
+                               bottom);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void BoardView::RegisterScene(BoardServices* services) {
+    static ViewPresenter presenter;
+    const BoardSetup setup{services, &presenter};
+    engine::SceneManager::RegisterScene(BoardScene::kName, [setup](engine::Scene& scene) {
+        BoardScene::Build(scene, setup);
         if (GameManager::instance != nullptr && GameManager::instance->boardBuilt) {
             GameObject* go = GameObject::Find("LevelBuilder");
             if (go != nullptr) {
@@ -157,20 +179,11 @@ BoardView* BoardView::Attach(LevelBuilder& b) {
     instance = view;
     view->DressBoard();
     view->BuildBars();
-    GameManager::showFinalPoint = [view](Vector3 world, int points, float fontSize, Color top,
-                                         Color bottom) {
-        if (view->labelsRect == nullptr) return;
-        FinalPointUI::Show(view->labelsRect, points, fontSize, view->CanvasPointOf(world), top,
-                           bottom);
-    };
     return view;
 }
 
 void BoardView::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        GameManager::showFinalPoint = nullptr;
-    }
+    if (instance == this) instance = nullptr;
 }
 
 Vector2 BoardView::CanvasPointOf(Vector3 world) const {
@@ -389,35 +402,51 @@ void BoardView::FollowBalls() {
     BallPool* pool = gm->_BallPool;
     if (pool == nullptr) return;
     const size_t n = pool->poolBalls.size();
-    if (seen_.size() < n) seen_.resize(std::max(n, seen_.capacity() + 32));
+    if (drawn_.size() < n) drawn_.resize(std::max(n, drawn_.capacity() + 32));
     for (; dressedBalls_ < n; ++dressedBalls_)
         DressBallLayers(*pool->poolBalls[dressedBalls_]);
     if (looks_.size() < n) looks_.resize(n);
-    ParticleManager* pm = gm->particleManager;
+    if (ParticleManager* pm = gm->particleManager; pm != nullptr) {
+        // Balls that left play this frame: marked from the events, then burst in ball order
+        // (the effect pool hands out its systems in that order). The burst starts where the
+        // player last saw the ball; one that came and went within a frame was never drawn.
+        bool any = false;
+        for (const BoardEvent& e : gm->events.Current()) {
+            if (e.type != BoardEventType::BallRemoved) continue;
+            if (e.ballId < 0 || static_cast<size_t>(e.ballId) >= n) continue;
+            Drawn& seen = drawn_[static_cast<size_t>(e.ballId)];
+            if (!seen.live) continue;
+            seen.burst = e.kind == BallType::Bomb || e.kind == BallType::Tnt ? Burst::Blast
+                         : e.destroyed                                       ? Burst::Colour
+                                                                             : Burst::None;
+            seen.burstColor = e.color;
+            any = any || seen.burst != Burst::None;
+        }
+        for (size_t i = 0; any && i < n; ++i) {
+            Drawn& seen = drawn_[i];
+            if (seen.burst == Burst::Blast) {
+                // A bomb or TNT ball went off where it was.
+                pm->PlayExplosionParticle(seen.pos);
+            } else if (seen.burst == Burst::Colour) {
+                // A ball destroyed this frame: a burst of its colour where it was.
+                if (seen.burstColor >= 0 && seen.burstColor < 6) {
+                    pm->PlayDestroyParticle(seen.pos, BoardArt::Get().tones[seen.burstColor].light);
+                } else {
+                    pm->PlayDestroyParticle(seen.pos, Color(1.0f, 0.95f, 0.8f, 1.0f));
+                }
+            }
+            seen.burst = Burst::None;
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         Ball& ball = *pool->poolBalls[i];
-        BallSeen& was = seen_[i];
-        const bool live = !ball.inPool;
-        const bool blast = was.type == BallType::Bomb || was.type == BallType::Tnt;
-        if (was.live && !live && pm != nullptr && blast) {
-            // A bomb or TNT ball went off where it was.
-            pm->PlayExplosionParticle(was.pos);
-        } else if (was.live && !live && ball.isDestroyed && pm != nullptr) {
-            // A ball destroyed this frame: a burst of its colour where it was.
-            if (was.color >= 0 && was.color < 6) {
-                pm->PlayDestroyParticle(was.pos, BoardArt::Get().tones[was.color].light);
-            } else {
-                pm->PlayDestroyParticle(was.pos, Color(1.0f, 0.95f, 0.8f, 1.0f));
-            }
-        }
-        was.live = live;
-        if (!live) {
+        drawn_[i].live = !ball.inPool;
+        if (ball.inPool) {
             if (looks_[i].base->enabled()) looks_[i].base->SetEnabled(false);
             continue;
         }
-        was.color = ball.color;
-        was.type = ball.type;
-        was.pos = ball.trans->position();
+        const Vector3 pos = ball.trans->position();
+        drawn_[i].pos = pos;
         // The shooter keeps its balls' shadow objects at twice the ball's scale; the layers
         // are scaled back so they always cover the ball exactly.
         const float shadowScale = ball.shadowTrans->localScale().x;
@@ -429,7 +458,7 @@ void BoardView::FollowBalls() {
                 sr->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
             looks_[i].base->transform()->SetLocalScale(Vector3(layerScale, 1.0f, layerScale));
         }
-        const int order = was.pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
+        const int order = pos.y > kRaisedHeight ? kRaisedBallOrder : kBallOrder;
         BallLook& look = looks_[i];
         if (ball.meshRenderer != nullptr && ball.meshRenderer->sortingOrder != order) {
             ball.meshRenderer->sortingOrder = order;
@@ -481,9 +510,8 @@ void BoardView::FollowShooter() {
     if (s == nullptr || s->bowObject == nullptr) return;
     // The kick: the bow's string snaps back and the bow springs out again over a fifth of a
     // second after every shot.
-    if (gm->_GameData.ballShot != lastShots_) {
-        lastShots_ = gm->_GameData.ballShot;
-        kickT_ = 0.0f;
+    for (const BoardEvent& e : gm->events.Current()) {
+        if (e.type == BoardEventType::ShotFired) kickT_ = 0.0f;
     }
     kickT_ += engine::Time::deltaTime();
     const float t = kickT_;

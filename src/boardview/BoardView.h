@@ -5,6 +5,7 @@
 // that follow the play: bonus markers and covers, shot effects, butterflies, bursts for destroyed
 // balls, floating labels, the score bar and its stars, the clock of the Timer mode.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class Transform;
 }  // namespace pellix::engine
 
 namespace pellix {
+class BoardServices;
 class Ball;
 class GameManager;
 class InGameTextManager;
@@ -44,7 +46,9 @@ public:
     static inline BoardView* instance = nullptr;
 
     // Registers the "Board" scene with its looks: the board's own builder, dressed.
-    static void RegisterScene();
+    // Registers the board scene with the view's presentation; `services` (kept by the caller)
+    // reach every board it makes, the defaults when empty.
+    static void RegisterScene(BoardServices* services = nullptr);
     // The dressing that must be in place before the builder runs (pictures it reads, the ball
     // template's assets, effect templates).
     static void BeforeBuild(LevelBuilder& builder);
@@ -105,13 +109,6 @@ private:
     void UpdateBase(Ball& ball, BallLook& look);
     engine::Routine FlyStar(int star, engine::Vector3 from);
 
-    struct BallSeen {
-        bool live = false;
-        int color = -1;
-        BallType type = BallType::Normal;
-        engine::Vector3 pos;
-    };
-    std::vector<BallSeen> seen_;
     // Per ball (by id): the rolling base layer, its roll angle and the distance it was last at.
     struct BallLook {  // NOLINT
         engine::SpriteRenderer* base = nullptr;
@@ -120,6 +117,15 @@ private:
         engine::Vector3 lastPos;
     };
     std::vector<BallLook> looks_;
+    // Per ball (by id): whether it was drawn last frame and where, and the burst it is due.
+    enum class Burst : uint8_t { None, Colour, Blast };
+    struct Drawn {
+        bool live = false;
+        Burst burst = Burst::None;
+        int burstColor = -1;
+        engine::Vector3 pos;
+    };
+    std::vector<Drawn> drawn_;
     size_t dressedBalls_ = 0;
     int lastScore_ = 0;
     int lastComboRequests_ = 0;
@@ -128,7 +134,6 @@ private:
     std::string lastAnnouncement_;
     std::string lastTime_;
     bool starsPlaced_ = false;
-    int lastShots_ = 0;
     std::vector<engine::Component*> ground_;  // the renderers the baked picture stands for
     engine::SpriteRenderer* baked_ = nullptr;
     int bakedWidth_ = 0, bakedHeight_ = 0;

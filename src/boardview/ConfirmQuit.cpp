@@ -62,7 +62,7 @@ ConfirmQuit* ConfirmQuit::ShowConfirmQuit(PauseManager* pause) {
     c->description = ui::Loc(SaveManager::HasInfiniteLife() ? c->sureLoc : c->loseLifeLoc);
     c->descrTxt->SetText(c->description);
     GameManager* gm = GameManager::instance;
-    c->rowsShown = gm != nullptr ? AchievementRows(gm->_GameData, LastChanceManager::isEventRunning)
+    c->rowsShown = gm != nullptr ? AchievementRows(gm->_GameData, LastChanceManager::IsEventRunning)
                                  : std::vector<AchievementRow>{};
     for (size_t i = 0; i < c->rowsShown.size(); ++i) {
         engine::RectTransform* row =

@@ -1,5 +1,10 @@
 #include "boardview/LastChanceManager.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "board/BallKinds.h"
 #include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "boardview/LoseManager.h"
@@ -43,18 +48,21 @@ constexpr float kRowH = 70;
 
 std::vector<AchievementRow> AchievementRows(const GameData& d,
                                             const std::function<bool(std::string_view)>& running) {
-    const std::pair<const char*, int> table[] = {
-        {"Arrow", d.arrowTriggered},
-        {"Bomb", d.bombTriggered},
-        {"Chains", d.chainedBroken},
-        {"ChainX8", d.chainX8},
-        {"ComboX5", d.comboX5},
-        {"Fireball", d.fireballTriggered},
-        {"Freeze", d.freezeTriggered},
-        {"Questions", d.questionRevealed},
-        {"Rainbow", d.rainbowTriggered},
-        {"Reverse", d.reverseTriggered},
-        {"Slow", d.slowTriggered},
+    // The kinds' counters and the two combo counters, listed by name (ignoring case), then the
+    // colours and the level achievements.
+    std::vector<std::pair<const char*, int>> table;
+    for (const BallKind& kind : AllBallKinds()) {
+        if (kind.name != nullptr && kind.counter != nullptr)
+            table.emplace_back(kind.name, d.*kind.counter);
+    }
+    table.emplace_back("ChainX8", d.chainX8);
+    table.emplace_back("ComboX5", d.comboX5);
+    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(
+            a.first, a.first + std::strlen(a.first), b.first, b.first + std::strlen(b.first),
+            [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+    });
+    const std::pair<const char*, int> rest[] = {
         {"Blue", d.colorDestroyed[0]},
         {"Red", d.colorDestroyed[1]},
         {"Purple", d.colorDestroyed[2]},
@@ -67,12 +75,17 @@ std::vector<AchievementRow> AchievementRows(const GameData& d,
         {"ThreeStars", 1},
         {"FirstTry", 1},
     };
+    table.insert(table.end(), std::begin(rest), std::end(rest));
     std::vector<AchievementRow> rows;
     if (!running) return rows;
     for (const auto& [type, count] : table) {
         if (count > 0 && running(type)) rows.push_back({type, count});
     }
     return rows;
+}
+
+bool LastChanceManager::IsEventRunning(std::string_view eventType) {
+    return GameManager::Services().IsEventRunning(eventType);
 }
 
 LastChanceManager* LastChanceManager::Create() {
@@ -167,7 +180,7 @@ void LastChanceManager::Initialize(int ballsLeft, GameManager* gm, int count) {
 bool LastChanceManager::BuyAndContinue() {
     if (!SaveManager::SpendCoins(price)) {
         coinShopRequests += 1;
-        if (openCoinShop) openCoinShop();
+        GameManager::Services().OpenCoinShop();
         return false;
     }
     PlayBoardSound(AudioManager::Sounds::UI_Purchase, 0.7f);
@@ -198,7 +211,7 @@ void LastChanceManager::SkipContinue() {
 }
 
 bool LastChanceManager::BuildAchievementRows() {
-    rowsShown = gameManager != nullptr ? AchievementRows(gameManager->_GameData, isEventRunning)
+    rowsShown = gameManager != nullptr ? AchievementRows(gameManager->_GameData, IsEventRunning)
                                        : std::vector<AchievementRow>{};
     if (rowTemplate != nullptr) {
         engine::Transform* parent = rowTemplate->parent();

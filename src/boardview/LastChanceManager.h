@@ -38,10 +38,9 @@ std::vector<AchievementRow> AchievementRows(const GameData& data,
 class LastChanceManager : public engine::Behaviour {
 public:
     static inline LastChanceManager* instance = nullptr;
-    // Whether a local event of a type runs (the local events install it); empty: none does.
-    static inline std::function<bool(std::string_view eventType)> isEventRunning;
-    // Opens the coin shop over the offer; empty: the shop is not in the game yet.
-    static inline std::function<void()> openCoinShop;
+    // Whether a local event of a type runs: the board's services (none does until the local
+    // events exist).
+    static bool IsEventRunning(std::string_view eventType);
 
     // Makes the popup from its template (canvas, panels, labels, buttons).
     static LastChanceManager* Create();

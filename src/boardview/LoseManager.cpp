@@ -100,7 +100,7 @@ void LoseManager::Initialize(bool fromPauseManager) {
     instance = this;
     levelText = ui::LocWith(levelLoc, "{CURRENT LEVEL}", std::to_string(PlayerLevel()));
     if (loseLevelTxt != nullptr) loseLevelTxt->SetText(levelText);
-    if (updateEventsLose) updateEventsLose();
+    GameManager::Services().UpdateEventsLose();
     SaveManager::LoseLife();
     GameManager* gm = GameManager::instance;
     if (gm != nullptr) {
@@ -177,7 +177,7 @@ void LoseManager::ToggleBooster(int i) {
                                                : SaveManager::playerData->booster2;
     if (!selectedBooster[i] && count == 0) {
         boosterPurchaseRequests += 1;
-        if (openBoosterPurchase) openBoosterPurchase(i + 1);
+        GameManager::Services().OpenBoosterPurchase(i + 1);
         return;
     }
     selectedBooster[i] = !selectedBooster[i];

@@ -26,10 +26,6 @@ class LifePopup;
 class LoseManager : public engine::Behaviour {
 public:
     static inline LoseManager* instance = nullptr;
-    // Opens the booster-purchase popup for booster 1 or 2; empty: not in the game yet.
-    static inline std::function<void(int booster)> openBoosterPurchase;
-    // Tells the local events that the level was lost; empty until they exist.
-    static inline std::function<void()> updateEventsLose;
 
     static LoseManager* Create();
 

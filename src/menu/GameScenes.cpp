@@ -8,12 +8,10 @@
 
 namespace pellix {
 
-void RegisterGameScenes() {
-    boardview::BoardView::RegisterScene();
+void RegisterGameScenes(BoardServices* boardServices) {
+    boardview::BoardView::RegisterScene(boardServices);
     MenuManager::Register();
     FirstOpen::Register();
-    // Leaving the app mid-level costs the life at the next launch.
-    GameManager::losePotentialLife = &SaveManager::LosePotentialLife;
 }
 
 }  // namespace pellix

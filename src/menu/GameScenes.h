@@ -3,7 +3,9 @@
 // and the dressed board ("Board").
 namespace pellix {
 
-// Registers the game's scenes and the board's life rule.
-void RegisterGameScenes();
+class BoardServices;
+
+// Registers the game's scenes; the boards get `boardServices` (the defaults when empty).
+void RegisterGameScenes(BoardServices* boardServices = nullptr);
 
 }  // namespace pellix

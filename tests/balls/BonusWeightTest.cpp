@@ -11,8 +11,15 @@ namespace {
 TEST(BonusWeights, KindsComeInProportionToTheirWeights) {
     engine::Random::InitState(11);
     BonusManager m;
-    // Reverse, Bomb, Slow, Freeze, Rainbow, Fireball, Arrow
-    m.Initialize({2.0f, 4.0f}, {0, 3, 0, 1, 0, 0, 0}, 0, 0, 2);
+    m.Initialize({2.0f, 4.0f},
+                 {{BallType::Reverse, 0},
+                  {BallType::Bomb, 3},
+                  {BallType::Slow, 0},
+                  {BallType::Freeze, 1},
+                  {BallType::Rainbow, 0},
+                  {BallType::Fireball, 0},
+                  {BallType::Arrow, 0}},
+                 0, 0, 2);
     ASSERT_TRUE(m.hasBonus);
     EXPECT_GE(m.nextBonus, 2.0f);
     EXPECT_LE(m.nextBonus, 4.0f);

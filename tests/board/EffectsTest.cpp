@@ -126,8 +126,12 @@ TEST_F(EffectsTest, IntroTrailsStopShortOfEachExitThenPlayStartsAndTrailsGo) {
 
 TEST_F(EffectsTest, TheIntroWaitsWhileTheConsentPopupIsOpen) {
     board._Paths = {StraightTrack(10.0f)};
-    bool consentOpen = true;
-    ParticleManager::consentShowing = [&consentOpen] { return consentOpen; };
+    struct Consent : BoardPresenter {
+        bool open = true;
+        bool ConsentShowing() override { return open; }
+    } consent;
+    board.presenter = &consent;
+    bool& consentOpen = consent.open;
     bool started = false;
     effects->LaunchGameIntro([&started] { started = true; });
     Frames(600);
@@ -136,7 +140,7 @@ TEST_F(EffectsTest, TheIntroWaitsWhileTheConsentPopupIsOpen) {
     consentOpen = false;
     Frames(60);
     EXPECT_TRUE(started);
-    ParticleManager::consentShowing = nullptr;
+    board.presenter = &BoardPresenter::Default();
 }
 
 class LabelsTest : public ::testing::Test {

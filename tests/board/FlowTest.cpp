@@ -7,6 +7,7 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
+#include "balls/BonusManager.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -16,6 +17,7 @@
 #include "boardview/LoseManager.h"
 #include "boardview/PauseManager.h"
 #include "boardview/WinManager.h"
+#include "board/tutorial/Tutorial.h"
 #include "data/SaveManager.h"
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
@@ -25,7 +27,6 @@
 #include "engine/ui/RectTransform.h"
 #include "life/LifePopup.h"
 #include "settings/StaticData.h"
-#include "tutorial/Tutorial.h"
 
 namespace pellix::testing_board {
 namespace {
@@ -125,10 +126,14 @@ TEST(Continue, TooFewCoinsAskForTheShopAndDecliningOpensTheLosePopup) {
     SaveManager::playerData->lives = 5;
     PlayUntilLost(h);
     LastChanceManager* offer = LastChanceManager::instance;
-    int shopOpened = 0;
-    LastChanceManager::openCoinShop = [&] { ++shopOpened; };
+    struct Shop : BoardServices {
+        int opened = 0;
+        void OpenCoinShop() override { ++opened; }
+    } shop;
+    h.services().rest = &shop;
     EXPECT_FALSE(offer->BuyAndContinue());
-    LastChanceManager::openCoinShop = nullptr;
+    h.services().rest = nullptr;
+    const int shopOpened = shop.opened;
     EXPECT_EQ(shopOpened, 1);
     EXPECT_EQ(SaveManager::playerData->coins, 99);
     EXPECT_TRUE(h.gm().gameLost);
@@ -145,12 +150,13 @@ TEST(Continue, ARunningEventShowsItsRowsBeforeTheLosePopup) {
     BoardHarness h(StraightLevel(12.0f, 40));
     PlayUntilLost(h);
     h.gm()._GameData.bombTriggered = 2;
-    LastChanceManager::isEventRunning = [](std::string_view t) {
-        return t == "Bomb" || t == "FirstTry";
-    };
+    struct Events : BoardServices {
+        bool IsEventRunning(std::string_view t) override { return t == "Bomb" || t == "FirstTry"; }
+    } events;
+    h.services().rest = &events;
     LastChanceManager* offer = LastChanceManager::instance;
     offer->SkipContinue();
-    LastChanceManager::isEventRunning = nullptr;
+    h.services().rest = nullptr;
     ASSERT_EQ(offer->rowsShown.size(), 2u);
     EXPECT_EQ(offer->rowsShown[0].eventType, "Bomb");
     EXPECT_EQ(offer->rowsShown[0].count, 2);
@@ -305,6 +311,33 @@ TEST(LosePopup, BoostersFollowTheSelectionRulesAndRetryUsesThem) {
     EXPECT_TRUE(StaticData::usingBooster1 && StaticData::usingBooster2);
 }
 
+TEST(LosePopup, TheMetaGameIsAskedThroughTheBoardsServices) {
+    struct Meta : BoardServices {
+        std::vector<std::string> asked;
+        void OpenBoosterPurchase(int booster) override {
+            asked.push_back("booster" + std::to_string(booster));
+        }
+        void UpdateEventsLose() override { asked.push_back("eventsLose"); }
+        void CurrencyEvent(const char* currency, int amount, const char*, const char*) override {
+            asked.push_back(std::string(currency) + std::to_string(amount));
+        }
+    } meta;
+    HarnessOptions o;
+    o.playerLevel = 8;
+    o.services = &meta;
+    BoardHarness h(StraightLevel(), o);
+    SaveManager::playerData->booster2 = 0;
+    SaveManager::playerData->bonus1 = 1;
+    h.gm()._BonusManager->UseTripleFireBonus();
+    ASSERT_EQ(meta.asked.size(), 1u) << "spending a bonus from stock is a currency event";
+    EXPECT_NE(meta.asked[0].find("-1"), std::string::npos) << "one item spent: " << meta.asked[0];
+    meta.asked.clear();
+    LoseManager* lose = LoseManager::Create();
+    lose->Initialize(false);
+    lose->ToggleBooster(1);
+    EXPECT_EQ(meta.asked, (std::vector<std::string>{"eventsLose", "booster2"}));
+}
+
 TEST(LosePopup, BoostersAreLockedOnEarlyLevelsAndRetryWithoutLivesOpensTheLifePopup) {
     BoardHarness h(StraightLevel());  // level 5, below the booster level 7
     SaveManager::playerData->booster1 = 3;
@@ -421,14 +454,9 @@ TEST(Lives, ALevelLostOnTheBoardRefillsAcrossARestart) {
 namespace pellix::testing_board {
 namespace {
 
-struct DesignLog {
+struct DesignLog : BoardServices {
     std::vector<std::pair<std::string, float>> events;
-    DesignLog() {
-        GameManager::designEventSink = [this](const std::string& n, float v) {
-            events.emplace_back(n, v);
-        };
-    }
-    ~DesignLog() { GameManager::designEventSink = nullptr; }
+    void DesignEvent(const std::string& n, float v) override { events.emplace_back(n, v); }
     bool Has(const std::string& name, float value) const {
         for (const auto& [n, v] : events)
             if (n == name && v == value) return true;
@@ -446,6 +474,7 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
     DesignLog log;
     {
         HarnessOptions o;
+        o.services = &log;
         o.playerLevel = 1;
         o.usingBooster1 = true;
         BoardHarness h(StraightLevel(20.0f, 30), o);
@@ -491,6 +520,7 @@ TEST(Analytics, SceneStartWinAndLossEventsFollowTheTable) {
     log.events.clear();
     {
         HarnessOptions o;
+        o.services = &log;
         o.playerLevel = 123;
         BoardHarness h(StraightLevel(12.0f, 40), o);
         PlayUntilLost(h);

@@ -230,16 +230,19 @@ TEST(Input, ATouchTakenByABoardButtonIsIgnoredUntilReleased) {
 }
 
 TEST(AppEvents, LeavingTheAppAppliesThePotentialLifeRule) {
-    int calls = 0;
-    GameManager::losePotentialLife = [&calls] { ++calls; };
-    BoardHarness h(StraightLevel());
+    struct Life : BoardServices {
+        int calls = 0;
+        void LosePotentialLife() override { ++calls; }
+    } life;
+    HarnessOptions o;
+    o.services = &life;
+    BoardHarness h(StraightLevel(), o);
     h.input().Pause(h.frame() + 1, true);
     h.input().Pause(h.frame() + 3, false);
     h.input().Focus(h.frame() + 4, false);
     h.input().Focus(h.frame() + 5, true);
     h.Step(6);
-    EXPECT_EQ(calls, 2);
-    GameManager::losePotentialLife = nullptr;
+    EXPECT_EQ(life.calls, 2);
 }
 
 TEST(AppEvents, WithoutAHookThePlayerRecordMarksTheLevelGivenUp) {

@@ -235,12 +235,16 @@ TEST(Theme, SnowPicturesAndTheFallbackToPictureZero) {
     const Case cases[] = {{2, 2, true}, {1, 1, false}, {5, 0, false}};
     for (const Case& c : cases) {
         Background::ResetForTests();
-        Background::loader = [](int id) -> engine::SpritePtr {
-            return id <= 2 ? FakePicture(200) : nullptr;  // no picture for themes above 2
-        };
+        struct Pictures : BoardPresenter {
+            engine::SpritePtr LoadBackground(int id) override {
+                return id <= 2 ? FakePicture(200) : nullptr;  // no picture for themes above 2
+            }
+        } pictures;
         LevelData level = StraightLevel();
         level.bacgrkoundId = c.background;
-        BoardHarness h(level);
+        HarnessOptions o;
+        o.presenter = &pictures;
+        BoardHarness h(level, o);
         LevelBuilder& b = h.builder();
         EXPECT_EQ(b.theme, c.theme) << c.background;
         EXPECT_EQ(b.pathMeshesGO[0]->GetComponent<engine::MeshRenderer>()->materials[0],
@@ -333,9 +337,14 @@ TEST(Rules, BonusSetUpTakesTheWeightsOnlyWithATwoValueRange) {
     {
         BoardHarness h(level);
         const BonusManager& bonus = *h.gm()._BonusManager;
-        EXPECT_EQ(bonus.ballTypeWeights, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-        EXPECT_EQ(bonus.ballTypes.front(), BallType::Reverse);
-        EXPECT_EQ(bonus.ballTypes.back(), BallType::Arrow);
+        // Each weight stays with its own kind, in the order the weighted pick walks them.
+        EXPECT_EQ(bonus.bonusWeights, (std::vector<BonusWeight>{{BallType::Reverse, 1},
+                                                                {BallType::Bomb, 2},
+                                                                {BallType::Slow, 3},
+                                                                {BallType::Freeze, 4},
+                                                                {BallType::Rainbow, 5},
+                                                                {BallType::Fireball, 6},
+                                                                {BallType::Arrow, 7}}));
         EXPECT_TRUE(bonus.hasBonus);
         EXPECT_GE(bonus.nextBonus, 2.0f);
         EXPECT_LE(bonus.nextBonus, 5.0f);
@@ -345,7 +354,7 @@ TEST(Rules, BonusSetUpTakesTheWeightsOnlyWithATwoValueRange) {
     {
         BoardHarness h(level);
         const BonusManager& bonus = *h.gm()._BonusManager;
-        EXPECT_TRUE(bonus.ballTypeWeights.empty());
+        EXPECT_TRUE(bonus.bonusWeights.empty());
         EXPECT_FALSE(bonus.hasBonus);
         // Chained and question balls do not depend on the range.
         EXPECT_EQ(bonus.chainBallPercent, 12);

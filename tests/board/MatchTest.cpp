@@ -26,7 +26,7 @@ public:
         gm.ballsOnPathCount.assign(1, 0);
         for (const std::string& s : balls) {
             auto b = std::make_unique<Ball>();
-            b->gm = &gm;
+            b->chain = &gm;
             b->id = static_cast<int>(owned.size());
             b->distanceTravelled = 10.0f + static_cast<float>(owned.size());
             switch (s[0]) {

@@ -315,7 +315,7 @@ TEST_F(StillChain, AutomaticAimLeavesLoneTargetsAndSpecialShotsAlone) {
     // Straight at one ball from right under it: at most one ball lies in the field... or the
     // correction bends towards the farthest ball of the shot's colour.
     Ball scratch;
-    scratch.gm = &gm();
+    scratch.chain = &gm();
     scratch.position = Vector3(10, 0, -50);
     scratch.shotDirection = Vector3(1, 0, 0);  // along the board's bottom: nothing in front
     scratch.color = 0;
@@ -333,7 +333,7 @@ TEST_F(StillChain, AutomaticAimBendsTowardsABallOfTheShotsColour) {
     // Aim a little beside a ball of colour c from below; the shot is bent half-way towards it.
     Ball* T = chain()[8];
     Ball scratch;
-    scratch.gm = &gm();
+    scratch.chain = &gm();
     scratch.type = BallType::Normal;
     scratch.color = T->color;
     scratch.position = Vector3(T->position.x, 0, T->position.z - 6.0f);

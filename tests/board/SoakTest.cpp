@@ -11,6 +11,7 @@
 #include <string>
 
 #include "balls/BonusManager.h"
+#include "board/BallKinds.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
 #include "app/HeadlessPlay.h"
@@ -71,7 +72,10 @@ TEST_F(ShotSoak, BotAndRandomShotsKeepTheBoardConsistent) {
             o.usingBooster2 = seed != 3;
             o.onStart = [&](GameManager& gm, Bot&) {
                 // Every bonus ball kind, often, and overlays on many spawns.
-                gm._BonusManager->Initialize({1.0f, 2.5f}, {1, 1, 1, 1, 1, 1, 1}, 8, 8, 3);
+                std::vector<BonusWeight> every;
+                for (BallType kind : TimedBonusDrawOrder())
+                    every.push_back({kind, 1});
+                gm._BonusManager->Initialize({1.0f, 2.5f}, every, 8, 8, 3);
                 SaveManager::playerData->bonus1 = 2;
                 SaveManager::playerData->bonus2 = 2;
                 SaveManager::playerData->bonus3 = 2;

@@ -41,10 +41,7 @@ protected:
         engine::Screen::SetSize(540, 1170);
         engine::Random::InitState(5);
     }
-    void TearDown() override {
-        engine::Engine::Reset();
-        BoardScene::beforeBuild = nullptr;
-    }
+    void TearDown() override { engine::Engine::Reset(); }
     GameManager& Load(int level) {
         PlayerData player;
         player.level = level;

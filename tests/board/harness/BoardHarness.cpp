@@ -90,17 +90,13 @@ BoardHarness::BoardHarness(LevelData level, HarnessOptions opts) : options(std::
     pd.difficulty = options.difficulty;
     SaveManager::playerData = pd;
 
-    auto remote = options.remote;
-    GameManager::remoteConfig = [remote](const std::string& key) {
-        for (const auto& [k, v] : remote)
-            if (k == key) return v;
-        return std::string();
-    };
+    services_.remote = options.remote;
+    services_.rest = options.services;
 
     engine::Random::InitState(options.seed);
     // The board as the game shows it: its popups open.
     InstallBoardPopups();
-    BoardScene::Register();
+    BoardScene::Register({&services_, options.presenter});
     engine::SceneManager::LoadScene(BoardScene::kName);
     if (options.skipIntro && GameManager::instance != nullptr) {
         Step();
@@ -111,7 +107,6 @@ BoardHarness::BoardHarness(LevelData level, HarnessOptions opts) : options(std::
 BoardHarness::~BoardHarness() {
     engine::Engine::Reset();
     engine::Input::SetBackend(nullptr);
-    GameManager::remoteConfig = nullptr;
     StaticData::ResetForTests();
     SaveManager::ResetForTests();
     engine::Preferences::Reset();

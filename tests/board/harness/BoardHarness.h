@@ -38,6 +38,39 @@ struct HarnessOptions {
     bool usingBooster1 = false;
     bool usingBooster2 = false;
     int levelOfTutorialButterly = 6;
+    // The test's own answers for what the board asks of the game (design events, the life rule,
+    // the shop...); remote configuration still comes from `remote`. Empty: the defaults.
+    BoardServices* services = nullptr;
+    // The test's own presentation side (background pictures, ...); empty: the default.
+    BoardPresenter* presenter = nullptr;
+};
+
+// The harness's services: remote configuration from the options, the rest from the test's own
+// services or the defaults.
+class HarnessServices final : public BoardServices {
+public:
+    std::vector<std::pair<std::string, std::string>> remote;
+    BoardServices* rest = nullptr;
+
+    std::string RemoteConfig(const std::string& key) override {
+        for (const auto& [k, v] : remote)
+            if (k == key) return v;
+        return std::string();
+    }
+    void LosePotentialLife() override { Rest().LosePotentialLife(); }
+    void DesignEvent(const std::string& name, float value) override {
+        Rest().DesignEvent(name, value);
+    }
+    void CurrencyEvent(const char* c, int n, const char* type, const char* id) override {
+        Rest().CurrencyEvent(c, n, type, id);
+    }
+    void OpenCoinShop() override { Rest().OpenCoinShop(); }
+    void OpenBoosterPurchase(int booster) override { Rest().OpenBoosterPurchase(booster); }
+    void UpdateEventsLose() override { Rest().UpdateEventsLose(); }
+    bool IsEventRunning(std::string_view type) override { return Rest().IsEventRunning(type); }
+
+private:
+    BoardServices& Rest() { return rest != nullptr ? *rest : BoardServices::Default(); }
 };
 
 class BoardHarness {
@@ -79,7 +112,11 @@ public:
     GameSettings settings;
     HarnessOptions options;
 
+    // What the board asks of the game: swap `services().rest` to answer differently mid-test.
+    HarnessServices& services() { return services_; }
+
 private:
+    HarnessServices services_;
     engine::ScriptedInputBackend input_;
     std::vector<std::string> failures_;
     bool checkEachFrame_ = true;

@@ -58,7 +58,6 @@ TEST(ViewAllocation, ADressedBoardRollingItsChainsAllocatesNothing) {
     EXPECT_EQ(allocations.load(), 0);
 
     engine::Engine::Reset();
-    BoardScene::beforeBuild = nullptr;
 }
 
 }  // namespace

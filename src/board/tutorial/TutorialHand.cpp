@@ -1,4 +1,4 @@
-#include "tutorial/TutorialHand.h"
+#include "board/tutorial/TutorialHand.h"
 
 #include "engine/render/Resources.h"
 #include "engine/scene/GameObject.h"

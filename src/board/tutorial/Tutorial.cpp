@@ -1,10 +1,11 @@
-#include "tutorial/Tutorial.h"
+#include "board/tutorial/Tutorial.h"
 
 #include <algorithm>
 
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
+#include "board/tutorial/TutorialHand.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Resources.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
 #include "services/NimbrelManager.h"
-#include "tutorial/TutorialHand.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 

@@ -20,6 +20,28 @@ namespace pellix {
 using engine::Random;
 using engine::Time;
 
+void BonusManager::Initialize(const std::vector<float>& timeRange,
+                              const std::vector<BonusWeight>& weights, int chainPercent,
+                              int questionPercent, int maxBonus) {
+    bonusWeights = weights;
+    chainBallPercent = chainPercent;
+    questionBallPercent = questionPercent;
+    maxSimultaneousBonus = maxBonus;
+    if (gm != nullptr) gm->bonusUsed = {0, 0, 0};
+    totalWeight = 0;
+    // A negative weight would make the weighted pick skip kinds unpredictably.
+    for (const BonusWeight& w : bonusWeights)
+        totalWeight += w.weight > 0 ? w.weight : 0;
+    hasBonus = totalWeight > 0;
+    if (hasBonus) {
+        timeBonusSpawn = timeRange;
+        nextBonus = GetNextBonusTime();
+    }
+    usingBonus = false;
+    SetBonusTxts();
+    activeBonuses.reserve(16);
+}
+
 void BonusManager::BonusManagerUpdate() {
     if (!hasBonus || usingBonus || gm == nullptr) return;
     const float dt = Time::deltaTime();
@@ -116,9 +138,7 @@ void Announce(BonusManager& m, const std::string& term, int index) {
     m.usingBonus = true;
     m.gm->pathsFrozen = true;
     const BonusUse& use = kBonusUses[index];
-    if (BonusManager::currencyEvent) {
-        BonusManager::currencyEvent(use.currency, -1, use.itemType, use.currency);
-    }
+    GameManager::Services().CurrencyEvent(use.currency, -1, use.itemType, use.currency);
 }
 
 }  // namespace
