@@ -3,10 +3,10 @@
 
 #include <chrono>
 
+#include "app/HeadlessPlay.h"
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
-#include "app/HeadlessPlay.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"

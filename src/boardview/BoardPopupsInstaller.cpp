@@ -28,7 +28,8 @@ BoardPopups& Table() {
                 LastChanceManager* offer = LastChanceManager::Create();
                 offer->Initialize(ballsLeft, &gm, lastChanceCount);
             },
-        .openLose = [](GameManager&, bool canRetry) { LoseManager::Create()->Initialize(canRetry); },
+        .openLose = [](GameManager&,
+                       bool canRetry) { LoseManager::Create()->Initialize(canRetry); },
         .openWin =
             [](GameManager& gm, int level, int score, int stars) {
                 WinManager* popup = WinManager::Create();

@@ -1,8 +1,8 @@
 #include "services/DesktopNativePlugin.h"
 
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <fstream>
 #include <optional>
 
 #include "engine/io/Files.h"

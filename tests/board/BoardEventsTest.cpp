@@ -8,9 +8,9 @@
 #include "balls/BallPool.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
+#include "board/ShotsCheck.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/GameObject.h"
-#include "board/ShotsCheck.h"
 
 namespace pellix::testing_board {
 namespace {

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
+#include "app/HeadlessPlay.h"
 #include "balls/BonusManager.h"
 #include "board/BallKinds.h"
 #include "board/Bot.h"
 #include "board/GameManager.h"
-#include "app/HeadlessPlay.h"
 #include "board/ShotsCheck.h"
 #include "data/SaveManager.h"
 #include "settings/DesignerData.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "board/GameManager.h"
 #include "app/HeadlessPlay.h"
+#include "board/GameManager.h"
 #include "editor/core/EditorWarnings.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -37,8 +37,8 @@ TEST(RuleWarnings, ATrackUnderTheBoardsPauseButtonIsFlagged) {
             for (const auto& path : gm._Paths)
                 for (float d = 0; d < path.Length(); d += 0.1f) {
                     const auto s = gm.mainCamera->WorldToScreenPoint(path.GetPointAtDistance(d));
-                    underButton = underButton || engine::UI::RaycastScreenPoint({s.x, s.y}) !=
-                                                     nullptr;
+                    underButton =
+                        underButton || engine::UI::RaycastScreenPoint({s.x, s.y}) != nullptr;
                 }
             return false;
         };

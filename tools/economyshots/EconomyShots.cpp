@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameWindow.h"
 #include "chest/ChestOpener.h"
 #include "chest/OpenChest.h"
 #include "chest/WinAnimation.h"
@@ -21,7 +22,6 @@
 #include "engine/loc/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIFactory.h"
-#include "app/GameWindow.h"
 #include "menu/MenuManager.h"
 #include "prelevel/PlayPopup.h"
 #include "rewards/RewardCanvas.h"

@@ -195,8 +195,8 @@ AudioClip SdlAudioBackend::LoadClip(std::string_view name) {
     auto clip = std::make_unique<Clip>();
     clip->name = std::string(name);
     std::string error;
-    if (!DecodeWav(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), frequency_, outputChannels_, clip->samples,
-                   &error)) {
+    if (!DecodeWav(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), frequency_,
+                   outputChannels_, clip->samples, &error)) {
         std::fprintf(stderr, "pellix: cannot load sound %s: %s\n", path.c_str(), error.c_str());
         return kNoClip;
     }

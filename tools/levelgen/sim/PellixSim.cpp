@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/HeadlessPlay.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"
-#include "app/HeadlessPlay.h"
 #include "data/SaveManager.h"
 #include "engine/io/Files.h"
 #include "levelgen/Plan.h"
