@@ -190,7 +190,7 @@ void LocalEventPopup::Build() {
 
 void LocalEventPopup::ShowRewards(const GrantedRewards& items) {
     for (engine::Transform* child : std::vector<engine::Transform*>(rewards->children()))
-        engine::Destroy(child->gameObject());
+        engine::DestroyImmediate(child->gameObject());
     const auto at = ui::RewardCardPositions(static_cast<int>(items.size()), kCardSize, kCardGap, 3);
     for (size_t i = 0; i < items.size(); ++i) {
         ui::MakeRewardCard("RewardCard", rewards, RewardIcon(items[i].kind),
@@ -227,6 +227,8 @@ engine::Routine LocalEventPopup::CountUp() {
 
 void LocalEventPopup::SetTimer(const std::string& timerText) {
     if (timerLabel == nullptr) return;
+    // A widget's countdown, once given, leads; without one the popup counts from the end time.
+    if (!timerText.empty()) fedByWidget_ = true;
     std::string text = timerText;
     if (text.empty() && endTimestamp_ > 0)
         text = LocalEventWidgetView::TimerText(endTimestamp_ - Now());
@@ -234,7 +236,7 @@ void LocalEventPopup::SetTimer(const std::string& timerText) {
 }
 
 void LocalEventPopup::Update() {
-    if (content.finished || endTimestamp_ <= 0) return;
+    if (content.finished || endTimestamp_ <= 0 || fedByWidget_) return;
     tick_ += engine::Time::deltaTime();
     if (tick_ < 1.0f) return;
     tick_ -= std::floor(tick_);

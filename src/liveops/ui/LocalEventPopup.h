@@ -84,6 +84,7 @@ private:
 
     OnClosed onClosed_;
     bool closing_ = false;
+    bool fedByWidget_ = false;
     int64_t endTimestamp_ = 0;  // when the manager knows it: the popup ticks its own timer
     float tick_ = 0;
     float barWidth_ = 0;

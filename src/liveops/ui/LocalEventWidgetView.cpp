@@ -58,9 +58,10 @@ int64_t LocalEventWidgetView::SetTimer() {
     timerstr = TimerText(secondsLeft);
     if (timeLabel != nullptr)
         SetFittedText(timeLabel, "<b>" + timerstr + "</b>", fontSize, plateTextWidth, 12);
-    // Only while that popup is still the open one (a scene change removes it without a close).
-    if (localEventPopup != nullptr && localEventPopup == LocalEventPopup::instance)
-        localEventPopup->SetTimer(timerstr);
+    // The open popup of this event follows the widget, however it was opened (from the tap or
+    // from the home queue).
+    LocalEventPopup* open = LocalEventPopup::instance;
+    if (open != nullptr && open->content.localEvent.type == type) open->SetTimer(timerstr);
     secondsLeft -= 1;
     return secondsLeft;
 }
