@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/Text.h"
 #include "liveops/LocalLiveOpsManager.h"
@@ -38,6 +39,16 @@ void SetFittedText(engine::ShadowText* label, const std::string& text, float fon
         if (width <= maxWidth || width <= 0) break;
         size = std::max(minSize, size * maxWidth / width * 0.98f);
         label->SetFontSize(size);
+    }
+}
+
+void SetWrappedFittedText(engine::ShadowText* label, const std::string& text, float fontSize,
+                          float minSize) {
+    label->SetText(text);
+    const float height = label->main->rectTransform()->rect().height;
+    for (float size = fontSize; size >= minSize; size -= 1) {
+        label->SetFontSize(size);
+        if (height <= 0 || label->main->preferredHeight() <= height) break;
     }
 }
 

@@ -21,4 +21,8 @@ std::string RewardAmountText(std::string_view kind, int32_t amount);
 void SetFittedText(engine::ShadowText* label, const std::string& text, float fontSize,
                    float maxWidth, float minSize = 16);
 
+// Wrapped in `label`'s box: the font shrinks (not below `minSize`) until the lines fit its height.
+void SetWrappedFittedText(engine::ShadowText* label, const std::string& text, float fontSize,
+                          float minSize = 16);
+
 }  // namespace pellix

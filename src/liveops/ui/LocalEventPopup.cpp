@@ -125,7 +125,8 @@ void LocalEventPopup::Build() {
     description = ui::MakeLabel("Description", panel, kDescSize, {0, kDescY},
                                 {kPanelWidth - 60, kDescHeight}, ui::Ink());
     description->shadow->color = Color(1, 1, 1, 0.6f);
-    description->SetText(won ? ui::Loc("youMadeIt") : ui::Loc(e.descriptionLoc));
+    SetWrappedFittedText(description, won ? ui::Loc("youMadeIt") : ui::Loc(e.descriptionLoc),
+                         kDescSize, 18);
 
     // The bar: the frame, and the fill growing from its left inside the groove.
     engine::Image* frame =
@@ -193,8 +194,10 @@ void LocalEventPopup::ShowRewards(const GrantedRewards& items) {
         engine::DestroyImmediate(child->gameObject());
     const auto at = ui::RewardCardPositions(static_cast<int>(items.size()), kCardSize, kCardGap, 3);
     for (size_t i = 0; i < items.size(); ++i) {
-        ui::MakeRewardCard("RewardCard", rewards, RewardIcon(items[i].kind),
-                           RewardAmountText(items[i].kind, items[i].amount), at[i], kCardSize);
+        ui::RewardCard card = ui::MakeRewardCard("RewardCard", rewards, RewardIcon(items[i].kind),
+                                                 "", at[i], kCardSize);
+        SetFittedText(card.amount, RewardAmountText(items[i].kind, items[i].amount),
+                      card.amount->main->fontSize, kCardSize.x - 16, 14);
     }
 }
 

@@ -30,8 +30,8 @@ namespace {
 // Layout, canvas units of the 1000-unit-high canvas; the panel fits a 9:20 screen (450 wide).
 constexpr float kPanelWidth = 436, kPanelHeight = 800;
 constexpr float kTitleY = 352, kTitleSize = 46, kTitleWidth = 290;
-constexpr float kDescY = 294, kDescSize = 25, kDescHeight = 62;
-constexpr float kTimerY = 248, kTimerSize = 26;
+constexpr float kDescY = 291, kDescSize = 25, kDescHeight = 68;
+constexpr float kTimerY = 240, kTimerSize = 26;
 constexpr float kListY = -72, kListWidth = 404, kListHeight = 580;
 // Finished: the list gives room to the claim button.
 constexpr float kFinishedShrink = 80, kFinishedRaise = 40;
@@ -117,7 +117,7 @@ void TournamentPopup::Build() {
         descText = ui::LocWith("tmtLoseDesc", "{X}", std::to_string(rank));
     }
     SetFittedText(title, "<b>" + titleText + "</b>", kTitleSize, kTitleWidth, 26);
-    description->SetText(descText);
+    SetWrappedFittedText(description, descText, kDescSize, 16);
     timerLabel->transform()->parent()->gameObject()->SetActive(!finished);
 
     const float height = finished ? kListHeight - kFinishedShrink : kListHeight;
