@@ -292,6 +292,11 @@ std::string LocalLiveOpsManager::LivesText(int32_t minutes, const std::string& h
     return std::to_string(minutes) + minutesTerm;
 }
 
+void LocalLiveOpsManager::ProgressShown(LocalEventType type) {
+    auto it = _CurrentEvents.find(type);
+    if (it != _CurrentEvents.end()) it->second.justCollectedItems = 0;
+}
+
 GrantedRewards LocalLiveOpsManager::ClaimEvent(LocalEventType type) {
     GrantedRewards granted;
     PlayerData* p = Player();

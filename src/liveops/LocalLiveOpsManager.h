@@ -102,6 +102,8 @@ public:
     // The won popup's claim: marks the period claimed and pays the reward, saved in one write of
     // the player record. Empty (nothing paid) unless the event of `type` is won and unclaimed.
     GrantedRewards ClaimEvent(LocalEventType type);
+    // The popup has shown the progress of the last won level: it is not animated again.
+    void ProgressShown(LocalEventType type);
 
     // The reward slots of `event`: the kinds above 0, in grant order, at most three.
     static std::vector<RewardSlot> RewardSlots(const LocalEvent& event);
