@@ -1,6 +1,7 @@
 #pragma once
 // Overlays on chain balls: chained and question balls rolled at spawn, and the timed bonus balls.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,7 +79,17 @@ public:
     BonusElement* GetFromPool();
     BallType GetBonusType();
     float GetNextBonusTime();
-    void SetBonusTxts() {}
+    // The stock labels of the three bonus buttons: "<b>+</b>" at size 20 for none, the count at
+    // 20 below 10 and at 16 up to 99, "99<b>+</b>" at 12 from 100 on. The board's view draws
+    // them; sizes are those of a 20-unit label, the view scales them to its buttons.
+    struct StockLabel {
+        std::string text;
+        float fontSize = 20;
+        friend bool operator==(const StockLabel&, const StockLabel&) = default;
+    };
+    static StockLabel StockLabelFor(int32_t count);
+    std::array<StockLabel, 3> bonusTxts{};
+    void SetBonusTxts();
 
     // --- Special shots, in-level bonuses from stock ---
     engine::MaterialPtr rainbowMat, fireballMat, arrowMat, colorBonusMat;

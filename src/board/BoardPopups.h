@@ -21,6 +21,10 @@ struct BoardPopups {
     void (*openLose)(GameManager& gm, bool canRetry) = nullptr;
     // The win popup at the end of the victory sequence.
     void (*openWin)(GameManager& gm, int level, int score, int stars) = nullptr;
+    // A bonus button with none in stock: the purchase popup for bonus `bonusId` (1..3).
+    void (*openBonusPurchase)(GameManager& gm, int bonusId) = nullptr;
+    // A booster with none left (the lose popup): the purchase popup for `boosterId` (1..2).
+    void (*openBoosterPurchase)(GameManager* gm, int boosterId) = nullptr;
 
     static inline BoardPopups* installed = nullptr;
 };

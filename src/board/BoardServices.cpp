@@ -1,6 +1,7 @@
 #include "board/BoardServices.h"
 
 #include "board/Background.h"
+#include "board/BoardPopups.h"
 #include "data/SaveManager.h"
 #include "services/NimbrelManager.h"
 
@@ -16,6 +17,12 @@ std::string BoardServices::RemoteConfig(const std::string& key) {
 
 void BoardServices::DesignEvent(const std::string& name, float value) {
     Nimbrel::NimbrelManager::GameAnalyticsDesign(name, value);
+}
+
+void BoardServices::OpenBoosterPurchase(int booster) {
+    if (BoardPopups::installed != nullptr && BoardPopups::installed->openBoosterPurchase) {
+        BoardPopups::installed->openBoosterPurchase(nullptr, booster);
+    }
 }
 
 BoardServices& BoardServices::Default() {

@@ -32,8 +32,9 @@ public:
 
     // The continue offer found too few coins.
     virtual void OpenCoinShop() {}
-    // The lose popup's booster `booster` (1 or 2) has none left to arm.
-    virtual void OpenBoosterPurchase(int /*booster*/) {}
+    // The lose popup's booster `booster` (1 or 2) has none left to arm. The default opens the
+    // board's purchase popup.
+    virtual void OpenBoosterPurchase(int booster);
     // A level was lost: the local events count it.
     virtual void UpdateEventsLose() {}
     // Whether the local event of this type runs (its rows are shown on the lose popups).

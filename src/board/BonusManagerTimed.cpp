@@ -5,6 +5,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
+#include "board/BoardPopups.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "data/SaveManager.h"
@@ -40,6 +41,21 @@ void BonusManager::Initialize(const std::vector<float>& timeRange,
     usingBonus = false;
     SetBonusTxts();
     activeBonuses.reserve(16);
+}
+
+BonusManager::StockLabel BonusManager::StockLabelFor(int32_t count) {
+    if (count <= 0) return {"<b>+</b>", 20};
+    if (count < 10) return {std::to_string(count), 20};
+    if (count < 100) return {std::to_string(count), 16};
+    return {"99<b>+</b>", 12};
+}
+
+void BonusManager::SetBonusTxts() {
+    if (!SaveManager::playerData) return;
+    const PlayerData& p = *SaveManager::playerData;
+    bonusTxts[0] = StockLabelFor(p.bonus1);
+    bonusTxts[1] = StockLabelFor(p.bonus2);
+    bonusTxts[2] = StockLabelFor(p.bonus3);
 }
 
 void BonusManager::BonusManagerUpdate() {
@@ -124,6 +140,9 @@ bool SpendBonus(BonusManager& m, int index) {
     if (*stock <= 0) {
         *stock = 0;
         m.purchaseRequested = index + 1;
+        if (BoardPopups::installed != nullptr && BoardPopups::installed->openBonusPurchase) {
+            BoardPopups::installed->openBonusPurchase(*gm, index + 1);
+        }
         return false;
     }
     if (static_cast<int>(gm->bonusUsed.size()) > index) gm->bonusUsed[index] += 1;

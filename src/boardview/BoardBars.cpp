@@ -11,6 +11,7 @@
 #include "board/ScoreManager.h"
 #include "boardview/BoardArt.h"
 #include "boardview/BoardView.h"
+#include "boardview/BonusPopup.h"
 #include "data/SaveManager.h"
 #include "engine/loc/Localization.h"
 #include "engine/scene/GameObject.h"
@@ -235,7 +236,7 @@ void BoardView::BuildBonusButtons(RectTransform* bottom) {
         const float x = (static_cast<float>(i) - 1.0f) * (kBonusSize + kBonusGap);
         engine::Button* button = engine::CreateButton("Bonus", bottom, art.bonusItems[i], "",
                                                       Vector2(x, 6), {kBonusSize, kBonusSize});
-        button->onPressed = [this] { gm->uiBtnPressed = true; };
+        button->onPressed = [this] { OnBonusBtnPressed(*gm); };
         button->onClick = [bm, i] {
             if (bm == nullptr) return;
             if (i == 0) bm->UseTripleFireBonus();
@@ -246,7 +247,7 @@ void BoardView::BuildBonusButtons(RectTransform* bottom) {
                                            Vector2(kBonusSize * 0.38f, -kBonusSize * 0.32f),
                                            Vector2(kBadge + 4, kBadge + 4));
         bonusCounts[i] = Label(Rect(badge), "Count", 26, TextAlignment::MiddleCenter);
-        bonusCounts[i]->SetText("0");
+        bonusCounts[i]->SetText("<b>+</b>");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/BoardPopups.h"
 #include "board/GameManager.h"
+#include "boardview/BonusPopup.h"
 #include "boardview/LastChanceManager.h"
 #include "boardview/LoseManager.h"
 #include "boardview/PauseManager.h"
@@ -34,6 +35,13 @@ BoardPopups& Table() {
             [](GameManager& gm, int level, int score, int stars) {
                 WinManager* popup = WinManager::Create();
                 popup->Initialize(level, score, stars, &gm);
+            },
+        .openBonusPurchase = [](GameManager& gm,
+                                int bonusId) { BonusPopup::InitializeBonus(bonusId, &gm); },
+        .openBoosterPurchase =
+            [](GameManager* gm, int boosterId) {
+                BonusPopup::InitializeBooster(boosterId,
+                                              gm != nullptr ? gm : GameManager::instance);
             },
     };
     return table;

@@ -51,6 +51,8 @@ using engine::Vector3;
 
 namespace {
 
+// The stock labels are sized for a 20-unit label; the badges here hold a 26-unit one.
+constexpr float kStockFontScale = 26.0f / 20.0f;
 constexpr float kFillSpeed = 300.0f;  // canvas units per second
 
 // Drawing order of a ball (mesh, rim, gloss) on the ground and when raised over a bridge or
@@ -563,16 +565,14 @@ void BoardView::FollowBonuses() {
             texts->ShowBonus(Vector3(c.x, 0.0f, c.z), Term(lastAnnouncement_));
         }
     }
+    // Stock changes outside the bonus buttons (a purchase, an advert) show at once.
+    bm->SetBonusTxts();
     for (int i = 0; i < 3; ++i) {
-        if (bonusCounts[i] == nullptr || !SaveManager::playerData) continue;
-        const int count = i == 0   ? SaveManager::playerData->bonus1
-                          : i == 1 ? SaveManager::playerData->bonus2
-                                   : SaveManager::playerData->bonus3;
-        std::string s;
-        AppendInt(s, count);
-        if (bonusCounts[i]->main != nullptr && bonusCounts[i]->main->text != s) {
-            bonusCounts[i]->SetText(s);
-        }
+        if (bonusCounts[i] == nullptr || bonusCounts[i]->main == nullptr) continue;
+        const BonusManager::StockLabel& label = bm->bonusTxts[static_cast<size_t>(i)];
+        if (bonusCounts[i]->main->text != label.text) bonusCounts[i]->SetText(label.text);
+        const float size = label.fontSize * kStockFontScale;
+        if (bonusCounts[i]->main->fontSize != size) bonusCounts[i]->SetFontSize(size);
     }
 }
 
