@@ -13,9 +13,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "home/HomeEconomy.h"
 #include "menu/GameScenes.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
+#include "settings/DesignerData.h"
 
 namespace pellix {
 
@@ -33,8 +35,29 @@ int RunGameWindow(const GameWindowOptions& options) {
     return RunGameWindow(*platform, options);
 }
 
+namespace {
+
+// The star-chest table and the wheel's prizes; a broken file is reported and its readable part
+// kept (a chest or wheel the data cannot fill opens nothing).
+void InstallEconomy() {
+    StarChestSettings chest;
+    DataLoadResult loaded = DesignerData::LoadStarChestSettings(
+        DesignerData::DataDir() / "star_chest_settings.json", chest);
+    for (const auto& p : loaded.problems)
+        std::fprintf(stderr, "pellix: %s\n", p.c_str());
+    DailyGiftSettings wheel;
+    std::vector<std::string> problems;
+    DailyGiftSettings::Load(DesignerData::DataDir() / "daily_gift_settings.json", wheel, &problems);
+    for (const auto& p : problems)
+        std::fprintf(stderr, "pellix: %s\n", p.c_str());
+    InstallHomeEconomy(chest, wheel);
+}
+
+}  // namespace
+
 int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) {
     InstallBoardPopups();
+    InstallEconomy();
     if (engine::Localization::Get().TermCount() == 0) engine::Localization::Get().LoadDefault();
     const bool offscreen = !platform.hasWindow();
     platform.Install();

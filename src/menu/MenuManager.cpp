@@ -209,6 +209,13 @@ void MenuManager::Start() {
     if (!Nimbrel::GDPRConsent::HasConsent() && !Nimbrel::GDPRManager::showingGDPR) {
         engine::DontDestroyOnLoad(Nimbrel::GDPRManager::Show()->gameObject());
     }
+    // Rewards the last session granted and never showed come before the day's popups.
+    if (services.showPendingRewards) {
+        if (GameObject* pending = services.showPendingRewards(*this)) {
+            pendingRewardsPopup = pending;
+            PushPopup(pending);
+        }
+    }
     // 1-4, in the order the day's popups should appear.
     if (SaveManager::DailyGiftAvailable()) AddPopupToQueue(Popup(PopupType::DailySpin));
     if (services.displayLocalEvents) services.displayLocalEvents(*this);
@@ -310,6 +317,8 @@ void MenuManager::AddPopupToQueue(const Popup& popup) {
 }
 
 Routine MenuManager::RunPopupQueue() {
+    while (Alive(pendingRewardsPopup))
+        co_await NextFrame();
     while (!popupQueues.empty()) {
         const Popup entry = popupQueues.front();
         ShowQueued(entry);

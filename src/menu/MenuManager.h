@@ -73,6 +73,8 @@ public:
     GameSettings* gameSettings = nullptr;      // the scene's settings record
     std::string levelLoc = "level";            // holds "{CURRENT LEVEL}"
     std::string reachLevelLoc = "reachLevel";  // holds "{LEVEL}"
+    // The popup of rewards granted but never shown, opened at start; the queue waits for it.
+    engine::WeakRef<engine::GameObject> pendingRewardsPopup;
     engine::WeakRef<engine::GameObject> openStarChest;
     engine::WeakRef<engine::GameObject> unlockPetChest;
     engine::Curve bumpUIAC = engine::Curve::PopIn();

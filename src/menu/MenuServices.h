@@ -77,6 +77,9 @@ struct MenuServices {
     // reward popup through MenuManager::SetCurrentPopup). Empty: nothing opens and the entry is
     // consumed in the same frame.
     std::function<engine::GameObject*(MenuManager&)> showDailySpin;
+    // Start, before the day's popups: rewards granted but never shown (the app closed before
+    // their popup's claim). Returns the popup or null; the queue waits until it is closed.
+    std::function<engine::GameObject*(MenuManager&)> showPendingRewards;
     // The play button with lives left: open the pre-level popup and return it (the back key
     // closes it). Empty: the level starts at once.
     std::function<engine::GameObject*(MenuManager&)> showPreLevel;
