@@ -39,7 +39,7 @@ constexpr float kRowHeight = 118;
 constexpr float kButtonWidth = 176, kButtonHeight = 86, kPriceSize = 34;
 constexpr float kCoinIcon = 84, kCoinTextSize = 46;
 constexpr float kRibbonWidth = 170, kRibbonHeight = 46, kRibbonText = 24;
-constexpr float kSlotWidth = 128, kSlotHeight = 76, kSlotIcon = 58, kSlotText = 30;
+constexpr float kSlotWidth = 136, kSlotHeight = 76, kSlotIcon = 50, kSlotText = 28;
 constexpr float kShopShineSpeed = 10;  // degrees per second
 constexpr float kOfferShineSpeed = 8;
 constexpr float kStoreCheckSeconds = 1;
@@ -385,8 +385,11 @@ engine::Routine ShopContainer::WaitForStore() {
 }
 
 void ShopContainer::RebuildShop() {
-    for (IAPBlock* b : blocks)
-        engine::DestroyImmediate(b->gameObject());
+    // Deferred: a rebuild may run from inside a block's own buy button (the free claim).
+    for (IAPBlock* b : blocks) {
+        b->gameObject()->SetActive(false);
+        engine::Destroy(b->gameObject());
+    }
     blocks.clear();
     shinesRect.clear();
     shineCount = 0;
