@@ -47,8 +47,9 @@ ShopManager& StartShop(const std::filesystem::path& dataFolder) {
     // One hook per run of the frame loop (StopShopFrames takes it out before the engine resets).
     StopShopFrames();
     ShopManager* shop = r.shop.get();
-    r.frameHook = engine::Engine::AddFrameHook(
-        engine::FrameStage::BeforeUpdate, [shop] { shop->Update(engine::Time::unscaledDeltaTime()); });
+    r.frameHook = engine::Engine::AddFrameHook(engine::FrameStage::BeforeUpdate, [shop] {
+        shop->Update(engine::Time::unscaledDeltaTime());
+    });
     return *r.shop;
 }
 

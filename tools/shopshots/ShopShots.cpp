@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
             "shop_tab_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
         rc |= Shot(out, data, name.c_str(), s.w, s.h, [](int f) {
             if (f == 90) CloseHomePopups();
-            if (f == 110 && NavigationBar::instance != nullptr) NavigationBar::instance->ClickOnBtn(0);
+            if (f == 110 && NavigationBar::instance != nullptr)
+                NavigationBar::instance->ClickOnBtn(0);
             return f == 200;
         });
     }
@@ -102,7 +103,6 @@ int main(int argc, char** argv) {
             ShopContainer::instance->list.scroll->velocity = {0, 2600};
         return f == 260;
     });
-    rc |= Shot(out, data, "impulsive_offer.png", 540, 1170, [](int f) { return f == 110; });
     rc |= Shot(out, data, "shop_popup.png", 540, 1170, [](int f) {
         if (f == 90) CloseHomePopups();
         if (f == 110) ShopPopupCanvas::Open();

@@ -58,8 +58,8 @@ void Slice(Image* image) {
         image->type = Image::Type::Sliced;
 }
 
-Image* Picture(const char* name, engine::Transform* parent, const std::string& sprite,
-               Vector2 at, Vector2 size, Color tint = Color::white()) {
+Image* Picture(const char* name, engine::Transform* parent, const std::string& sprite, Vector2 at,
+               Vector2 size, Color tint = Color::white()) {
     Image* image = engine::CreateImage(name, parent, ui::Sprite(sprite), at, size, tint);
     image->raycastTarget = false;
     image->preserveAspect = true;
@@ -133,19 +133,19 @@ void IAPBlock::BuildRow(RectTransform* row, float width, float rowY) {
                         Color::white());
     coinImg = Picture("Coin", coinContainer->transform(), "Icons/Coin",
                       {-boxWidth / 2 + 14 + kCoinIcon / 2, 0}, {kCoinIcon, kCoinIcon});
-    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize,
-                      {kCoinIcon / 2 + 6, 0}, {boxWidth - kCoinIcon - 30, kRowHeight - 30});
-    buyButton = ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - kButtonWidth / 2, rowY},
-                               {kButtonWidth, kButtonHeight}, kPriceSize);
+    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize, {kCoinIcon / 2 + 6, 0},
+                      {boxWidth - kCoinIcon - 30, kRowHeight - 30});
+    buyButton =
+        ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - kButtonWidth / 2, rowY},
+                       {kButtonWidth, kButtonHeight}, kPriceSize);
     btnImg = buyButton->gameObject()->GetComponent<Image>();
     priceTxt = CaptionOf(buyButton);
     buyButton->onClick = [this] { Buy(); };
 }
 
 IAPBlock* IAPBlock::Create(engine::Transform* parent, float width, float y) {
-    RectTransform* r =
-        engine::CreateRect("IAPBlock", parent, {0.5f, 1}, {0.5f, 1}, {0, y}, {width, kHeight},
-                           {0.5f, 1});
+    RectTransform* r = engine::CreateRect("IAPBlock", parent, {0.5f, 1}, {0.5f, 1}, {0, y},
+                                          {width, kHeight}, {0.5f, 1});
     auto* b = r->gameObject()->AddComponent<IAPBlock>();
     b->blockRect = r;
     b->bgImg = Box("Background", r, "Shop/Block", {0, 0}, {width, kHeight}, Color::white());
@@ -164,7 +164,8 @@ void IAPBlock::ApplyBasics(const IAP& offer) {
     if (bgImg != nullptr) bgImg->color = offer.bgColor;
     if (coinContainer != nullptr) coinContainer->color = offer.textContainerColor;
     if (offer.coinAmount > 0) {
-        if (coinTexts != nullptr) coinTexts->SetText("<b>" + std::to_string(offer.coinAmount) + "</b>");
+        if (coinTexts != nullptr)
+            coinTexts->SetText("<b>" + std::to_string(offer.coinAmount) + "</b>");
         if (coinImg != nullptr && !offer.coinSprite.empty())
             coinImg->sprite = ui::Sprite(offer.coinSprite);
     }
@@ -174,7 +175,8 @@ void IAPBlock::ApplyBasics(const IAP& offer) {
     }
     if (priceTxt != nullptr) priceTxt->SetText(PriceText(offer, freeLoc));
     if (tagGO != nullptr) {
-        const std::string tag = offer.tagTextLoc.empty() ? std::string() : ui::Loc(offer.tagTextLoc);
+        const std::string tag =
+            offer.tagTextLoc.empty() ? std::string() : ui::Loc(offer.tagTextLoc);
         if (tag.empty()) {
             engine::Destroy(tagGO);
             tagGO = nullptr;
@@ -225,9 +227,11 @@ void LargeIAPBlock::BuildLarge(RectTransform* r, float width, int slots) {
     const float stepX = kSlotWidth + 10, stepY = kSlotHeight + 10;
     for (int i = 0; i < slots; ++i) {
         const int row = i / columns, col = i % columns;
-        const Vector2 at{gridX + (static_cast<float>(col) - 0.5f) * stepX,
-                         topY + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * stepY};
-        Image* box = Box("Slot", r, "Panels/Counter", at, {kSlotWidth, kSlotHeight}, Color::white());
+        const Vector2 at{
+            gridX + (static_cast<float>(col) - 0.5f) * stepX,
+            topY + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * stepY};
+        Image* box =
+            Box("Slot", r, "Panels/Counter", at, {kSlotWidth, kSlotHeight}, Color::white());
         bonusContainerImgs.push_back(box);
         bonusIconImgs.push_back(Picture("Icon", box->transform(), "Icons/Coin",
                                         {-kSlotWidth / 2 + 8 + kSlotIcon / 2, 0},
@@ -573,7 +577,8 @@ ImpulsiveOffer* ImpulsiveOffer::Show(const IAP& offer) {
                           : 4;
     o->BuildLarge(block, kOfferWidth - 20, slots);
     // The popup's own title over the block; the block's title is the same text.
-    o->title = Label("PopupTitle", p.panel, 54, {0, kOfferHeight / 2 - 50}, {kOfferWidth - 110, 70});
+    o->title =
+        Label("PopupTitle", p.panel, 54, {0, kOfferHeight / 2 - 50}, {kOfferWidth - 110, 70});
     o->title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     o->closeButton = ui::MakeButton("Close", p.panel, "Buttons/Red", "<b>X</b>",
                                     {kOfferWidth / 2 - 36, kOfferHeight / 2 - 36}, {66, 66}, 34);

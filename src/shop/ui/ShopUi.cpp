@@ -148,8 +148,7 @@ void ShopUi::OnImpulsiveWidget(const IAP& offer, int32_t secondsLeft) {
 
 // --- The purchase sheet ---
 
-void KitPurchaseSheet::Ask(const StoreProduct& product,
-                           std::function<void(SheetDecision)> answer) {
+void KitPurchaseSheet::Ask(const StoreProduct& product, std::function<void(SheetDecision)> answer) {
     PurchaseSheetPopup::Open(product, std::move(answer));
 }
 
@@ -160,14 +159,14 @@ PurchaseSheetPopup* PurchaseSheetPopup::Open(const StoreProduct& product,
         instance->Answer(SheetDecision::Cancel);
         engine::DestroyImmediate(instance->gameObject());
     }
-    ui::Popup p = ui::MakePopup(
-        {.name = "PurchaseSheet", .size = {420, 420}, .sortingOrder = kSortingOrder});
+    ui::Popup p =
+        ui::MakePopup({.name = "PurchaseSheet", .size = {420, 420}, .sortingOrder = kSortingOrder});
     auto* s = p.root->AddComponent<PurchaseSheetPopup>();
     instance = s;
     s->productId = product.id;
     s->answer_ = std::move(answer);
     s->animator = p.animator;
-    engine::ShadowText* title = ui::MakeLabel("Title", p.panel, 42, {0, 140}, {360, 60});
+    engine::ShadowText* title = ui::MakeLabel("Title", p.panel, 34, {0, 150}, {380, 50});
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     title->SetText("<b>" + ui::Loc("confirmPurchase") + "</b>");
     s->priceTxt = ui::MakeLabel("Price", p.panel, 52, {0, 60}, {360, 70}, ui::Ink());
@@ -176,8 +175,9 @@ PurchaseSheetPopup* PurchaseSheetPopup::Open(const StoreProduct& product,
     s->noticeTxt = ui::MakeLabel("Notice", p.panel, 26, {0, -20}, {360, 80}, ui::Ink());
     s->noticeTxt->shadow->color = Color(0, 0, 0, 0);
     s->noticeTxt->SetText(ui::Loc("testPurchase"));
-    s->cancelButton = ui::MakeButton("Cancel", p.panel, "Buttons/Red",
-                                     "<b>" + ui::Loc("cancel") + "</b>", {-95, -130}, {170, 80}, 32);
+    s->cancelButton =
+        ui::MakeButton("Cancel", p.panel, "Buttons/Red", "<b>" + ui::Loc("cancel") + "</b>",
+                       {-95, -130}, {170, 80}, 32);
     s->cancelButton->onClick = [s] { s->Answer(SheetDecision::Cancel); };
     s->confirmButton = ui::MakeButton("Confirm", p.panel, "Buttons/Green",
                                       "<b>" + ui::Loc("buy") + "</b>", {95, -130}, {170, 80}, 32);
