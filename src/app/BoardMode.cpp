@@ -7,6 +7,7 @@
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
 #include "app/GameWindow.h"
+#include "app/ShopWiring.h"
 #include "app/StartupMode.h"
 #include "board/BoardServices.h"
 #include "board/GameManager.h"
@@ -27,6 +28,13 @@ void PlayOnCopy(int level) {
     SaveManager::playerData = copy;
 }
 
+// What the boards of the game ask of the rest of it.
+class GameBoardServices : public BoardServices {
+public:
+    // The continue offer found too few coins: the shop as a popup over the board.
+    void OpenCoinShop() override { app::OpenCoinShop(); }
+};
+
 }  // namespace
 
 bool HasDisplay() {
@@ -38,7 +46,7 @@ bool HasDisplay() {
 int RunBoard(const AppOptions& options) {
     // What the boards ask of the rest of the game: the save's life rule and the services facade;
     // the shop and the local events answer here once they exist.
-    static BoardServices boardServices;
+    static GameBoardServices boardServices;
     BoardRunOptions run;
     run.services = &boardServices;
     // Sizes and levels were range-checked with the command line.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "app/ShopWiring.h"
 #include "boardview/BoardPopupsInstaller.h"
 #include "engine/audio/SdlAudioBackend.h"
 #include "engine/core/Random.h"
@@ -63,6 +64,9 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     platform.Install();
     engine::Random::InitState(options.seed);
     MenuManager::dataFolder = options.dataFolder;
+    // The shop exists from the start (the board's continue offer may open it); the home scene
+    // starts the store.
+    app::StartShop(options.dataFolder);
     RegisterGameScenes(options.boardServices);
     engine::SceneManager::LoadScene(options.firstScene);
     if (!offscreen && options.withAudio) {
@@ -94,6 +98,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     } else {
         rc = platform.Run();
     }
+    app::StopShopFrames();
     platform.Uninstall();
     engine::Engine::Reset();
     return rc;

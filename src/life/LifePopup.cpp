@@ -121,7 +121,11 @@ LifePopup::RefillResult LifePopup::RefillBtn() {
     PlayerData& p = *SaveManager::playerData;
     const int32_t price = RefillPrice();
     if (!SaveManager::SpendCoins(price)) {
-        if (openCoinShop) openCoinShop();
+        if (openCoinShop) {
+            openCoinShop();
+        } else if (defaultCoinShop) {
+            defaultCoinShop();
+        }
         return RefillResult::OpenedShop;
     }
     p.lives = SaveManager::MaxLives();

@@ -46,6 +46,8 @@ public:
     std::function<void()> onChanged;
     // Opens the coin shop over this popup when the coins do not cover the refill.
     std::function<void()> openCoinShop;
+    // The game's coin shop, for a popup whose opener set no openCoinShop (set by the app).
+    static inline std::function<void()> defaultCoinShop;
 
     // Where currency changes are reported; empty: the services facade.
     using CurrencyReport = std::function<void(const std::string& currency, int amount,

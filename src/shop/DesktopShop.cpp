@@ -42,7 +42,7 @@ std::unique_ptr<ShopManager> MakeDesktopShop(const DesktopShopOptions& options,
     for (const auto& p : problems)
         console << "pellix: " << p << "\n";
     store.locale = options.locale.empty() ? SystemLocale() : options.locale;
-    store.sheet = DesktopPurchaseSheet();
+    store.sheet = options.sheet ? options.sheet : DesktopPurchaseSheet();
     return std::make_unique<ShopManager>(
         std::move(settings), std::make_unique<StoreSimulator>(std::move(store)),
         StoreVerifyingKeyFile(options.verifyingKeySetting, options.dataFolder));

@@ -23,6 +23,8 @@ struct DesktopShopOptions {
         designerData;                 // data/ (shop/shop_settings.json, shop/store_simulator.json)
     std::string verifyingKeySetting;  // ServiceSettings::storeVerifyingKeyFile
     std::string locale;               // empty: SystemLocale()
+    // The purchase sheet the player answers; null: DesktopPurchaseSheet().
+    std::shared_ptr<PurchaseSheet> sheet;
 };
 
 // Problems of the designer files go to `console`, one line each; the shop starts with what

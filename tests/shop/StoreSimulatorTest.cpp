@@ -212,7 +212,8 @@ namespace {
 TEST(DesktopShop, StartsFromTheShippedFilesInTheDataFolder) {
     shop_test::ScratchFolder folder;
     std::ostringstream console;
-    auto shop = MakeDesktopShop({folder.path(), DesignerData::DataDir(), "", "de_DE"}, console);
+    auto shop =
+        MakeDesktopShop({folder.path(), DesignerData::DataDir(), "", "de_DE", nullptr}, console);
     EXPECT_EQ(console.str(), "");
     shop->InitializePurchasing();
     for (int i = 0; i < 10; ++i)
