@@ -1,7 +1,8 @@
 # The "Menu" scene (the home screen, its popups, widgets and navigation), the "FirstOpen" scene,
 # and the registration of the game's scenes.
 pellix_module(game_menu DIRS src/menu src/firstopen
-    DEPS game_board game_life game_screen services_ui engine_render engine_loc game_data)
+    DEPS game_board game_life game_screen services_ui engine_render engine_loc game_data
+    game_liveops)
 list(APPEND PELLIX_APP_LIBS game_menu)
 
 # Renders the flow's popups for docs/screenshots (a tool, not part of the game) through the game
