@@ -11,4 +11,4 @@ add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.c
 target_link_libraries(pellix-flow-shots PRIVATE game_app)
 add_dependencies(pellix-flow-shots art)
 
-pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl)
+pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl game_app)
