@@ -1,8 +1,8 @@
 # The "Menu" scene (the home screen, its popups, widgets and navigation), the "FirstOpen" scene,
 # and the registration of the game's scenes.
 pellix_module(game_menu DIRS src/menu src/firstopen src/home
-    DEPS game_board game_life game_screen game_economy services_ui engine_render engine_loc
-    game_data)
+    DEPS game_board game_life game_screen game_economy game_liveops services_ui engine_render
+    engine_loc game_data)
 list(APPEND PELLIX_APP_LIBS game_menu)
 
 # Renders the flow's popups for docs/screenshots (a tool, not part of the game) through the game
@@ -11,4 +11,4 @@ add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.c
 target_link_libraries(pellix-flow-shots PRIVATE game_app)
 add_dependencies(pellix-flow-shots art)
 
-pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl)
+pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl game_app)

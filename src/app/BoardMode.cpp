@@ -7,6 +7,7 @@
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
 #include "app/GameWindow.h"
+#include "app/LiveOpsWiring.h"
 #include "app/ShopWiring.h"
 #include "app/StartupMode.h"
 #include "board/BoardServices.h"
@@ -46,7 +47,8 @@ bool HasDisplay() {
 int RunBoard(const AppOptions& options) {
     // What the boards ask of the rest of the game: the save's life rule and the services facade;
     // the shop and the local events answer here once they exist.
-    static GameBoardServices boardServices;
+    static WithLiveOps<GameBoardServices> boardServices;
+    InstallLiveOpsHome();
     BoardRunOptions run;
     run.services = &boardServices;
     // Sizes and levels were range-checked with the command line.

@@ -12,6 +12,7 @@
 namespace pellix {
 
 class LevelBuilder;
+struct GameData;
 
 // The rest of the game: the save's life rule, the services facade, and the meta-game screens the
 // board's popups lead to. The last four are where the shop and the local events plug in; until
@@ -39,6 +40,13 @@ public:
     virtual void UpdateEventsLose() {}
     // Whether the local event of this type runs (its rows are shown on the lose popups).
     virtual bool IsEventRunning(std::string_view /*eventType*/) { return false; }
+    // The picture of the running local event of this type, for those rows; empty: none.
+    virtual std::string EventIcon(std::string_view /*eventType*/) { return std::string(); }
+    // A level was won, before the player record's level moves on: the local events count the
+    // level's statistics (`firstTry`: won on the first attempt).
+    virtual void UpdateEventsWin(const GameData& /*gameData*/, int /*stars*/, bool /*firstTry*/) {}
+    // A won level's stars go to the tournament (starting one when none runs).
+    virtual void SendTournamentStars(int /*stars*/) {}
 
     // The defaults above, for boards made without services.
     static BoardServices& Default();

@@ -335,6 +335,10 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
     const int stars = scoreManager != nullptr ? scoreManager->StarsWon() : 1;
     if (SaveManager::playerData) {
         PlayerData& pd = *SaveManager::playerData;
+        // The events and the tournament count the level before it is left behind; the save
+        // below keeps their progress with the new level.
+        Services().UpdateEventsWin(_GameData, stars, pd.tries == 1);
+        Services().SendTournamentStars(stars);
         pd.leftDuringLastLevel = false;
         pd.level += 1;
         pd.tries = 0;

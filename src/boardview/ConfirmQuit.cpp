@@ -68,6 +68,10 @@ ConfirmQuit* ConfirmQuit::ShowConfirmQuit(PauseManager* pause) {
         engine::RectTransform* row =
             engine::CreateRect("Row", c->achievementsGO->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                {0, kBodyY + 40 - kRowH * static_cast<float>(i)}, {300, kRowH});
+        if (!c->rowsShown[i].icon.empty()) {
+            ui::MakeIcon("Icon", row, c->rowsShown[i].icon.c_str(), {-90, 0},
+                         {kRowH - 4, kRowH - 4});
+        }
         engine::ShadowText* label =
             ui::MakeLabel("Count", row, 32, {40, 0}, {200, kRowH}, Color(0.42f, 0.22f, 0.12f));
         label->SetText("+" + std::to_string(c->rowsShown[i].count));

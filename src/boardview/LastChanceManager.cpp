@@ -79,7 +79,8 @@ std::vector<AchievementRow> AchievementRows(const GameData& d,
     std::vector<AchievementRow> rows;
     if (!running) return rows;
     for (const auto& [type, count] : table) {
-        if (count > 0 && running(type)) rows.push_back({type, count});
+        if (count > 0 && running(type))
+            rows.push_back({type, count, GameManager::Services().EventIcon(type)});
     }
     return rows;
 }
@@ -220,6 +221,10 @@ bool LastChanceManager::BuildAchievementRows() {
             engine::RectTransform* row =
                 engine::CreateRect("Row", parent, {0.5f, 0.5f}, {0.5f, 0.5f},
                                    {at.x, at.y - kRowH * static_cast<float>(i)}, {320, kRowH});
+            if (!rowsShown[i].icon.empty()) {
+                ui::MakeIcon("Icon", row, rowsShown[i].icon.c_str(), {-90, 0},
+                             {kRowH - 4, kRowH - 4});
+            }
             engine::ShadowText* label =
                 ui::MakeLabel("Count", row, 36, {40, 0}, {200, kRowH}, Color(0.42f, 0.22f, 0.12f));
             label->SetText("+" + std::to_string(rowsShown[i].count));

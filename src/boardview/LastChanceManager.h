@@ -28,6 +28,7 @@ class GameManager;
 struct AchievementRow {
     std::string eventType;
     int count = 0;
+    std::string icon;  // the running event's picture; empty: the row shows the count alone
 };
 
 // The rows, in the fixed table order, for the running events among the counts of `data`.

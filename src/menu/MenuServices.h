@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "liveops/LocalEvent.h"
 
 namespace pellix::engine {
 class GameObject;
@@ -30,20 +31,20 @@ enum class MenuPopupType : int32_t {
     DailySpin = 4,
 };
 
-// One queued popup request. The local event is named by its type name (the key the player
-// record's event lists use), so the queue holds no pointer into the events' own records.
+// One queued popup request. A local event's entry carries the event's record (a copy: the queue
+// keeps nothing pointing into the events' own lists) and, when won, the day its period started.
 struct MenuPopup {
     MenuPopupType type = MenuPopupType::Rating;
-    std::string localEvent;      // WonLocalEvent, OngoingLocalEvent
+    LocalEvent localEvent;       // WonLocalEvent, OngoingLocalEvent
     int32_t startDayOfYear = 0;  // WonLocalEvent
 
     MenuPopup() = default;
     explicit MenuPopup(MenuPopupType t) : type(t) {}
     // An ongoing event.
-    explicit MenuPopup(std::string event)
+    explicit MenuPopup(LocalEvent event)
         : type(MenuPopupType::OngoingLocalEvent), localEvent(std::move(event)) {}
-    // A won event and the day it started.
-    MenuPopup(std::string event, int32_t startDay)
+    // A won event and the day its period started.
+    MenuPopup(LocalEvent event, int32_t startDay)
         : type(MenuPopupType::WonLocalEvent),
           localEvent(std::move(event)),
           startDayOfYear(startDay) {}

@@ -116,6 +116,27 @@ Widget* WidgetManager::AddWidgetUntil(Widget::Type type, const std::string& key,
     return w;
 }
 
+RectTransform* WidgetManager::AddSlot(Widget::Type type, const std::string& key,
+                                      int64_t endTimestamp) {
+    RectTransform* rect = engine::CreateRect("Widget", container, {0, 1}, {0, 1}, {0, 0},
+                                             {kWidgetSize, kWidgetSize + 40}, {0, 1});
+    auto* w = rect->gameObject()->AddComponent<Widget>();
+    w->rect = rect;
+    w->type = type;
+    w->key = key;
+    w->endTimestamp = endTimestamp;
+    Place(w, widgetCount);
+    Widgets.push_back(w);
+    ++widgetCount;
+    w->SetTimer(engine::Clock::Current().UtcNowSeconds());
+    if (!ticking_) {
+        ticking_ = true;
+        widgetTimerRunner = StartRoutine(TickEverySecond());
+        if (!widgetTimerRunner) ticking_ = false;
+    }
+    return rect;
+}
+
 void WidgetManager::Place(Widget* w, int index) {
     const bool onLeft = index % 2 == 0;
     w->onLeft = onLeft;

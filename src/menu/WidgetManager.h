@@ -25,7 +25,7 @@ namespace pellix {
 
 class Widget : public engine::Behaviour {
 public:
-    enum class Type : int32_t { ImpulsiveOffer = 0, LocalEvent = 2 };
+    enum class Type : int32_t { ImpulsiveOffer = 0, LocalEvent = 2, Tournament = 3 };
 
     Type type = Type::LocalEvent;
     int64_t endTimestamp = 0;  // UTC seconds at which it expires
@@ -70,6 +70,9 @@ public:
     Widget* AddWidgetUntil(Widget::Type type, const std::string& key, int64_t endTimestamp,
                            const char* iconSprite,
                            std::function<engine::GameObject*()> onClick = {});
+    // A place in the columns for a widget that draws itself (a local event's, the tournament's):
+    // it keeps its end time like the others and leaves, with what was built in it, at the end.
+    engine::RectTransform* AddSlot(Widget::Type type, const std::string& key, int64_t endTimestamp);
     // The offer was bought: its widget goes.
     void RemoveImpulsiveOffer(const std::string& productId);
     void RepositionWidgets();

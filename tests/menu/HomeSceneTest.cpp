@@ -69,10 +69,12 @@ TEST_F(HomeTest, TheWheelAndItsRewardKeepTheQueueWaitingBeforeTheEvent) {
         return wheel;
     };
     MenuManager::services.displayLocalEvents = [](MenuManager& m) {
-        m.AddPopupToQueue(MenuManager::Popup(std::string("Bomb")));
+        LocalEvent bomb;
+        bomb.type = LocalEventType::Bomb;
+        m.AddPopupToQueue(MenuManager::Popup(bomb));
     };
     MenuManager::services.showLocalEvent = [&](MenuManager&, const MenuPopup& p) -> GameObject* {
-        shown.push_back("event " + p.localEvent);
+        shown.push_back("event " + std::string(LocalEventTypeName(p.localEvent.type)));
         return nullptr;
     };
     MenuManager& m = Home();
@@ -98,7 +100,9 @@ TEST_F(HomeTest, APopupDestroyedUnderTheQueueIsNeverTouchedAgain) {
     MenuManager::services.showDailySpin = [](MenuManager&) { return GameObject::Create("Wheel"); };
     int events = 0;
     MenuManager::services.displayLocalEvents = [](MenuManager& m) {
-        m.AddPopupToQueue(MenuManager::Popup(std::string("FirstTry")));
+        LocalEvent firstTry;
+        firstTry.type = LocalEventType::FirstTry;
+        m.AddPopupToQueue(MenuManager::Popup(firstTry));
     };
     MenuManager::services.showLocalEvent = [&](MenuManager&, const MenuPopup&) -> GameObject* {
         ++events;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameWindow.h"
+#include "app/LiveOpsWiring.h"
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
@@ -25,6 +26,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/Text.h"
+#include "events/tournament/TournamentManager.h"
+#include "events/tournament/TournanentData.h"
+#include "liveops/LocalLiveOpsManager.h"
 #include "menu/MenuManager.h"
 #include "menu/NavigationBar.h"
 #include "menu/SettingsPopup.h"
@@ -68,6 +72,31 @@ int Shot(const std::filesystem::path& out, const char* name, int level, const ch
     return RunGameWindow(o);
 }
 
+// The home screen with three running events' widgets and the tournament's icon. The events are
+// the shipped ones made daily, so they run whatever the date; their popups were seen before.
+int HomeEventsShot(const std::filesystem::path& out) {
+    std::filesystem::create_directories(out);
+    app::InstallLiveOpsHome();
+    auto* live =
+        engine::GameObject::Create("LocalLiveOpsManager")->AddComponent<LocalLiveOpsManager>();
+    std::vector<LocalEvent> daily;
+    for (const LocalEvent& e : live->liveOpsSettings.localEvents) {
+        if (daily.size() == 3) break;
+        LocalEvent d = e;
+        d.dayOfWeek = 0;
+        d.eventLengthInDays = 1;
+        d.unlocksAtLevel = 1;
+        daily.push_back(d);
+    }
+    live->liveOpsSettings.localEvents = daily;
+    // A tournament running with the player's 64 stars.
+    auto* tournament =
+        engine::GameObject::Create("TournamentManager")->AddComponent<TournamentManager>();
+    tournament->ResetTournament();
+    tournament->SendStars(64);
+    return Shot(out, "home_events.png", 12, "Menu", [](int f) { return f >= 120; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +112,7 @@ int main(int argc, char** argv) {
     int rc = 0;
 
     rc |= Shot(out, "menu.png", 4, "Menu", [](int f) { return f >= 40; });
+    rc |= HomeEventsShot(out / "events");
 
     // The home screen at the smallest, a usual and the largest portrait window it is made for.
     const std::filesystem::path home = out / "home";

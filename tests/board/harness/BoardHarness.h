@@ -68,6 +68,11 @@ public:
     void OpenBoosterPurchase(int booster) override { Rest().OpenBoosterPurchase(booster); }
     void UpdateEventsLose() override { Rest().UpdateEventsLose(); }
     bool IsEventRunning(std::string_view type) override { return Rest().IsEventRunning(type); }
+    std::string EventIcon(std::string_view type) override { return Rest().EventIcon(type); }
+    void UpdateEventsWin(const GameData& data, int stars, bool firstTry) override {
+        Rest().UpdateEventsWin(data, stars, firstTry);
+    }
+    void SendTournamentStars(int stars) override { Rest().SendTournamentStars(stars); }
 
 private:
     BoardServices& Rest() { return rest != nullptr ? *rest : BoardServices::Default(); }

@@ -57,7 +57,12 @@ void TournamentIcon::Update() {
 }
 
 void TournamentIcon::OpenTournament() {
-    TournamentPopup::Open();
+    // The home screen's opener puts the list on its popup stack, so the back key closes it.
+    if (TournamentManager::openTournamentPopup) {
+        TournamentManager::openTournamentPopup();
+    } else {
+        TournamentPopup::Open();
+    }
 }
 
 engine::Routine TournamentIcon::BumpIn() {
