@@ -85,6 +85,17 @@ endfunction()
 # The allocation counter: a binary that links it has its global operator new counted.
 pellix_test_library(pellix_counting_new OBJECT SRCS tests/support/CountingNew.cpp)
 
+# The precompiled header the test binaries share (PELLIX_PCH, on by default).
+option(PELLIX_PCH "Share one precompiled header among the test binaries" ON)
+if(PELLIX_TESTS AND PELLIX_PCH)
+    file(WRITE ${CMAKE_BINARY_DIR}/stubs/pellix_test_pch.cpp "// the shared test header\n")
+    add_library(pellix_test_pch OBJECT ${CMAKE_BINARY_DIR}/stubs/pellix_test_pch.cpp)
+    target_link_libraries(pellix_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_definitions(pellix_test_pch PRIVATE _REENTRANT)
+    target_precompile_headers(pellix_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+        <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map> <optional>)
+endif()
+
 # One test binary per folder under tests/ (skipped while the folder has no sources). Each test
 # sees PELLIX_TEST_BINARY_DIR (where it may write pictures and scratch files) and the ENV entries.
 #   pellix_tests(name DIRS <folders> [EXCLUDE <folders>] [DEPS <targets>] [ENV <VAR=value>...]
@@ -106,6 +117,14 @@ function(pellix_tests name)
     add_executable(${name} ${srcs})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Every test file parses GoogleTest and most parse nlohmann/json: one precompiled header,
+    # built once, shared by every test binary.
+    if(PELLIX_PCH)
+        target_precompile_headers(${name} REUSE_FROM pellix_test_pch)
+        # SDL's flags define it for the binaries that link SDL; the shared header must be built
+        # with the same macros as every file that uses it.
+        target_compile_definitions(${name} PRIVATE _REENTRANT)
+    endif()
     if(T_COUNTING_NEW)
         target_link_libraries(${name} PRIVATE pellix_counting_new)
     endif()
@@ -118,6 +137,22 @@ function(pellix_tests name)
         "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
+endfunction()
+
+# A developer tool that renders the screenshots of docs/screenshots (not the game, not a test): left
+# out of sanitizer builds, which only run the tests.
+#   pellix_tool(name SRCS <files> DEPS <targets>)
+function(pellix_tool name)
+    if(PELLIX_SANITIZE)
+        return()
+    endif()
+    cmake_parse_arguments(X "" "" "SRCS;DEPS" ${ARGN})
+    pellix_sources(srcs SRCS ${X_SRCS})
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${X_DEPS})
+    if(TARGET art)
+        add_dependencies(${name} art)
+    endif()
 endfunction()
 
 # One Google Benchmark binary from the given sources (skipped while none exist). PLAIN builds a

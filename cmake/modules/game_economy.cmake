@@ -7,6 +7,4 @@ list(APPEND PELLIX_APP_LIBS game_economy)
 pellix_tests(test_economy DIRS tests/economy DEPS game_economy)
 
 # Renders the economy's popups over the home screen for docs/screenshots/economy (a tool).
-add_executable(pellix-economy-shots ${CMAKE_SOURCE_DIR}/tools/economyshots/EconomyShots.cpp)
-target_link_libraries(pellix-economy-shots PRIVATE game_economy game_app)
-add_dependencies(pellix-economy-shots art)
+pellix_tool(pellix-economy-shots SRCS tools/economyshots/EconomyShots.cpp DEPS game_economy game_app)

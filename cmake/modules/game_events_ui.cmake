@@ -11,6 +11,4 @@ pellix_tests(test_events_ui DIRS tests/liveops/ui tests/events/ui
     DEPS game_tournament_ui game_liveops_ui engine_io ENV SDL_VIDEODRIVER=dummy)
 
 # Renders the event and tournament popups for docs/screenshots/events (a tool, not the game).
-add_executable(pellix-event-shots ${CMAKE_SOURCE_DIR}/tools/eventshots/EventShots.cpp)
-target_link_libraries(pellix-event-shots PRIVATE game_tournament_ui game_liveops_ui engine_io)
-add_dependencies(pellix-event-shots art)
+pellix_tool(pellix-event-shots SRCS tools/eventshots/EventShots.cpp DEPS game_tournament_ui game_liveops_ui engine_io)

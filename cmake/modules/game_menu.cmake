@@ -7,8 +7,6 @@ list(APPEND PELLIX_APP_LIBS game_menu)
 
 # Renders the flow's popups for docs/screenshots (a tool, not part of the game) through the game
 # run of the composition root.
-add_executable(pellix-flow-shots ${CMAKE_SOURCE_DIR}/tools/flowshots/FlowShots.cpp)
-target_link_libraries(pellix-flow-shots PRIVATE game_app)
-add_dependencies(pellix-flow-shots art)
+pellix_tool(pellix-flow-shots SRCS tools/flowshots/FlowShots.cpp DEPS game_app)
 
 pellix_tests(test_menu DIRS tests/menu DEPS game_menu engine_sdl game_app)

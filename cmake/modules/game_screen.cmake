@@ -12,6 +12,4 @@ pellix_bench(bench_screen SRCS bench/screen_*.cpp DEPS game_screen engine_sdl)
 
 # Renders the board screenshots of docs/screenshots (a tool, not part of the game) through the
 # board run of the composition root.
-add_executable(pellix-shots ${CMAKE_SOURCE_DIR}/tools/screenshots/BoardShots.cpp)
-target_link_libraries(pellix-shots PRIVATE game_app)
-add_dependencies(pellix-shots art)
+pellix_tool(pellix-shots SRCS tools/screenshots/BoardShots.cpp DEPS game_app)

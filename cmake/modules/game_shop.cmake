@@ -25,6 +25,4 @@ list(APPEND PELLIX_APP_LIBS game_shop_ui)
 pellix_tests(test_shop_ui DIRS tests/shop/ui DEPS game_shop_ui engine_io ENV SDL_VIDEODRIVER=dummy)
 
 # Renders the shop's screens over the home screen for docs/screenshots/shop (a tool).
-add_executable(pellix-shop-shots ${CMAKE_SOURCE_DIR}/tools/shopshots/ShopShots.cpp)
-target_link_libraries(pellix-shop-shots PRIVATE game_shop_ui game_app)
-add_dependencies(pellix-shop-shots art)
+pellix_tool(pellix-shop-shots SRCS tools/shopshots/ShopShots.cpp DEPS game_shop_ui game_app)
