@@ -28,6 +28,37 @@ enum class BoardEventType : uint8_t {
     ChainReachedExit,
     // A butterfly of track `pathId` started its flight to the exit.
     ButterflyReleased,
+
+    // The moments below carry no board state of their own; they are here so that the sounds
+    // (and whatever else presents the board) follow the simulation without being called by it.
+
+    // The level's chains start rolling in (once per level start).
+    LevelStarted,
+    // The intro before the first shot ended; `value` 1: a first level's quiet end, 2: the usual
+    // end with its woosh.
+    IntroEnded,
+    // A shot that just joined a chain made a match (before its `Match` event).
+    ShotMatched,
+    // A bonus shot (`kind`: Arrow, Bomb, Electric) struck the chain at `position`.
+    ShotHit,
+    // A blast went off at `position` (`kind`: Tnt from a chain ball, Bomb a frame after a shot).
+    Blast,
+    // A chain match counted as step `value` of a chain of shots (2 and up) or of a combo.
+    ChainStep,
+    ComboStep,
+    // The level was lost (a chain at its exit, or no butterfly left to win with).
+    LevelLost,
+    // The victory sequence: it starts, the board dims, the fireworks go up.
+    VictoryStarted,
+    VictoryDimmed,
+    VictoryFireworks,
+    // One burst of the victory fireworks.
+    Firework,
+    // A butterfly that reached the exit flies to its counter: it leaves the track, reaches the
+    // counter (`value`: its track), and is counted.
+    ButterflyFlight,
+    ButterflyAtCounter,
+    ButterflyCounted,
 };
 
 struct BoardEvent {
@@ -54,6 +85,14 @@ public:
         } else {
             ++dropped_;  // counted, never grown: the frame must not allocate
         }
+    }
+
+    // A moment that only needs its type (and a step or variant in `value`).
+    void Push(BoardEventType type, int value = 0) {
+        BoardEvent e;
+        e.type = type;
+        e.value = value;
+        Push(e);
     }
 
     // The events of the current frame (empty when nothing happened in it yet).

@@ -7,7 +7,6 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/BoardPopups.h"
-#include "board/BoardSounds.h"
 #include "board/FinalPointUI.h"
 #include "board/GameManager.h"
 #include "board/ParticleManager.h"
@@ -173,7 +172,7 @@ void GameManager::Lose() {
     ++loseCalls;
     // A chain still at its exit calls again every frame until the offer is answered.
     if (gameLost) return;
-    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    events.Push(BoardEventType::LevelLost);
     gameLost = true;
     if (pauseButton != nullptr) pauseButton->SetActive(false);
     // Shots already turning into a chain stay there; only the ones in flight go.
@@ -198,7 +197,7 @@ bool GameManager::ButterfliesLeft() const {
 
 void GameManager::LoseOutOfButterflies() {
     if (gameLost || gameWon) return;
-    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    events.Push(BoardEventType::LevelLost);
     gameLost = true;
     if (pauseButton != nullptr) pauseButton->SetActive(false);
     DiscardShotsInFlight();
@@ -263,7 +262,7 @@ engine::Routine GameManager::UnLosing() {
 // Victory sequence
 
 engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
-    PlayBoardSound(AudioManager::Sounds::Flow_Win, 0.6f);
+    events.Push(BoardEventType::VictoryStarted);
     if (gameMode != GameMode::Classic) {
         co_await engine::WaitSeconds(1.5f);
     } else if (pathId >= 0 && pathId < static_cast<int>(_Paths.size())) {
@@ -360,7 +359,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         // Wide enough for any screen the board is framed for.
         dim->transform()->SetLocalScale(Vector3(200.0f, 1.0f, 200.0f));
     }
-    PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
+    events.Push(BoardEventType::VictoryDimmed);
     while (dimSprite->color.a < 0.5f) {
         dimSprite->color.a = std::min(dimSprite->color.a + Time::deltaTime(), 0.5f);
         co_await engine::NextFrame();
@@ -370,7 +369,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
     if (particleManager != nullptr) {
         particleManager->PlayFireworks(Vector3(centre.x, 2.5f, centre.z));
     }
-    PlayBoardSound(AudioManager::Sounds::Flow_Win2, 0.6f);
+    events.Push(BoardEventType::VictoryFireworks);
     co_await engine::WaitSeconds(0.5f);
 
     if (BoardPopups::installed != nullptr) {
