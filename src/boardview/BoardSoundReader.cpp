@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "settings/AudioManager.h"
 
-namespace pellix {
+namespace pellix::boardview {
 
 namespace {
 
@@ -121,4 +121,4 @@ void BoardSoundReader::Read(const BoardEvents& events, AudioManager* audio) {
     if (audio != nullptr) PlayBoardEventSounds(fresh, *audio);
 }
 
-}  // namespace pellix
+}  // namespace pellix::boardview

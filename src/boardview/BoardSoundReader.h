@@ -9,8 +9,10 @@
 #include "balls/BoardEvents.h"
 
 namespace pellix {
-
 class AudioManager;
+}
+
+namespace pellix::boardview {
 
 // Plays the sounds of `events` in their order.
 void PlayBoardEventSounds(std::span<const BoardEvent> events, AudioManager& audio);
@@ -26,4 +28,4 @@ private:
     size_t read_ = 0;
 };
 
-}  // namespace pellix
+}  // namespace pellix::boardview
