@@ -52,6 +52,11 @@ void GameManager::Update() {
     FrameStep();
 }
 
+void GameManager::LateUpdate() {
+    // After the step and the routines: the frame's analytics rows.
+    ReportAnalytics();
+}
+
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -77,6 +82,7 @@ void GameManager::SceneStart() {
     }
     lastChanceCount = 0;
     Track();
+    ReportAnalytics();
 }
 
 BoardServices& GameManager::Services() {

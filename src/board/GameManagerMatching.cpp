@@ -40,13 +40,13 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
     if (IsMatchHere(i, p, B, justInserted)) {
         if (justInserted) {
             if (scoreManager != nullptr) scoreManager->ResetCombo();
+            totalMatch += 1;
             events.Push({.type = BoardEventType::ShotMatched,
                          .pathId = static_cast<int8_t>(p),
                          .ballId = B->id,
                          .color = B->color,
+                         .value = totalMatch,
                          .position = B->position});
-            totalMatch += 1;
-            TrackMatch();
         }
         const int a = static_cast<int>(ballsToDestroy.size());
         const int rear = ballsToDestroy[a - 1];

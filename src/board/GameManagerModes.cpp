@@ -250,6 +250,7 @@ void GameManager::WinButterfly() {
     gameWon = true;
     DiscardShotsInFlight();
     TrackWin();
+    ReportAnalytics();
     StartRoutine(WaitLastButterfly());
     for (int p = 0; p < static_cast<int>(ballsOnPath.size()); ++p) {
         StartRoutine(DestroyAllBallsOnPath(p));

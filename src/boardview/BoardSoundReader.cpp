@@ -1,7 +1,6 @@
 #include "boardview/BoardSoundReader.h"
 
 #include "board/BallKinds.h"
-#include "engine/core/Time.h"
 #include "settings/AudioManager.h"
 
 namespace pellix::boardview {
@@ -97,6 +96,14 @@ void PlayOne(const BoardEvent& e, AudioManager& audio) {
         case BoardEventType::BallRemoved:
         case BoardEventType::Match:
         case BoardEventType::ChainReachedExit:
+        case BoardEventType::LevelTracked:
+        case BoardEventType::ShotLaunched:
+        case BoardEventType::NoMatch:
+        case BoardEventType::LevelWon:
+        case BoardEventType::LevelFailed:
+        case BoardEventType::LevelScored:
+        case BoardEventType::OnboardingStep:
+        case BoardEventType::StockBonusSpent:
             break;
     }
 }
@@ -109,16 +116,9 @@ void PlayBoardEventSounds(std::span<const BoardEvent> events, AudioManager& audi
 }
 
 void BoardSoundReader::Read(const BoardEvents& events, AudioManager* audio) {
-    const uint64_t now = engine::Time::frameCount();
-    if (frame_ != now) {
-        frame_ = now;
-        read_ = 0;
-    }
-    const std::span<const BoardEvent> all = events.Current();
-    if (read_ >= all.size()) return;
-    const std::span<const BoardEvent> fresh = all.subspan(read_);
-    read_ = all.size();
-    if (audio != nullptr) PlayBoardEventSounds(fresh, *audio);
+    events.ReadSince(cursor_, [audio](const BoardEvent& e) {
+        if (audio != nullptr) PlayOne(e, *audio);
+    });
 }
 
 }  // namespace pellix::boardview

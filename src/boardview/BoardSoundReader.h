@@ -24,8 +24,7 @@ public:
     void Read(const BoardEvents& events, AudioManager* audio);
 
 private:
-    uint64_t frame_ = ~uint64_t{0};
-    size_t read_ = 0;
+    uint64_t cursor_ = 0;
 };
 
 }  // namespace pellix::boardview
