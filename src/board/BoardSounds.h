@@ -1,6 +1,7 @@
 #pragma once
-// The board's effect sounds go through the process-wide audio manager when one exists; a board
-// built by a test or the headless player has none and stays silent.
+// The screens' own sounds (taps, popups opening) go through the process-wide audio manager when
+// one exists; a test or the headless player has none and stays silent. The board's simulation
+// never calls this: its sounds are played from its events (boardview/BoardSoundReader.h).
 #include "settings/AudioManager.h"
 
 namespace pellix {

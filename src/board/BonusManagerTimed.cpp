@@ -96,18 +96,6 @@ void BonusManager::CantUseBonus() {
 
 namespace {
 
-struct BonusUse {
-    int index;
-    const char* currency;
-    const char* itemType;
-};
-
-constexpr BonusUse kBonusUses[3] = {
-    {0, "BonusA", "Board"},
-    {1, "BonusB", "Bonus"},
-    {2, "BonusC", "Bonus"},
-};
-
 int32_t* Stock(PlayerData& pd, int index) {
     switch (index) {
         case 0:
@@ -156,8 +144,8 @@ void Announce(BonusManager& m, const std::string& term, int index) {
     m.lastAnnouncement = term;
     m.usingBonus = true;
     m.gm->pathsFrozen = true;
-    const BonusUse& use = kBonusUses[index];
-    GameManager::Services().CurrencyEvent(use.currency, -1, use.itemType, use.currency);
+    m.gm->events.Push(BoardEventType::StockBonusSpent, index);
+    m.gm->ReportAnalytics();
 }
 
 }  // namespace

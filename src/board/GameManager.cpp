@@ -7,7 +7,6 @@
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
 #include "board/BoardPopups.h"
-#include "board/BoardSounds.h"
 #include "board/ParticleManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -53,6 +52,11 @@ void GameManager::Update() {
     FrameStep();
 }
 
+void GameManager::LateUpdate() {
+    // After the step and the routines: the frame's analytics rows.
+    ReportAnalytics();
+}
+
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -78,6 +82,7 @@ void GameManager::SceneStart() {
     }
     lastChanceCount = 0;
     Track();
+    ReportAnalytics();
 }
 
 BoardServices& GameManager::Services() {
@@ -127,7 +132,7 @@ void GameManager::LevelStart() {
     uiBtnPressed = false;
     isShooterTuto = false;
 
-    PlayBoardSound(AudioManager::Sounds::Flow_Start, 0.6f);
+    events.Push(BoardEventType::LevelStarted);
 
     const int level = PlayerLevel();
     auto runIntro = [this](std::function<void()> done) {
@@ -146,14 +151,13 @@ void GameManager::LevelStart() {
         }
     } else if (level == 1 || isButterflyTuto) {
         runIntro([this] {
-            PlayBoardSound(AudioManager::Sounds::Flow_Start3, 0.6f);
+            events.Push(BoardEventType::IntroEnded, 1);
             gameIntro = false;
         });
     } else {
         // A timer level's clock popup would start the timer game, which runs this same intro.
         runIntro([this] {
-            PlayBoardSound(AudioManager::Sounds::Flow_Start3, 0.6f);
-            PlayBoardSound(AudioManager::Sounds::Flow_Woosh, 0.4f);
+            events.Push(BoardEventType::IntroEnded, 2);
             gameIntro = false;
         });
     }

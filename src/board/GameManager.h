@@ -9,6 +9,7 @@
 
 #include "balls/ChainContext.h"
 #include "board/AutomaticAim.h"
+#include "board/BoardAnalytics.h"
 #include "board/BoardServices.h"
 #include "board/BoardState.h"
 #include "board/GameData.h"
@@ -131,6 +132,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Scene-start and level-start steps, callable on their own by tests.
@@ -257,12 +259,15 @@ public:
     void Track();
     void TrackWin();
     void TrackLose();
-    // The onboarding steps of the first levels: a shot launched, a match made by a settling
-    // shot, a junction test without a match (each after its counter moved; Shoot counts
-    // totalShot).
+    // The onboarding steps of the first levels: a shot launched, a junction test without a
+    // match (each after its counter moved; Shoot counts totalShot). A match made by a settling
+    // shot is its ShotMatched event.
     void TrackShotLaunched();
-    void TrackMatch();
     void TrackNoMatch();
+    // Writes the analytics rows of the events so far (BoardAnalytics). The board calls it after
+    // its step and at the end of the calls that report (scene start, a win, a final loss, a
+    // bonus spent).
+    void ReportAnalytics();
     void UnLose();
     engine::Routine UnLosing();
     engine::Routine VictoryDance(float lastBallDistance, int pathId);
@@ -285,6 +290,7 @@ public:
     engine::Vector2 UIPointOf(engine::Vector3 world) const;
 
 private:
+    BoardAnalytics analytics_;
     void PlaceSpawnedKind(Ball* ball, int p, int n);
     void Aim();
     void SpinPrimaryBall();

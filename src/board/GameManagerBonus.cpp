@@ -4,7 +4,6 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "engine/core/Random.h"
@@ -17,7 +16,6 @@
 namespace pellix {
 
 using engine::Vector3;
-using Sounds = AudioManager::Sounds;
 
 namespace {
 
@@ -96,7 +94,10 @@ void GameManager::ProcessBooster(Ball* booster, Ball* touching) {
         UndressBooster(booster);
         booster->SetColor(0);
         AddColorCount(booster);
-        PlayBoardSound(Sounds::Booster_Bomb, 0.6f);
+        events.Push({.type = BoardEventType::Blast,
+                     .kind = BallType::Tnt,
+                     .ballId = booster->id,
+                     .position = booster->position});
         BombBlast(booster->position, Setting(&GameSettings::tntBlastSize, 5.0f));
     }
 }
@@ -127,7 +128,7 @@ void GameManager::WaitOneFrameAndBlastBomb(Vector3 position) {
 engine::Routine GameManager::BlastBombNextFrame(Vector3 position) {
     co_await engine::NextFrame();
     BombBlast(position, 3.0f);
-    PlayBoardSound(Sounds::Booster_Bomb, 0.6f);
+    events.Push({.type = BoardEventType::Blast, .kind = BallType::Bomb, .position = position});
 }
 
 // Each effect runs once at a time: a second trigger while it runs does not extend it.

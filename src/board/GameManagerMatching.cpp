@@ -6,7 +6,6 @@
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
 #include "board/BallKinds.h"
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -16,7 +15,6 @@
 namespace pellix {
 
 using engine::Vector3;
-using Sounds = AudioManager::Sounds;
 
 namespace {
 
@@ -42,9 +40,13 @@ void GameManager::CheckMatchFrom(Ball* B, bool justInserted) {
     if (IsMatchHere(i, p, B, justInserted)) {
         if (justInserted) {
             if (scoreManager != nullptr) scoreManager->ResetCombo();
-            PlayBoardSound(Sounds::Core_BubInsert, 0.25f);
             totalMatch += 1;
-            TrackMatch();
+            events.Push({.type = BoardEventType::ShotMatched,
+                         .pathId = static_cast<int8_t>(p),
+                         .ballId = B->id,
+                         .color = B->color,
+                         .value = totalMatch,
+                         .position = B->position});
         }
         const int a = static_cast<int>(ballsToDestroy.size());
         const int rear = ballsToDestroy[a - 1];
@@ -232,7 +234,6 @@ bool GameManager::DestroyBall(Ball* Z) {
             } else if (const std::string* text = KindTermText(Z->type); text != nullptr) {
                 showBonus(*text);
             }
-            if (kind.hasSound) PlayBoardSound(kind.sound, 0.6f);
             if (kind.counter != nullptr) _GameData.*kind.counter += 1;
             events.Push({.type = BoardEventType::BonusTriggered,
                          .kind = Z->type,
@@ -282,7 +283,6 @@ void GameManager::ReleaseButterfly(int p) {
                      .kind = b->type,
                      .pathId = static_cast<int8_t>(p),
                      .position = b->position});
-        if (AudioManager::instance != nullptr) AudioManager::instance->PlayBallRoll();
         const float normal = SpeedValue(Speed::Normal);
         if (butterflyDone == butterflyTarget) {
             b->butterflySpeed = 4.0f * normal;

@@ -5,7 +5,6 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
@@ -195,9 +194,10 @@ engine::Routine GameManager::AnimateButterflyRoutine(int p) {
         exitPoint = _Paths[p].GetPointAtTime(1.0f, engine::EndOfPathInstruction::Stop);
     }
     if (scoreManager != nullptr) scoreManager->ScoreButterfly(exitPoint);
-    if (AudioManager::instance != nullptr) AudioManager::instance->StopBallRoll();
-    PlayBoardSound(AudioManager::Sounds::ButterflyRelease, 0.6f);
-    PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
+    events.Push({.type = BoardEventType::ButterflyFlight,
+                 .kind = BallType::Butterfly,
+                 .pathId = static_cast<int8_t>(p),
+                 .position = exitPoint});
 
     engine::Canvas* canvas = GameCanvas();
     const Vector2 size = CanvasSize(canvas);
@@ -236,11 +236,11 @@ engine::Routine GameManager::AnimateButterflyRoutine(int p) {
         co_await engine::NextFrame();
     }
     fly->anchoredPosition = home;
-    PlayBoardSound(AudioManager::Sounds::ButterflyReached, 0.6f);
+    events.Push(BoardEventType::ButterflyAtCounter, p);
     co_await engine::WaitSeconds(1.0f);
     if (butterflyTargetImgRect != nullptr) ui::Spark(butterflyTargetImgRect, 110.0f);
     engine::Destroy(flyObject);
-    PlayBoardSound(AudioManager::Sounds::ButterflyScore, 0.6f);
+    events.Push(BoardEventType::ButterflyCounted, p);
     butterflyReached += 1;
     butterflyTargetText = std::to_string(std::max(butterflyTarget - butterflyReached, 0));
 }
@@ -250,6 +250,7 @@ void GameManager::WinButterfly() {
     gameWon = true;
     DiscardShotsInFlight();
     TrackWin();
+    ReportAnalytics();
     StartRoutine(WaitLastButterfly());
     for (int p = 0; p < static_cast<int>(ballsOnPath.size()); ++p) {
         StartRoutine(DestroyAllBallsOnPath(p));

@@ -7,7 +7,6 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/BoardPopups.h"
-#include "board/BoardSounds.h"
 #include "board/FinalPointUI.h"
 #include "board/GameManager.h"
 #include "board/ParticleManager.h"
@@ -16,7 +15,6 @@
 #include "data/SaveManager.h"
 #include "difficulty/RatePerformance.h"
 #include "engine/core/Time.h"
-#include "engine/io/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -24,8 +22,6 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "services/NimbrelManager.h"
-#include "settings/StaticData.h"
 #include "ui/Theme.h"
 #include "ui/Widgets.h"
 
@@ -33,7 +29,6 @@ namespace pellix {
 
 using engine::Time;
 using engine::Vector3;
-using Nimbrel::NimbrelManager;
 
 namespace {
 
@@ -45,14 +40,9 @@ constexpr int kFinalPointsStep = 10;
 constexpr float kMaxFinalFont = 44.0f;
 constexpr float kPushBackSpeed = 5.0f;
 constexpr float kPushBackSeconds = 2.0f;
-constexpr const char* kGaLevelKey = "galevel";
 
 int PlayerLevel() {
     return SaveManager::playerData ? SaveManager::playerData->level : 1;
-}
-
-void Design(const std::string& name, float value) {
-    GameManager::DesignEvent(name, value);
 }
 
 std::string Padded(int n, size_t width) {
@@ -72,80 +62,32 @@ void GameManager::DesignEvent(const std::string& name, float value) {
 
 void GameManager::Track() {
     const int n = PlayerLevel();
-    const std::string plain = std::to_string(n);
-    if (firstLevels) Design("Onboarding:v1:" + plain + ":" + plain + "_01_level" + plain, 1.0f);
-    NimbrelManager::GA("Level " + plain, "", "", 0);
     levelStr = Padded(n, 4);
     rangeStr.clear();
     // The per-level names have room for two range digits only.
-    if (n >= 10000) return;
-    rangeStr = Padded(n / 100, 2);
-    const std::string rl = rangeStr + ":" + levelStr;
-    Design("level_start:" + rl, 1.0f);
-    engine::PreferenceStore& prefs = engine::Preferences::Get();
-    if (!prefs.HasKey(kGaLevelKey) || prefs.GetInt(kGaLevelKey) != n) {
-        Design("level_start_unique:" + rl, 1.0f);
-        prefs.SetInt(kGaLevelKey, n);
-    }
-    if (StaticData::usingBooster1) Design("level_booster_selected:" + rl + ":booster1", 1.0f);
-    if (StaticData::usingBooster2) Design("level_booster_selected:" + rl + ":booster2", 1.0f);
+    if (n < 10000) rangeStr = Padded(n / 100, 2);
+    events.Push(BoardEventType::LevelTracked, n);
+}
+
+void GameManager::ReportAnalytics() {
+    analytics_.Read(*this);
 }
 
 void GameManager::TrackShotLaunched() {
-    if (!firstLevels) return;
-    const std::string step = "Onboarding:v1:" + levelStr + ":" + levelStr;
-    if (totalShot == 1) {
-        Design(step + "_03_shoot1", 1.0f);
-    } else if (totalShot <= 5) {
-        Design(step + "_99_shoot" + std::to_string(totalShot), 1.0f);
-    }
-}
-
-void GameManager::TrackMatch() {
-    if (!firstLevels || totalMatch > 5) return;
-    const std::string k = std::to_string(totalMatch);
-    Design("Onboarding:v1:" + levelStr + ":" + levelStr + "_0" + std::to_string(totalMatch + 3) +
-               "_match" + k,
-           1.0f);
+    events.Push(BoardEventType::ShotLaunched, totalShot);
 }
 
 void GameManager::TrackNoMatch() {
-    if (!firstLevels || totalNoMatch > 3) return;
-    Design(
-        "Onboarding:v1:" + levelStr + ":" + levelStr + "_99_nomatch" + std::to_string(totalNoMatch),
-        1.0f);
+    events.Push(BoardEventType::NoMatch, totalNoMatch);
 }
-
-namespace {
-
-void TrackBoostersAndBonuses(const GameManager& gm, const std::string& rl) {
-    Design("level_booster_unlocked:" + rl, static_cast<float>(gm.boostersUnlocked));
-    static const char* const kBonusNames[3] = {":bonusfire", ":bonuscolor", ":bonusbomb"};
-    for (size_t i = 0; i < 3 && i < gm.bonusUsed.size(); ++i) {
-        if (gm.bonusUsed[i] > 0) {
-            Design("level_bonus_used:" + rl + kBonusNames[i], static_cast<float>(gm.bonusUsed[i]));
-        }
-    }
-}
-
-}  // namespace
 
 void GameManager::TrackWin() {
-    if (rangeStr.empty()) return;
-    const std::string rl = rangeStr + ":" + levelStr;
-    Design("level_complete:" + rl, 1.0f);
-    Design("level_complete_bubbles_shot:" + rl, static_cast<float>(totalShot));
-    TrackBoostersAndBonuses(*this, rl);
-    if (hasUnLost) Design("level_continue:" + rl + ":win", 1.0f);
+    events.Push(BoardEventType::LevelWon, totalShot);
 }
 
 void GameManager::TrackLose() {
-    if (rangeStr.empty()) return;
-    const std::string rl = rangeStr + ":" + levelStr;
-    Design("level_lost:" + rl, 1.0f);
-    Design("level_lost_bubbles_remaining:" + rl, static_cast<float>(_ballsLeft));
-    TrackBoostersAndBonuses(*this, rl);
-    if (hasUnLost) Design("level_continue:" + rl + ":lose", 1.0f);
+    events.Push(BoardEventType::LevelFailed, _ballsLeft);
+    ReportAnalytics();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,13 +109,14 @@ void GameManager::Win(float lastBallDistance, int pathId) {
         ratePerformance->Grade(_Paths[0].Length(), lastChanceCount > 0, true);
     }
     TrackWin();
+    ReportAnalytics();
 }
 
 void GameManager::Lose() {
     ++loseCalls;
     // A chain still at its exit calls again every frame until the offer is answered.
     if (gameLost) return;
-    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    events.Push(BoardEventType::LevelLost);
     gameLost = true;
     if (pauseButton != nullptr) pauseButton->SetActive(false);
     // Shots already turning into a chain stay there; only the ones in flight go.
@@ -198,7 +141,7 @@ bool GameManager::ButterfliesLeft() const {
 
 void GameManager::LoseOutOfButterflies() {
     if (gameLost || gameWon) return;
-    PlayBoardSound(AudioManager::Sounds::Flow_Lose, 0.6f);
+    events.Push(BoardEventType::LevelLost);
     gameLost = true;
     if (pauseButton != nullptr) pauseButton->SetActive(false);
     DiscardShotsInFlight();
@@ -263,7 +206,7 @@ engine::Routine GameManager::UnLosing() {
 // Victory sequence
 
 engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
-    PlayBoardSound(AudioManager::Sounds::Flow_Win, 0.6f);
+    events.Push(BoardEventType::VictoryStarted);
     if (gameMode != GameMode::Classic) {
         co_await engine::WaitSeconds(1.5f);
     } else if (pathId >= 0 && pathId < static_cast<int>(_Paths.size())) {
@@ -347,8 +290,13 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         SaveManager::SavePlayerData();
     }
     if (!rangeStr.empty()) {
-        Design("level_score:" + rangeStr + ":" + levelStr, static_cast<float>(score));
-        Design("level_star:" + rangeStr + ":" + levelStr, static_cast<float>(stars));
+        BoardEvent scored;
+        scored.type = BoardEventType::LevelScored;
+        scored.value = score;
+        scored.extra = stars;
+        events.Push(scored);
+        // Written now: the win popup opened below reports on its own.
+        ReportAnalytics();
     }
 
     // Dim the board under the celebration.
@@ -364,7 +312,7 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         // Wide enough for any screen the board is framed for.
         dim->transform()->SetLocalScale(Vector3(200.0f, 1.0f, 200.0f));
     }
-    PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
+    events.Push(BoardEventType::VictoryDimmed);
     while (dimSprite->color.a < 0.5f) {
         dimSprite->color.a = std::min(dimSprite->color.a + Time::deltaTime(), 0.5f);
         co_await engine::NextFrame();
@@ -374,14 +322,15 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
     if (particleManager != nullptr) {
         particleManager->PlayFireworks(Vector3(centre.x, 2.5f, centre.z));
     }
-    PlayBoardSound(AudioManager::Sounds::Flow_Win2, 0.6f);
+    events.Push(BoardEventType::VictoryFireworks);
     co_await engine::WaitSeconds(0.5f);
 
     if (BoardPopups::installed != nullptr) {
         BoardPopups::installed->openWin(*this, level, score, stars);
     }
     if (firstLevels) {
-        Design("Onboarding:v1:" + levelStr + ":" + levelStr + "_09_victory", 1.0f);
+        events.Push(BoardEventType::OnboardingStep, kOnboardingVictory);
+        ReportAnalytics();
     }
     victoryDanceDone = true;
 }

@@ -5,7 +5,6 @@
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "difficulty/RatePerformance.h"
 #include "engine/core/Time.h"
@@ -18,7 +17,6 @@ namespace pellix {
 
 using engine::Time;
 using engine::Vector3;
-using Sounds = AudioManager::Sounds;
 
 namespace {
 
@@ -79,7 +77,6 @@ void GameManager::Shoot(Ball* ball, Vector3 direction) {
 
     _AM.gm = this;
     _AM.AutoAim(ball);
-    PlayBoardSound(Sounds::Core_Shoot, 0.85f);
     TrackShotLaunched();
 }
 
@@ -278,8 +275,10 @@ void GameManager::ProcessShotBall(Ball* shot) {
                         if (shot->inPool) return;
                         if (destroyed) CheckBallAboveDestroy(p, i);
                         if (shot->type == BallType::Arrow) {
+                            events.Push({.type = BoardEventType::ShotHit,
+                                         .kind = BallType::Arrow,
+                                         .position = shot->position});
                             DestroyShotBall(shot);
-                            PlayBoardSound(Sounds::Booster_Arrow, 0.4f);
                             return;
                         }
                         // The fireball flies on through the chain; the ball now at i is the one
@@ -288,12 +287,16 @@ void GameManager::ProcessShotBall(Ball* shot) {
                         continue;
                     }
                     case BallType::Bomb:
-                        PlayBoardSound(Sounds::Booster_Bomb, 0.6f);
+                        events.Push({.type = BoardEventType::ShotHit,
+                                     .kind = BallType::Bomb,
+                                     .position = shot->position});
                         BombBlast(shot->position, 3.0f);
                         DestroyShotBall(shot);
                         return;
                     case BallType::Electric: {
-                        PlayBoardSound(Sounds::Bonus_RemoveColor, 0.35f);
+                        events.Push({.type = BoardEventType::ShotHit,
+                                     .kind = BallType::Electric,
+                                     .position = shot->position});
                         if (T->type == BallType::Butterfly) {
                             // nothing to clear
                         } else if (T->type == BallType::Question) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -83,7 +82,10 @@ engine::Routine ParticleManager::Fireworks(engine::Vector3 pos) {
         const float z = engine::Random::Range(3.0f, 7.0f);
         ps->transform()->SetPosition(pos + engine::Vector3(x, 0.0f, z));
         ps->Play();
-        PlayBoardSound(AudioManager::Sounds::Booster_Bomb, 0.6f);
+        if (gm != nullptr) {
+            gm->events.Push(
+                {.type = BoardEventType::Firework, .position = ps->transform()->position()});
+        }
         co_await engine::WaitSeconds(static_cast<float>(i + 4) * 0.1f);
         ps->Stop();
         co_await engine::NextFrame();

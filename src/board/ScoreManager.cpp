@@ -55,9 +55,11 @@ void ScoreManager::Initialize(int targets, const GameSettings* settings) {
 void ScoreManager::AskSound(int sound, float volume) {
     lastSound = sound;
     lastSoundVolume = volume;
-    if (AudioManager::instance != nullptr) {
-        AudioManager::instance->PlaySound(static_cast<Sounds>(sound), volume);
-    }
+}
+
+void ScoreManager::Tell(BoardEventType type, int step, engine::Vector3 pos) {
+    if (gameManager != nullptr)
+        gameManager->events.Push({.type = type, .value = step, .position = pos});
 }
 
 void ScoreManager::AskCombo(const std::string& term, int count) {
@@ -83,6 +85,7 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
         if (chainCount > 1) {
             AskCombo(chainLoc, chainCount);
             AskSound(static_cast<int>(Sounds::Core_ChainRmvd), 0.3f);
+            Tell(BoardEventType::ChainStep, chainCount, pos);
             if (chainCount == 3) AskPraise(wellPlayedLoc);
             if (chainCount == 5) AskPraise(fantasticLoc);
             if (chainCount == 8 && gameManager != nullptr) gameManager->_GameData.chainX8 += 1;
@@ -91,6 +94,7 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
         comboCount += 1;
         bonus = engine::SaturatingMul(pointsPerCombo, comboCount);
         AskCombo(comboLoc, comboCount);
+        Tell(BoardEventType::ComboStep, comboCount, pos);
         switch (comboCount) {
             case 1:
                 AskSound(static_cast<int>(Sounds::Core_Combo1), 0.2f);

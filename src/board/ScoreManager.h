@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "balls/BoardEvents.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
@@ -49,7 +50,9 @@ public:
     int comboLabelRequests = 0;
     int praiseRequests = 0;
     int starAnimationsStarted = 0;
-    int lastSound = -1;  // AudioManager::Sounds value of the last sound asked for, -1 for none
+    // AudioManager::Sounds value of the last sound the step's chain or combo calls for, -1 for
+    // none. The board's sound reader plays it from the ChainStep / ComboStep event.
+    int lastSound = -1;
     float lastSoundVolume = 0.0f;
 
     // The thresholds and point values come from the settings record; without one the built-in
@@ -69,6 +72,8 @@ private:
     void WinStars(engine::Vector3 pos);
     void SetBarTarget();
     void AskSound(int sound, float volume);
+    // Appends a chain or combo step to the board's events (nothing without a board).
+    void Tell(BoardEventType type, int step, engine::Vector3 pos);
     void AskCombo(const std::string& term, int count);
     void AskPraise(const std::string& term);
 };

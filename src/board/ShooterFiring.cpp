@@ -4,7 +4,6 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "balls/BonusManager.h"
-#include "board/BoardSounds.h"
 #include "board/GameManager.h"
 #include "board/Shooter.h"
 #include "engine/core/Quaternion.h"
@@ -17,7 +16,6 @@ namespace pellix {
 
 using engine::Quaternion;
 using engine::Vector3;
-using Sounds = AudioManager::Sounds;
 
 void Shooter::Shoot(Vector3 fingerWorldPosition) {
     shootingT = 0.0f;
@@ -35,9 +33,6 @@ void Shooter::Shoot(Vector3 fingerWorldPosition) {
     // The held balls are the shooter's; once fired the ball belongs to the flight list.
     primaryBall = nullptr;
     gm->Shoot(shot, dir);
-    if (shot->type == BallType::Fireball || shot->type == BallType::MegaFireball) {
-        PlayBoardSound(Sounds::Booster_Fireball, 0.6f);
-    }
 
     Load();
     SwitchingBalls(true);

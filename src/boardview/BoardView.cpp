@@ -384,7 +384,10 @@ void BoardView::DressBallLayers(Ball& ball) {
 // Every frame
 
 void BoardView::LateUpdate() {
-    if (gm == nullptr || !gm->boardBuilt) return;
+    if (gm == nullptr) return;
+    // After the step and the routines: everything the board did this frame is in its events.
+    sounds_.Read(gm->events, AudioManager::instance);
+    if (!gm->boardBuilt) return;
     if (engine::Screen::width() != bakedWidth_ || engine::Screen::height() != bakedHeight_) {
         if (bakedWidth_ != 0) {
             // The window changed size: frame the board again for the new screen.

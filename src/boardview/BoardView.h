@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "balls/BallType.h"
+#include "boardview/BoardSoundReader.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -138,6 +139,7 @@ private:
     engine::SpriteRenderer* baked_ = nullptr;
     int bakedWidth_ = 0, bakedHeight_ = 0;
     float kickT_ = 1.0f;  // seconds since the last shot left the bow
+    BoardSoundReader sounds_;
     bool clockShown_ = false;
     bool warningShown_ = false;
     ClockPopup* clockPopup_ = nullptr;

@@ -12,8 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PopupAnimator.h"
 #include "engine/ui/ShadowText.h"
 #include "engine/ui/UIFactory.h"
+#include "ui/Popup.h"
 
 namespace pellix::boardview {
 
@@ -28,6 +30,7 @@ namespace {
 constexpr float kPanelW = 380.0f;
 constexpr float kPanelH = 420.0f;
 constexpr float kClockSize = 190.0f;
+constexpr float kPopInSeconds = 0.5f;
 
 RectTransform* RectOf(engine::Component* c) {
     return static_cast<RectTransform*>(c->transform());
@@ -45,22 +48,20 @@ void SetZ(RectTransform* r, float degrees) {
 
 ClockPopup* ClockPopup::Open(BoardView& view) {
     BoardArt& art = BoardArt::Get();
-    auto* root = static_cast<RectTransform*>(view.canvas->transform());
-    engine::Image* shade = engine::CreateImage("ClockPopupBackdrop", root, nullptr, {0, 0}, {0, 0},
-                                               Color(0, 0, 0, 0.5f));
-    RectTransform* backdrop = RectOf(shade);
-    backdrop->anchorMin = Vector2(0, 0);
-    backdrop->anchorMax = Vector2(1, 1);
-    backdrop->sizeDelta = Vector2(0, 0);
-    auto* popup = backdrop->gameObject()->AddComponent<ClockPopup>();
+    // A layer of the board's canvas, so the clock can fly on into the top bar.
+    ui::Popup p =
+        ui::MakePopup({.name = "ClockPopup",
+                       .size = {kPanelW, kPanelH},
+                       .parent = view.canvas->transform(),
+                       .curve = engine::Curve{{0, 0, 0, 4}, {0.6f, 1.08f, 0, 0}, {1, 1, 0, 0}}});
+    p.panel->anchoredPosition = Vector2(0, 20);
+    auto* popup = p.root->AddComponent<ClockPopup>();
     popup->view = &view;
-    popup->backdrop = backdrop;
+    popup->backdrop = static_cast<RectTransform*>(p.root->transform());
+    popup->shade = p.backdrop;
+    popup->popIn = p.animator;
     popup->home = view.targetIcon;
-
-    engine::Image* panel =
-        engine::CreateImage("Panel", backdrop, art.popup, {0, 20}, {kPanelW, kPanelH});
-    panel->type = engine::Image::Type::Sliced;
-    popup->popupRect = RectOf(panel);
+    popup->popupRect = p.panel;
     auto* goal = engine::CreateRect("Goal", popup->popupRect, {0, 1}, {1, 1}, {0, -70}, {-60, 110},
                                     {0.5f, 0.5f});
     engine::ShadowText* goalText = engine::ShadowText::Create(
@@ -80,7 +81,6 @@ ClockPopup* ClockPopup::Open(BoardView& view) {
                                                 {kClockSize * 0.125f, kClockSize});
     popup->needleRect = RectOf(needle);
     SetScale(popup->clockRect, 0.0f);
-    SetScale(popup->popupRect, 0.0f);
     if (view.gm != nullptr) view.gm->gamePaused = true;
     popup->StartRoutine(popup->Show());
     return popup;
@@ -103,11 +103,9 @@ void ClockPopup::Update() {
 }
 
 engine::Routine ClockPopup::Show() {
-    for (float t = 0; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
-        SetScale(popupRect, bumpUIAC.Evaluate(t));
-        co_await engine::NextFrame();
-    }
-    SetScale(popupRect, 1.0f);
+    bool opened = false;
+    popIn->Open(kPopInSeconds, [&opened] { opened = true; });
+    co_await engine::WaitUntil([&opened] { return opened; });
     for (float t = 0; t < 1.0f; t += 2.0f * engine::Time::deltaTime()) {
         SetScale(clockRect, bumpClockAC.Evaluate(t));
         co_await engine::NextFrame();
@@ -117,7 +115,6 @@ engine::Routine ClockPopup::Show() {
     // The clock flies home into the top bar; the rest of the popup goes.
     popupRect->gameObject()->SetActive(true);
     clockRect->SetParent(home != nullptr ? home : backdrop, true);
-    engine::Image* shade = backdrop->gameObject()->GetComponent<engine::Image>();
     if (shade != nullptr) shade->color.a = 0.0f;
     popupRect->gameObject()->SetActive(false);
     const Vector2 start = clockRect->anchoredPosition;

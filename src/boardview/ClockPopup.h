@@ -5,8 +5,10 @@
 #include "engine/ui/Curve.h"
 
 namespace pellix::engine {
+class Image;
+class PopupAnimator;
 class RectTransform;
-}
+}  // namespace pellix::engine
 
 namespace pellix::boardview {
 
@@ -17,10 +19,11 @@ public:
     engine::RectTransform* needleRect = nullptr;
     engine::RectTransform* clockRect = nullptr;
     engine::RectTransform* popupRect = nullptr;
-    engine::RectTransform* backdrop = nullptr;
-    engine::RectTransform* home = nullptr;  // the top bar's clock place
+    engine::RectTransform* backdrop = nullptr;  // the popup's root layer, gone when it closes
+    engine::Image* shade = nullptr;
+    engine::PopupAnimator* popIn = nullptr;  // the kit's pop-in of the backdrop and the panel
+    engine::RectTransform* home = nullptr;   // the top bar's clock place
     BoardView* view = nullptr;
-    engine::Curve bumpUIAC{{0, 0, 0, 4}, {0.6f, 1.08f, 0, 0}, {1, 1, 0, 0}};
     engine::Curve bumpClockAC{{0, 0, 0, 5}, {0.5f, 1.25f, 0, 0}, {1, 1, 0, 0}};
     engine::Curve smoothAC = engine::Curve::SmoothInOut();
     bool closed = false;

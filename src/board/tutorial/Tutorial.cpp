@@ -156,7 +156,12 @@ engine::Routine Tutorial::Run() {
 
 void Tutorial::ClickOnShooter() {
     if (!canPlay) return;
-    GameManager::DesignEvent("Onboarding:v1:2:2_02_switch", 1.0f);
+    if (gm != nullptr) {
+        gm->events.Push(BoardEventType::OnboardingStep, kOnboardingSwitch);
+        gm->ReportAnalytics();
+    } else {
+        GameManager::DesignEvent("Onboarding:v1:2:2_02_switch", 1.0f);
+    }
     canPlay = false;
     swaps += 1;
     if (gm != nullptr && gm->_Shooter != nullptr) gm->_Shooter->SwitchBall();
