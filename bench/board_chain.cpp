@@ -2,6 +2,7 @@
 // ball per frame (target: at most 100 ns).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "balls/BallPool.h"
@@ -28,16 +29,16 @@ std::vector<LevelPoint> Winding(int segments, float z0, float dz) {
     return pts;
 }
 
-LevelData LongTwoTrackLevel() {
+LevelData LongTwoTrackLevel(int segments = 12) {
     LevelData level;
     level.pathCount = 2;
-    level.path1 = Winding(12, -30.0f, 5.0f);
-    level.path2 = Winding(12, -29.0f, 5.0f);
+    level.path1 = Winding(segments, -30.0f, 5.0f);
+    level.path2 = Winding(segments, -29.0f, 5.0f);
     level.crosses1 = {20.0f, 40.0f};
     level.crosses2 = {30.0f, 50.0f};
     level.shooter1 = {0.0f, 0.0f};
     level.shooterCount = 1;
-    level.ballsCount = 2 * kBallsPerTrack;
+    level.ballsCount = 2 * kBallsPerTrack;  // the scaling series raises it
     level.colorCount = 4;
     level.minConsecutive = 1;
     level.maxConsecutive = 3;
@@ -46,12 +47,12 @@ LevelData LongTwoTrackLevel() {
     return level;
 }
 
-void Fill(GameManager& gm, float start) {
+void Fill(GameManager& gm, float start, int perTrack = kBallsPerTrack) {
     const float D = gm._BallPool->ballDiameter;
     for (int p = 0; p < 2; ++p) {
         auto& chain = gm.ballsOnPath[p];
         if (chain.empty()) {
-            for (int i = 0; i < kBallsPerTrack; ++i) {
+            for (int i = 0; i < perTrack; ++i) {
                 Ball* b = gm._BallPool->GetBallFromPool();
                 b->SetColor(i % 4);
                 b->onPath = true;
@@ -61,9 +62,9 @@ void Fill(GameManager& gm, float start) {
                 chain.push_back(b);
                 gm.AddColorCount(b);
             }
-            gm.ballsOnPathCount[p] = kBallsPerTrack;
+            gm.ballsOnPathCount[p] = perTrack;
         }
-        for (int i = 0; i < kBallsPerTrack; ++i) {
+        for (int i = 0; i < perTrack; ++i) {
             chain[i]->distanceTravelled = start + D * static_cast<float>(i);
         }
     }
@@ -73,6 +74,7 @@ void BM_ChainPass(benchmark::State& state) {
     BoardHarness h(LongTwoTrackLevel());
     h.checkInvariantsEachFrame(false);
     GameManager& gm = h.gm();
+    gm.spinDrawn = false;                          // nobody looks: the headless board's pass
     gm._GameData.ballInitiated = gm._ballTargets;  // nothing more enters
     gm.initBoostCompleted = true;
     Fill(gm, 1.0f);
@@ -95,11 +97,69 @@ void BM_ChainPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainPass);
 
+// The same pass with the balls' roll turned into their visuals' rotations, as a drawn board does.
+void BM_ChainPassSpinDrawn(benchmark::State& state) {
+    BoardHarness h(LongTwoTrackLevel());
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    gm._GameData.ballInitiated = gm._ballTargets;
+    gm.initBoostCompleted = true;
+    Fill(gm, 1.0f);
+    int frames = 0;
+    for (auto _ : state) {
+        gm.MoveBalls();
+        if (++frames == 4096) {
+            state.PauseTiming();
+            frames = 0;
+            gm.gameLost = false;
+            Fill(gm, 1.0f);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["per_ball"] =
+        benchmark::Counter(2.0 * kBallsPerTrack, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainPassSpinDrawn);
+
+// The scaling series: the pass over 50 ... 1,200 balls on two tracks long enough to hold them
+// (about 9 units of track per S-bend, and room for 4,096 frames of rolling).
+void BM_ChainPassScaling(benchmark::State& state) {
+    const int perTrack = static_cast<int>(state.range(0)) / 2;
+    const int segments = std::max(12, (perTrack / 2 + 60) / 9 + 1);
+    LevelData level = LongTwoTrackLevel(segments);
+    level.ballsCount = 2 * perTrack;
+    BoardHarness h(level);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    gm.spinDrawn = false;
+    gm._GameData.ballInitiated = gm._ballTargets;
+    gm.initBoostCompleted = true;
+    Fill(gm, 1.0f, perTrack);
+    int frames = 0;
+    for (auto _ : state) {
+        gm.MoveBalls();
+        if (++frames == 4096) {
+            state.PauseTiming();
+            frames = 0;
+            gm.gameLost = false;
+            Fill(gm, 1.0f, perTrack);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["balls"] = gm.ballsOnPathCount[0] + gm.ballsOnPathCount[1];
+    state.counters["per_ball"] =
+        benchmark::Counter(2.0 * perTrack, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainPassScaling)->Arg(50)->Arg(100)->Arg(300)->Arg(600)->Arg(1200);
+
 // The whole board frame (input, spawning check, chains, routines) with the same chains.
 void BM_BoardFrame(benchmark::State& state) {
     BoardHarness h(LongTwoTrackLevel());
     h.checkInvariantsEachFrame(false);
     GameManager& gm = h.gm();
+    gm.spinDrawn = false;
     gm._GameData.ballInitiated = gm._ballTargets;
     gm.initBoostCompleted = true;
     Fill(gm, 1.0f);

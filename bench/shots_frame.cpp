@@ -98,6 +98,60 @@ void BM_FrameTwoTracks150BallsThreeShots(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTwoTracks150BallsThreeShots)->Unit(benchmark::kMicrosecond);
 
+// The same board with its chains rolling, as in play: every ball is placed anew each frame.
+// Every 240 frames (untimed) the chains are pushed back to where they stood, so they never reach
+// the exit. Arg 1 draws the balls' roll into their visuals, as a board on screen does.
+void BM_FrameTwoTracks150BallsThreeShotsMoving(benchmark::State& state) {
+    pellix::testing_board::HarnessOptions o;
+    o.seed = 5;
+    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
+                5000);
+    gm._GameData.ballInitiated = gm._ballTargets;  // nothing more enters
+    gm.spinDrawn = state.range(0) != 0;
+    h.Step(5);
+    Ball* shots[3];
+    const Vector3 starts[3] = {{-20.0f, 0, 0}, {-20.0f, 0, 10}, {-20.0f, 0, 20}};
+    for (int k = 0; k < 3; ++k) {
+        shots[k] = h.pool().GetBallFromPool();
+        shots[k]->trans->SetPosition(starts[k]);
+        gm.Shoot(shots[k], Vector3(0, 0, 1));
+        shots[k]->shotDirection = Vector3(0, 0, 1);
+    }
+    std::vector<float> rear(2);
+    for (int p = 0; p < 2; ++p)
+        rear[p] = gm.ballsOnPath[p].front()->distanceTravelled;
+    int frames = 0;
+    for (auto _ : state) {
+        pellix::engine::Engine::Frame(1.0f / 60.0f);
+        for (Ball* s : shots) {
+            if (s->timeShot > 2.0f) {
+                s->timeShot = 0.0f;
+                s->position = Vector3(s->position.x, 0, s->position.z - 40.0f);
+                s->posLastFrame = s->position;
+            }
+        }
+        if (++frames == 240) {
+            state.PauseTiming();
+            frames = 0;
+            for (int p = 0; p < 2; ++p) {
+                auto& chain = gm.ballsOnPath[p];
+                if (chain.empty()) continue;
+                const float back = chain.front()->distanceTravelled - rear[p];
+                for (Ball* b : chain)
+                    b->distanceTravelled -= back;
+            }
+            gm.gameLost = false;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["balls"] = static_cast<double>(gm.ballsOnPathCount[0] + gm.ballsOnPathCount[1]);
+    state.counters["shots"] = static_cast<double>(gm.ballsBeingShotCount);
+}
+BENCHMARK(BM_FrameTwoTracks150BallsThreeShotsMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 pellix::GameSettings& Table() {
     static pellix::GameSettings settings;
     static bool loaded = false;

@@ -9,6 +9,7 @@
 #include "app/HeadlessPlay.h"
 #include "engine/core/Numbers.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Texture.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -65,6 +66,8 @@ int RunHeadless(const AppOptions& options) {
 
 int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
     UsePackageOf(platform);
+    // Nothing is drawn: pictures are sized from their headers, never decoded.
+    engine::Texture::SetDecodePictures(false);
     static GameSettings settings;
     if (StaticData::gameSettings == nullptr) {
         DataLoadResult loaded = DesignerData::LoadGameSettings(settings);

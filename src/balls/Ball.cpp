@@ -206,36 +206,54 @@ void Ball::SetBallPos(float x, float y, float z) {
 
 void Ball::Rotate() {
     velocity = (position - posLastFrame) * 2.0f;
+    posLastFrame = position;
+    // The roll is only ever seen: a hidden ball, or a board nobody draws, skips it.
+    if (!chain->spinDrawn || !isVisible) return;
     if (type == BallType::Paint || type == BallType::Tnt) {
+        // Boosters turn with the track and spin on the spot.
         const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
         trans->SetLocalRotation(Quaternion(q.x, q.y, q.z, q.w) *
                                 Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
-    } else {
-        const float speed = velocity.magnitude();
-        if (speed < 0.00001f) {
-            rotationAxis = Vector3::zero();
-        } else {
-            rotationAxis = Vector3::Cross(velocity * (1.0f / speed), Vector3::up());
-            // The turn is -57.29578 x sin(|v| D pi) degrees, i.e. -sin(|v| D pi) radians; the
-            // axis is already unit length (velocity lies in the board plane). The half angle
-            // stays within [-0.5, 0.5], where these series are exact to float precision.
-            const float half = -0.5f * std::sin(speed * Diameter(chain) * 3.1415927f);
-            const float h2 = half * half;
-            const float s =
-                half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
-            const float c =
-                1.0f +
-                h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
-            const Quaternion q(rotationAxis.x * s, rotationAxis.y * s, rotationAxis.z * s, c);
-            // A turn about an axis through the ball's own centre leaves it in place.
-            if (DrawnInBoardSpace()) {
-                trans->SetLocalRotation(q * trans->localRotation());
-            } else {
-                trans->SetRotation(q * trans->rotation());
-            }
-        }
+        return;
     }
-    posLastFrame = position;
+    // velocity lies in the board plane (y = 0), so the axis below is unit length.
+    const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
+    if (sq < 1e-10f) {  // below 0.00001 per half frame the ball stands still
+        rotationAxis = Vector3::zero();
+        return;
+    }
+    const float inv = 1.0f / std::sqrt(sq);
+    rotationAxis = Vector3(-velocity.z * inv, 0.0f, velocity.x * inv);  // (v / |v|) x up
+    // The frame's turn is -sin(|v| D pi) radians about the heading's axis, added onto the
+    // orientation so far (the ball keeps its face through the bends). Short series stand in for
+    // sin: the first is exact to float precision up to 1 radian, which covers any rolling speed;
+    // the half angle of the turn stays within [-0.5, 0.5].
+    const float x = sq * inv * Diameter(chain) * 3.1415927f;
+    float turn;
+    if (x <= 1.0f) {
+        const float x2 = x * x;
+        turn = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f))));
+    } else {
+        turn = std::sin(x);
+    }
+    const float half = -0.5f * turn;
+    const float h2 = half * half;
+    const float s =
+        half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
+    const float c =
+        1.0f + h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
+    const Quaternion q(rotationAxis.x * s, rotationAxis.y * s, rotationAxis.z * s, c);
+    // A turn about an axis through the ball's own centre leaves it in place.
+    if (DrawnInBoardSpace()) {
+        // Both factors are unit length, so the product is too within rounding: one Newton step
+        // of the reciprocal square root around 1 (no root, no division) keeps the rounding from
+        // piling up frame after frame.
+        const Quaternion r = q * trans->localRotation();
+        const float k = 1.5f - 0.5f * Quaternion::Dot(r, r);
+        trans->SetLocalUnitRotation(Quaternion(r.x * k, r.y * k, r.z * k, r.w * k));
+    } else {
+        trans->SetRotation(q * trans->rotation());
+    }
 }
 
 void Ball::SetVisibility(bool active) {

@@ -65,9 +65,9 @@ public:
     float tRecoil = 0.0f;     // knock-back time left
     bool isVisible = true;
     engine::Vector3 velocity;
-    engine::Vector3 rotationAxis;
-    float aShooter = 0.0f;                   // automatic aim: angle from the launch point
-    float dShooter = 0.0f;                   // automatic aim: distance from the launch point
+    engine::Vector3 rotationAxis;  // axis of the current roll: the heading crossed with up
+    float aShooter = 0.0f;         // automatic aim: angle from the launch point
+    float dShooter = 0.0f;         // automatic aim: distance from the launch point
     engine::GameObject* Object3D = nullptr;  // model shown instead of the mesh, or none
 
     // Chain motion, called by GameManager::MoveBalls.
@@ -77,6 +77,7 @@ public:
     void Move();
     void SetVisibility(bool active);
     void SetBallPos(float x, float y, float z);
+    // Notes this frame's motion (velocity) and, only where the ball is seen, rolls its visual.
     void Rotate();
     // Placed through local values (its track container is at the world origin).
     bool DrawnInBoardSpace() const;

@@ -35,6 +35,9 @@ struct TrackState {
     engine::Transform* ballsContainer = nullptr;
     // Every track container has the identity world transform (checked at level start).
     bool tracksAtOrigin = false;
+    // Someone looks at the board: the balls' roll becomes their visuals' rotations each frame.
+    // A board played unseen (the headless player, benchmarks) keeps the roll as numbers only.
+    bool spinDrawn = true;
     // Drawing offsets: a shot in the air, a ball on the ground, a ball on a bridge.
     engine::Vector3 shotPaddingPos{0.0f, 2.0f, 0.0f};
     engine::Vector3 initPaddingPos{0.0f, 0.0f, 0.0f};

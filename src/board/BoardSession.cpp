@@ -47,6 +47,7 @@ BoardSession::BoardSession(const HeadlessOptions& options) : options_(options) {
     board_ = GameManager::instance;
     if (board_ == nullptr || !board_->boardBuilt) return;
     result_.built = true;
+    board_->spinDrawn = false;  // nobody sees this board: the balls' roll stays a number
 
     // The bot is made after the controller, so it looks at the board after each frame step.
     bot_ = engine::GameObject::Create("Bot")->AddComponent<Bot>();

@@ -1,6 +1,7 @@
 // Shot flight, collision sampling, the effect of each shot kind and the insertion of plain and
 // rainbow shots into a chain.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "balls/Ball.h"
@@ -182,18 +183,46 @@ void GameManager::ProcessShotBall(Ball* shot) {
     const float maxX = std::max(shot->posLastFrame.x, shot->position.x) + reach;
     const float minZ = std::min(shot->posLastFrame.z, shot->position.z) - reach;
     const float maxZ = std::max(shot->posLastFrame.z, shot->position.z) + reach;
+    const auto inBox = [&](const Vector3& tp) {
+        return !(tp.x < minX || tp.x > maxX || tp.z < minZ || tp.z > maxZ);
+    };
+
+    // Each chain's balls inside the box lie between a first and a last index, found once here:
+    // the samples test only that stretch, in the same order as a walk over the whole chain
+    // would. A fireball that destroys balls on its way changes the chains; from then on the
+    // samples walk every ball again.
+    constexpr int kRangedPaths = 8;
+    std::array<int, kRangedPaths> firstIn{};
+    std::array<int, kRangedPaths> lastIn{};
+    bool ranged = _PathCount <= kRangedPaths;
+    if (ranged) {
+        bool any = false;
+        for (int p = 0; p < _PathCount; ++p) {
+            const std::vector<Ball*>& chain = ballsOnPath[p];
+            const int n = static_cast<int>(chain.size());
+            int first = 0;
+            while (first < n && !inBox(chain[first]->position))
+                ++first;
+            int last = n - 1;
+            while (last > first && !inBox(chain[last]->position))
+                --last;
+            firstIn[p] = first;
+            lastIn[p] = first < n ? last : -1;
+            any = any || first < n;
+        }
+        if (!any) return;  // nothing within reach of this frame's flight
+    }
 
     for (int j = 1; j <= steps; ++j) {
         const float along = static_cast<float>(j) * checkStep;
         const Vector3 q = along > s ? shot->position : shot->posLastFrame + dir * along;
         for (int p = 0; p < _PathCount; ++p) {
             std::vector<Ball*>& chain = ballsOnPath[p];
-            int i = 0;
-            while (i < static_cast<int>(chain.size())) {
+            int i = ranged ? firstIn[p] : 0;
+            while (i < static_cast<int>(chain.size()) && (!ranged || i <= lastIn[p])) {
                 Ball* T = chain[i];
                 const Vector3& tp0 = T->position;
-                if (tp0.x < minX || tp0.x > maxX || tp0.z < minZ || tp0.z > maxZ ||
-                    T->distanceTravelled < 0.0f || T->isButterflying ||
+                if (!inBox(tp0) || T->distanceTravelled < 0.0f || T->isButterflying ||
                     !(mega ? IsTouchingBall(q, T, megaReach) : IsTouchingBall(q, T))) {
                     ++i;
                     continue;
@@ -271,6 +300,7 @@ void GameManager::ProcessShotBall(Ball* shot) {
                         ClearQuestionBall(p, i - 1);
                         ClearQuestionBall(p, i + 1);
                         const bool destroyed = DestroyBall(T);
+                        ranged = false;  // the chains changed under the stretches found above
                         // The last ball of the level ends it, and the shots in flight with it.
                         if (shot->inPool) return;
                         if (destroyed) CheckBallAboveDestroy(p, i);

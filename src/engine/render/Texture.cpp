@@ -24,7 +24,39 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     return FromSurface(LoadPng(path));
 }
 
+namespace {
+
+std::atomic<bool> decodePictures{true};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+void Texture::SetDecodePictures(bool decode) {
+    decodePictures = decode;
+}
+
+bool Texture::DecodesPictures() {
+    return decodePictures;
+}
+
 std::shared_ptr<Texture> Texture::LoadPngBytes(std::string_view png, const std::string& shownName) {
+    if (!decodePictures) {
+        // The signature, then the header chunk: its length (13), "IHDR", width and height.
+        static constexpr unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        const auto* b = reinterpret_cast<const unsigned char*>(png.data());
+        if (png.size() < 24 || std::memcmp(b, kStart, sizeof kStart) != 0) return nullptr;
+        const uint32_t w = BigEndian32(b + 16);
+        const uint32_t h = BigEndian32(b + 20);
+        if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return nullptr;
+        std::shared_ptr<Texture> t(new Texture());
+        t->width_ = static_cast<int>(w);
+        t->height_ = static_cast<int>(h);
+        return t;
+    }
     return FromSurface(LoadPngFromMemory(png.data(), png.size(), shownName));
 }
 

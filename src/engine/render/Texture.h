@@ -18,6 +18,10 @@ public:
     // Decodes a PNG's bytes (a package file, engine::Assets); `shownName` names it in messages.
     static std::shared_ptr<Texture> LoadPngBytes(std::string_view png,
                                                  const std::string& shownName);
+    // Off where nothing is ever drawn (headless play): a PNG's size is read from its header and
+    // its pixels are not decoded; such a texture has the picture's size and reads as clear.
+    static void SetDecodePictures(bool decode);
+    static bool DecodesPictures();
     // `rgba` holds width × height pixels, 4 bytes each in R, G, B, A order, straight alpha.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
     // A width × height picture of one colour (r, g, b, a in 0-255).
@@ -31,7 +35,9 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Pixel (x, y) as R, G, B, A bytes; (0, 0) is the top-left.
-    const uint8_t* Pixel(int x, int y) const { return &pixels_[(size_t(y) * width_ + x) * 4]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return pixels_.empty() ? kClearPixel : &pixels_[(size_t(y) * width_ + x) * 4];
+    }
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Bumped whenever the pixels are replaced, so the device copy is refreshed.
     uint32_t Version() const { return version_; }
@@ -53,6 +59,7 @@ public:
     DeviceCopy& Device() const { return device_; }
 
 private:
+    static constexpr uint8_t kClearPixel[4] = {0, 0, 0, 0};
     Texture();
     uint64_t id_ = 0;
     // Takes the RGBA32 surface (freed here); null in, null out.

@@ -23,6 +23,12 @@ public:
     const Vector3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
+    // For a rotation already of unit length (built from an angle and a unit axis): stored as it
+    // is, without the normalisation SetLocalRotation does.
+    void SetLocalUnitRotation(const Quaternion& q) {
+        localRotation_ = q;
+        ++localVersion_;
+    }
     void SetLocalScale(const Vector3& s);
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(Quaternion::Euler(deg)); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/PngIO.h"
+#include "engine/render/Texture.h"
 
 namespace pellix::engine {
 namespace {
@@ -241,6 +242,35 @@ TEST_F(PngIOTest, SaveReplacesTheFileWholeOrNotAtAll) {
     EXPECT_EQ(names, (std::vector<std::string>{"folder.png", "keep.png", "shot.png"}));
     EXPECT_NE(ReadBytes(p), before);
     SDL_FreeSurface(argb);
+}
+
+// Where nothing is drawn a picture keeps its size but is never decoded; a file that is no PNG is
+// refused either way.
+TEST_F(PngIOTest, UndecodedPicturesKeepTheirSizeAndRefuseWhatIsNoPng) {
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(rgba);
+    SDL_FillRect(rgba, nullptr, SDL_MapRGBA(rgba->format, 200, 100, 50, 255));
+    const fs::path p = dir / "sized.png";
+    ASSERT_TRUE(SavePng(rgba, p.string()));
+    SDL_FreeSurface(rgba);
+    const auto bytes = ReadBytes(p);
+    const std::string png(bytes.begin(), bytes.end());
+    std::string notPng = png;
+    notPng[1] = 'X';
+    const std::string shortHeader = png.substr(0, 20);
+
+    for (bool decode : {true, false}) {
+        Texture::SetDecodePictures(decode);
+        auto t = Texture::LoadPngBytes(png, "sized.png");
+        ASSERT_TRUE(t) << decode;
+        EXPECT_EQ(t->Width(), 5);
+        EXPECT_EQ(t->Height(), 3);
+        EXPECT_EQ(t->Pixel(4, 2)[0], decode ? 200 : 0);
+        EXPECT_EQ(t->Pixels().empty(), !decode);
+        EXPECT_EQ(Texture::LoadPngBytes(notPng, "bad.png"), nullptr) << decode;
+        EXPECT_EQ(Texture::LoadPngBytes(shortHeader, "short.png"), nullptr) << decode;
+    }
+    Texture::SetDecodePictures(true);
 }
 
 }  // namespace
