@@ -190,7 +190,7 @@ int RunEconomy(int argc, char** argv) {
     StaticData::gameSettings = &settings;
 
     std::vector<Totals> totals(151);
-    int longestShort = 0;  // most levels in a row any player spent unable to buy one continue
+    int longestShort = 0;     // most levels in a row any player spent unable to buy one continue
     int longestShortEnd = 0;  // the level that run ended on
     for (int player = 0; player < players; ++player) {
         engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
