@@ -39,7 +39,7 @@ constexpr float kTitleY = 175, kCoinsY = 110, kItemY = 20, kItemSize = 120;
 constexpr float kBuyY = -95, kWatchY = -175, kBtnW = 300, kBtnH = 76;
 // The short card keeps the top row (title, coins, close) at the same distance from its edge.
 constexpr float kShortShift = (kPanelH - kPanelShortH) / 2;
-constexpr float kShortBuyY = -105, kShortItemY = -20, kShortItemSize = 100;
+constexpr float kShortBuyY = -105, kShortItemY = -22, kShortItemSize = 90;
 
 const GameSettings& Settings() {
     static const GameSettings defaults;
