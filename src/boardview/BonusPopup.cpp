@@ -37,7 +37,9 @@ constexpr float kPopInSeconds = 0.5f;
 constexpr float kPanelW = 430, kPanelH = 470, kPanelShortH = 350;
 constexpr float kTitleY = 175, kCoinsY = 110, kItemY = 20, kItemSize = 120;
 constexpr float kBuyY = -95, kWatchY = -175, kBtnW = 300, kBtnH = 76;
-constexpr float kShortBuyY = -110;
+// The short card keeps the top row (title, coins, close) at the same distance from its edge.
+constexpr float kShortShift = (kPanelH - kPanelShortH) / 2;
+constexpr float kShortBuyY = -105, kShortItemY = -22, kShortItemSize = 90;
 
 const GameSettings& Settings() {
     static const GameSettings defaults;
@@ -91,7 +93,8 @@ BonusPopup* BonusPopup::Make() {
     m->popupRect = f.panel;
     m->animator = f.animator;
     engine::Transform* r = f.panel;
-    m->titleTxt = ui::MakeLabel("Title", r, 46, {0, kTitleY}, {kPanelW - 40, 70});
+    // Clear of the close button in the corner, on one line in English.
+    m->titleTxt = ui::MakeLabel("Title", r, 33, {0, kTitleY}, {kPanelW - 110, 60});
     m->titleTxt->SetGradient(ui::TitleTop(), ui::TitleBottom());
     engine::Image* plate = engine::CreateImage("CoinPlate", r, nullptr, {100, kCoinsY}, {170, 52},
                                                Color(0.42f, 0.22f, 0.12f, 0.9f));
@@ -168,7 +171,22 @@ void BonusPopup::HideAdvert(bool repop) {
     if (currencyBtn != nullptr) {
         currencyBtn->GetComponent<engine::RectTransform>()->anchoredPosition = {0, kShortBuyY};
     }
-    if (popupRect != nullptr) popupRect->sizeDelta = {popupRect->sizeDelta.x, kPanelShortH};
+    if (popupRect != nullptr) {
+        popupRect->sizeDelta = {popupRect->sizeDelta.x, kPanelShortH};
+        for (const char* top : {"Title", "CoinPlate", "Close"}) {
+            if (auto* t = static_cast<engine::RectTransform*>(popupRect->Find(top))) {
+                t->anchoredPosition = {t->anchoredPosition.x, (top[0] == 'T'   ? kTitleY
+                                                               : top[1] == 'o' ? kCoinsY
+                                                                               : kPanelH / 2 - 30) -
+                                                                  kShortShift};
+            }
+        }
+    }
+    if (bonusImg != nullptr) {
+        auto* item = static_cast<engine::RectTransform*>(bonusImg->transform());
+        item->anchoredPosition = {0, kShortItemY};
+        item->sizeDelta = {kShortItemSize, kShortItemSize};
+    }
     if (repop && animator != nullptr) animator->Bump(kPopInSeconds);
 }
 

@@ -2,7 +2,9 @@
 // advert answered after the popup had gone; and the stock labels of the bonus buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "balls/BonusManager.h"
 #include "board/BoardScene.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "services/NimbrelManager.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
@@ -188,6 +191,45 @@ TEST(BonusPurchaseTexts, StockLabelsAndTheBoosterEventName) {
     EXPECT_EQ(BonusPopup::BoosterEventName(5, 1), "level_booster_purchased:00:5:booster1");
     EXPECT_EQ(BonusPopup::BoosterEventName(150, 2), "level_booster_purchased:01:150:booster2");
     EXPECT_EQ(BonusPopup::BoosterEventName(10000, 1), "");
+}
+
+TEST_F(BonusPurchase, TheShortCardWithoutAnAdvertKeepsEveryPieceOnTheCardApart) {
+    PlayerData player;
+    player.level = 12;
+    player.coins = 500;
+    SaveManager::playerData = player;
+    BonusPopup* popup = BonusPopup::InitializeBooster(2);
+    engine::RectTransform* card = popup->popupRect;
+    const float halfW = card->sizeDelta.x / 2, halfH = card->sizeDelta.y / 2;
+    EXPECT_FLOAT_EQ(card->sizeDelta.y, 350);
+    struct Box {
+        const char* name;
+        float l, r, b, t;
+    };
+    std::vector<Box> boxes;
+    for (const char* name : {"Title", "CoinPlate", "Item", "Buy"}) {
+        auto* rt = static_cast<engine::RectTransform*>(card->Find(name));
+        ASSERT_NE(rt, nullptr) << name;
+        const engine::Vector2 p = rt->anchoredPosition, s = rt->sizeDelta;
+        const Box box{name, p.x - s.x / 2, p.x + s.x / 2, p.y - s.y / 2, p.y + s.y / 2};
+        EXPECT_GE(box.l, -halfW) << name;
+        EXPECT_LE(box.r, halfW) << name;
+        EXPECT_GE(box.b, -halfH) << name;
+        EXPECT_LE(box.t, halfH) << name;
+        boxes.push_back(box);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            const bool overlap =
+                a.l < b.r - 0.5f && b.l < a.r - 0.5f && a.b < b.t - 0.5f && b.b < a.t - 0.5f;
+            EXPECT_FALSE(overlap) << a.name << " over " << b.name;
+        }
+    // The close button sits on the card's corner: its centre on the card.
+    auto* close = static_cast<engine::RectTransform*>(card->Find("Close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_LE(std::abs(close->anchoredPosition.x), halfW);
+    EXPECT_LE(std::abs(close->anchoredPosition.y), halfH);
 }
 
 }  // namespace

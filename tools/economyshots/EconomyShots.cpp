@@ -2,7 +2,8 @@
 //   pellix-economy-shots OUT_DIR
 // writes chest_closed.png, chest_opening.png, star_chest_rewards.png, win_stars.png,
 // wheel_spinning.png, wheel_stopped.png, wheel_reward.png, play_popup.png and
-// play_popup_locked.png.
+// play_popup_locked.png, bonus_popup.png, booster_popup.png (the short card without an advert) and
+// refill_booster.png.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "app/GameWindow.h"
+#include "boardview/BonusPopup.h"
+#include "boardview/RefillBooster.h"
 #include "chest/ChestOpener.h"
 #include "chest/OpenChest.h"
 #include "chest/WinAnimation.h"
@@ -25,6 +28,7 @@
 #include "menu/MenuManager.h"
 #include "prelevel/PlayPopup.h"
 #include "rewards/RewardCanvas.h"
+#include "services/AdManager.h"
 #include "services/gdpr/GDPRConsent.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
@@ -47,8 +51,8 @@ void FreshPlayer(int level) {
     pd.coins = 350;
     pd.booster1 = 2;
     pd.booster2 = 0;
-    pd.starChests = 26;
-    pd.lastSeenStarChests = 21;
+    pd.starChests = 12;
+    pd.lastSeenStarChests = 9;
     pd.lifeTimestamp = 1;
     SaveManager::playerData = pd;
 }
@@ -160,6 +164,32 @@ int main(int argc, char** argv) {
     rc |= Shot(out, "play_popup_locked.png", 4, [&](int f) {
         if (f == 30) PlayPopup::Open(4, nullptr);
         return f == 30 + 40;
+    });
+    // The purchase popup over the home screen (the board's copy is the same card).
+    rc |= Shot(out, "bonus_popup.png", 5, [&](int f) {
+        if (f == 30) {
+            // A rewarded advert loaded, as on a phone: the card offers both buttons.
+            if (Nimbrel::AdManager::instance == nullptr) new Nimbrel::AdManager();
+            Nimbrel::AdManager::instance->rewardedLoaded1 = true;
+            BonusPopup::InitializeBonus(2, nullptr);
+        }
+        return f == 30 + 45;
+    });
+    rc |= Shot(out, "booster_popup.png", 5, [&](int f) {
+        if (f == 30) BonusPopup::InitializeBooster(1, nullptr);
+        return f == 30 + 45;
+    });
+    // Three charging boosters: a third, two thirds, and full with the icon lit.
+    rc |= Shot(out, "refill_booster.png", 5, [&](int f) {
+        if (f == 30) {
+            engine::Transform* layer = Layer();
+            const float feeds[] = {7, 14, 20};
+            const char* icons[] = {"Boosters/Tnt", "Boosters/Paint", "Boosters/Tnt"};
+            for (int i = 0; i < 3; ++i)
+                RefillBooster::Create(layer, icons[i], {-130.0f + 130.0f * i, -330}, 110)
+                    ->Fill(feeds[i]);
+        }
+        return f == 30 + 90;
     });
     return rc;
 }

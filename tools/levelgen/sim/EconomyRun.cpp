@@ -190,7 +190,8 @@ int RunEconomy(int argc, char** argv) {
     StaticData::gameSettings = &settings;
 
     std::vector<Totals> totals(151);
-    int longestShort = 0;  // most levels in a row any player spent unable to buy one continue
+    int longestShort = 0;     // most levels in a row any player spent unable to buy one continue
+    int longestShortEnd = 0;  // the level that run ended on
     for (int player = 0; player < players; ++player) {
         engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
         engine::Random::InitState(1000 + static_cast<uint64_t>(player));
@@ -282,7 +283,10 @@ int RunEconomy(int argc, char** argv) {
             const bool isShort = p.coins < settings.priceToContinueIfLose;
             t.coinsShort += isShort ? 1 : 0;
             shortRun = isShort ? shortRun + 1 : 0;
-            longestShort = std::max(longestShort, shortRun);
+            if (shortRun > longestShort) {
+                longestShort = shortRun;
+                longestShortEnd = p.level;
+            }
             ++p.level;
         }
     }
@@ -311,9 +315,9 @@ int RunEconomy(int argc, char** argv) {
     std::printf(
         "economy run: %d players; at level 150 on average %.0f coins (least %d), %.1f "
         "star chests, %.1f boosters, %.1f continues, %.0f days; longest run of levels "
-        "won below one continue's price by any player: %d\n",
+        "won below one continue's price by any player: %d (to level %d)\n",
         players, last.coins / players, last.minCoins, last.chests / players,
         (last.booster1 + last.booster2) / players, last.continues / players, last.days / players,
-        longestShort);
+        longestShort, longestShortEnd);
     return 0;
 }
