@@ -92,7 +92,8 @@ TEST(GrantCrash, ChestPaysOnceWhenKilledAtAnyMoment) {
         const int chests = (kStart - pd.starChests) / kChest;
         EXPECT_EQ(pd.coins, chests * kCoins) << "coins and stars out of step";
         EXPECT_EQ(pd.bonus1, chests) << "bonuses and stars out of step";
-        EXPECT_EQ(pd.lastSeenStarChests, pd.starChests);
+        // Nothing stored yet (killed before the first chest): nothing has been seen either.
+        if (chests > 0) EXPECT_EQ(pd.lastSeenStarChests, pd.starChests);
         EXPECT_GE(chests, opened) << "a committed chest went missing";
         opened = chests;
     }
