@@ -11,6 +11,11 @@ constexpr int32_t kUnityGain = 32768;
 // Output is summed this many samples at a time: a device buffer of 1024 stereo frames is two
 // pieces, and the sum stays in the cache.
 constexpr size_t kPieceSamples = 2048;
+// The limiter's ceiling and how fast it lets go: the peak follower jumps up at once (so no sample
+// overshoots) and falls by this factor per interleaved sample, about 150 ms at 44.1 kHz stereo,
+// slow enough that the gain does not flutter with the waveform.
+constexpr float kCeiling = 32767.0f;
+constexpr float kRelease = 0.999924f;
 
 }  // namespace
 
@@ -46,6 +51,8 @@ void Mixer::Mix(int16_t* out, size_t count) {
     if (std::none_of(channels_.begin(), channels_.end(),
                      [](const Channel& c) { return c.data != nullptr; })) {
         std::memset(out, 0, count * sizeof(int16_t));
+        // Silence lets the limiter go as sound would.
+        envelope_ *= std::pow(kRelease, float(std::min<size_t>(count, 1u << 20)));
         return;
     }
     while (count > 0) {
@@ -60,11 +67,24 @@ void Mixer::Mix(int16_t* out, size_t count) {
             c.position += take;
             if (c.position >= c.length) c.data = nullptr;  // played to the end
         }
-        for (size_t i = 0; i < n; ++i)
-            out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum_[i], INT16_MIN, INT16_MAX));
+        for (size_t i = 0; i < n; ++i) {
+            const float level = std::fabs(float(sum_[i]));
+            envelope_ = std::max(level, envelope_ * kRelease);
+            int32_t v = sum_[i];
+            if (envelope_ > kCeiling) {
+                // Truncated towards zero, so the scaled sample stays inside the ceiling.
+                v = static_cast<int32_t>(float(v) * (kCeiling / envelope_));
+            }
+            if (v > INT16_MAX || v < -INT16_MAX) ++clipped_;
+            out[i] = static_cast<int16_t>(std::clamp<int32_t>(v, -INT16_MAX, INT16_MAX));
+        }
         out += n;
         count -= n;
     }
+}
+
+float Mixer::LimiterGain() const {
+    return envelope_ > kCeiling ? kCeiling / envelope_ : 1.0f;
 }
 
 }  // namespace pellix::engine

@@ -168,6 +168,12 @@ TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
     EXPECT_TRUE(view->advert->activeSelf());
     EXPECT_TRUE(view->banner->activeSelf());
     EXPECT_EQ(view->countdown->text, "5");
+    // Plainly a stand-in: an advert card saying what kind it is, with the kit's close button.
+    ASSERT_NE(view->card, nullptr);
+    EXPECT_TRUE(view->card->activeInHierarchy());
+    const std::string rewardedKind = view->kindLabel->text;
+    EXPECT_FALSE(rewardedKind.empty());
+    EXPECT_TRUE(view->closeButton->transform()->IsChildOf(view->card->transform()));
     Snapshot("desktop_rewarded_advert");
     Frames(5 * 60 + 5);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
@@ -180,6 +186,9 @@ TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
     Frames(2);
     EXPECT_TRUE(view->advert->activeSelf());
     EXPECT_FALSE(view->closeButton->gameObject()->activeSelf());  // not closable at first
+    EXPECT_NE(view->kindLabel->text, rewardedKind);
+    EXPECT_FALSE(view->countdown->text.empty());
+    Snapshot("desktop_interstitial_advert");
     Frames(150);
     EXPECT_TRUE(view->closeButton->gameObject()->activeSelf());
     view->closeButton->Click();
