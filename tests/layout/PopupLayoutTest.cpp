@@ -22,6 +22,7 @@
 #include "dailygift/DailySpin.h"
 #include "data/SaveManager.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"

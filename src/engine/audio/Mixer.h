@@ -45,8 +45,9 @@ private:
         int32_t gain = 0;               // volume in 1/32768
     };
     std::vector<Channel> channels_;
-    std::vector<int32_t> sum_;  // the running sum of one piece of output, sized once
-    float envelope_ = 0.0f;     // the limiter's peak follower, in sample units
+    std::vector<int32_t> sum_;    // the running sum of one piece of output, sized once
+    std::vector<float> allowed_;  // the limiter's highest gain per sample of the piece
+    float gain_ = 1.0f;           // the limiter's gain at the last sample written
     uint64_t clipped_ = 0;
 };
 

@@ -75,6 +75,8 @@ bool IsPlainPcmWave(SDL_RWops* source) {
 // Unknown PCM default", eight lines or more), before SDL can report the one failure that matters.
 // SDL loads the same shared library, so a quiet error handler set in it here holds for SDL's
 // calls too. Without the library there is nothing to quiet.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 void QuietAlsaErrors() {
     static const bool done = [] {
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -82,7 +84,7 @@ void QuietAlsaErrors() {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
         using SetHandler = int (*)(Handler);
         auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-        if (set != nullptr) set([](const char*, int, const char*, int, const char*, ...) {});
+        if (set != nullptr) set(&IgnoreAlsaError);
         return true;  // the library stays loaded: the handler lives in it
     }();
     (void)done;

@@ -179,14 +179,23 @@ TEST(MixerTest, TheTenLoudestEffectsAtOnceNeverClip) {
     for (int c = 0; c < 10; ++c)
         m.Play(c, effects[c].samples.data(), effects[c].samples.size(), 1.0f);
     std::vector<int16_t> out(longest);
-    for (size_t at = 0; at < longest; at += 1024)  // in device-sized pieces
+    float lowestGain = 1.0f;
+    for (size_t at = 0; at < longest; at += 1024) {  // in device-sized pieces
         m.Mix(out.data() + at, std::min<size_t>(1024, longest - at));
+        lowestGain = std::min(lowestGain, m.LimiterGain());
+    }
     EXPECT_EQ(m.ClippedSamples(), 0u);
     for (size_t i = 0; i < longest; ++i) {
         ASSERT_LE(std::abs(int(out[i])), std::abs(plain[i])) << "sample " << i;
         if (std::abs(plain[i]) > 64) ASSERT_EQ(out[i] > 0, plain[i] > 0) << "sample " << i;
     }
-    EXPECT_LT(m.LimiterGain(), 1.0f);
+    EXPECT_LT(lowestGain, 0.9f);
+    // Clipping shows as flat tops: neighbouring samples of one channel pinned at the rail although
+    // the sum under them differs.
+    for (size_t i = 0; i + 2 < longest; ++i)
+        ASSERT_FALSE(std::abs(int(out[i])) >= 32767 && std::abs(int(out[i + 2])) >= 32767 &&
+                     plain[i] != plain[i + 2])
+            << "flat top at sample " << i;
 
     // A second of quiet sound afterwards: the limiter lets go and the quiet clip plays as it is.
     auto quiet = Constant(88200, 1000);
