@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kPopInSeconds = 1.0f / 3.0f;
 constexpr float kPanelW = 420, kPanelH = 480;
-constexpr float kTitleY = 165, kTitleSize = 50;
+constexpr float kTitleY = 165, kTitleSize = 40;
 constexpr float kBodyY = 40;
 constexpr float kResumeY = -90, kResumeW = 280, kResumeH = 90;
 constexpr float kQuitY = -180, kQuitW = 200, kQuitH = 64;

@@ -36,6 +36,8 @@ QuitPopup* QuitPopup::Open(MenuManager* menu) {
     engine::ShadowText* sure =
         ui::MakeLabel("Sure", p.panel, 36, {0, 20}, {kPanelW - 60, 70}, ui::Ink());
     sure->shadow->color = engine::Color(0, 0, 0, 0);
+    title->SetText(ui::Loc("quit"));
+    sure->SetText(ui::Loc("sure"));
     if (menu != nullptr) {
         menu->BindLoc(title, [] { return ui::Loc("quit"); });
         menu->BindLoc(sure, [] { return ui::Loc("sure"); });
