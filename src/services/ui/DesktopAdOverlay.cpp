@@ -18,14 +18,13 @@ namespace Nimbrel {
 using namespace pellix::engine;
 
 namespace {
-// Layout, canvas units of a 1000-unit-high canvas; the card fits the narrowest portrait window
-// (9:16 is 562 units wide).
+// Layout, canvas units of a canvas 1000 units high (taller on windows narrower than the card).
 constexpr int kSortingOrder = 2000;  // above the consent popup and every game canvas
 constexpr float kCardW = 480, kCardH = 600;
 constexpr float kTitleY = 225, kTitleSize = 64;
-constexpr float kKindY = 140, kKindSize = 30;
+constexpr float kKindY = 140, kKindSize = 28, kKindH = 76;
 constexpr float kCountdownY = 10, kCountdownSize = 150;
-constexpr float kNoteY = -120, kNoteSize = 26;
+constexpr float kNoteY = -120, kNoteSize = 26, kNoteH = 70;
 constexpr float kCloseY = -220, kCloseW = 240, kCloseH = 80;
 constexpr float kBannerHeight = 110;
 const Color kShade{0.05f, 0.06f, 0.1f, 0.92f};
@@ -41,7 +40,9 @@ RectTransform* Child(Transform* parent, const char* name) {
 DesktopAdOverlay* DesktopAdOverlay::Create(DesktopNativePlugin& plugin) {
     GameObject* root = GameObject::CreateWith<RectTransform>("NimbrelDesktopAds");
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-    root->AddComponent<CanvasScaler>()->referenceHeight = 1000;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->referenceHeight = 1000;
+    scaler->minReferenceWidth = kCardW + 40;  // the card fits a 9:20 window too
     DontDestroyOnLoad(root);
     auto* view = root->AddComponent<DesktopAdOverlay>();
     view->plugin_ = &plugin;
@@ -71,8 +72,8 @@ DesktopAdOverlay* DesktopAdOverlay::Create(DesktopNativePlugin& plugin) {
         pellix::ui::MakeLabel("Title", c, kTitleSize, {0, kTitleY}, {kCardW - 40, 90});
     title->SetGradient(pellix::ui::TitleTop(), pellix::ui::TitleBottom());
     title->SetText(pellix::ui::Loc("advert"));
-    ShadowText* kind = pellix::ui::MakeLabel("Kind", c, kKindSize, {0, kKindY}, {kCardW - 40, 50},
-                                             pellix::ui::Ink());
+    ShadowText* kind = pellix::ui::MakeLabel("Kind", c, kKindSize, {0, kKindY},
+                                             {kCardW - 60, kKindH}, pellix::ui::Ink());
     kind->shadow->color = Color(0, 0, 0, 0);
     view->kindLabel = kind->main;
     view->kindText_ = kind;
@@ -80,9 +81,10 @@ DesktopAdOverlay* DesktopAdOverlay::Create(DesktopNativePlugin& plugin) {
         pellix::ui::MakeLabel("Countdown", c, kCountdownSize, {0, kCountdownY}, {kCardW - 40, 180});
     view->countdown = count->main;
     view->countdownText_ = count;
+    count->SetGradient(pellix::ui::TitleTop(), pellix::ui::TitleBottom());
     count->SetText(std::string());
-    ShadowText* note = pellix::ui::MakeLabel("Note", c, kNoteSize, {0, kNoteY}, {kCardW - 40, 50},
-                                             pellix::ui::Ink());
+    ShadowText* note = pellix::ui::MakeLabel("Note", c, kNoteSize, {0, kNoteY},
+                                             {kCardW - 60, kNoteH}, pellix::ui::Ink());
     note->shadow->color = Color(0, 0, 0, 0);
     note->SetText(pellix::ui::Loc("advertPlaceholder"));
 

@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/loc/Localization.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Engine.h"
@@ -148,6 +149,7 @@ TEST_F(ServicesUi, CatalanDeviceShowsTheEnglishPopup) {
 }
 
 TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
+    ASSERT_TRUE(Localization::Get().LoadDefault());
     ServicesEnvironment env;
     env.settingsGiven = true;
     NimbrelManager::Configure(std::move(env));
@@ -172,8 +174,15 @@ TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
     ASSERT_NE(view->card, nullptr);
     EXPECT_TRUE(view->card->activeInHierarchy());
     const std::string rewardedKind = view->kindLabel->text;
-    EXPECT_FALSE(rewardedKind.empty());
+    EXPECT_EQ(rewardedKind, "Watch to the end for your reward");
     EXPECT_TRUE(view->closeButton->transform()->IsChildOf(view->card->transform()));
+    std::vector<Text*> labels;
+    view->card->GetComponentsInChildren<Text>(labels);
+    for (Text* t : labels) {
+        const UIRect box = t->rectTransform()->rect();
+        EXPECT_LE(t->layout().contentHeight, box.height + 1) << t->text;
+        EXPECT_LE(t->layout().contentWidth, box.width + 1) << t->text;
+    }
     Snapshot("desktop_rewarded_advert");
     Frames(5 * 60 + 5);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
