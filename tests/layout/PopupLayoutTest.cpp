@@ -47,6 +47,7 @@
 #include "liveops/LocalEvent.h"
 #include "liveops/LocalLiveOpsManager.h"
 #include "liveops/ui/LocalEventPopup.h"
+#include "menu/MenuManager.h"
 #include "menu/QuitPopup.h"
 #include "menu/RatePopup.h"
 #include "menu/SettingsPopup.h"
@@ -196,6 +197,14 @@ const std::vector<PopupBuilder>& Builders() {
          {"Close"}},
         {"local_event_won", [] { return Root(LocalEventPopup::Show(MarathonEvent(true))); }},
         {"tournament", [] { return Tournament(); }, {"Close"}},
+        {"home",
+         [] {
+             MenuManager::Register();
+             engine::SceneManager::LoadScene(MenuManager::kName);
+             return nullptr;
+         },
+         {},
+         "MenuCanvas"},
         {"consent",
          [] {
              Nimbrel::GDPRManager::Show();
