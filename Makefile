@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps configure build game run test test-asan bench fuzz format clean
 
 all: build
 
@@ -16,8 +16,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Only the game and the art and sound it loads (the `game` target): tests, benchmarks and tools
+# are built by `make build` and `make test`.
+game: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target game
+
 # Opens the game in a window; with no display it lets the bot play level 1 headless instead.
-run: build
+run: game
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/pellix $(ARGS); \
 	else echo "pellix: no display, running headless"; $(BUILD_DIR)/pellix --demo --headless $(ARGS); fi
 

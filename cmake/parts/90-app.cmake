@@ -3,6 +3,10 @@
 add_executable(pellix ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(pellix PRIVATE game_app ${PELLIX_APP_LIBS} game_data engine_scene engine_path
     engine_io engine_core)
+# What `make run` builds: the game and the art and sound it loads, none of the tests, benchmarks
+# or tools.
+add_custom_target(game)
+add_dependencies(game pellix art sound)
 
 if(PELLIX_TESTS)
     add_test(NAME app_smoke COMMAND ${CMAKE_COMMAND} -DPELLIX=$<TARGET_FILE:pellix>
@@ -25,3 +29,6 @@ if(PELLIX_TESTS)
     set_tests_properties(headless_level_run PROPERTIES PASS_REGULAR_EXPRESSION
         "\"level\":1,.*\n.*\"level\":2,.*\n.*\"level\":3,.*\n.*\"level\":4,")
 endif()
+
+# Every popup laid out at the supported portrait windows (tests/layout).
+pellix_tests(test_layout DIRS tests/layout DEPS game_app ${PELLIX_APP_LIBS} ENV SDL_VIDEODRIVER=dummy)

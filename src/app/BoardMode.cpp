@@ -13,18 +13,20 @@
 #include "board/BoardServices.h"
 #include "board/GameManager.h"
 #include "data/SaveManager.h"
-#include "engine/io/MemoryPreferenceStore.h"
+#include "engine/io/OverlayPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "services/gdpr/GDPRConsent.h"
 
 namespace pellix::app {
 
 namespace {
 
 // A level chosen on the command line is played on a copy of the player record held in memory:
-// practising level 40 must not move the saved progress there.
+// practising level 40 must not move the saved progress there. The player's consent belongs to the
+// installation, not to the session: it is read from and kept in the saved preferences.
 void PlayOnCopy(int level) {
     PlayerData copy = SaveManager::playerData.value_or(PlayerData{});
-    engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
+    engine::OverlayPreferenceStore::InstallOverCurrent({Nimbrel::GDPRConsent::kPreferenceKey});
     copy.level = level;
     SaveManager::playerData = copy;
 }

@@ -25,10 +25,10 @@ namespace {
 
 constexpr float kPopInSeconds = 1.0f / 3.0f;
 constexpr float kPanelW = 420, kPanelH = 480;
-constexpr float kTitleY = 165, kTitleSize = 50;
+constexpr float kTitleY = 165, kTitleSize = 40;
 constexpr float kBodyY = 40;
-constexpr float kQuitY = -90, kQuitW = 280, kQuitH = 90;
-constexpr float kCloseY = -180, kCloseW = 220, kCloseH = 70;
+constexpr float kResumeY = -90, kResumeW = 280, kResumeH = 90;
+constexpr float kQuitY = -180, kQuitW = 200, kQuitH = 64;
 constexpr float kRowH = 60;
 
 }  // namespace
@@ -82,12 +82,14 @@ ConfirmQuit* ConfirmQuit::ShowConfirmQuit(PauseManager* pause) {
     c->achievementsGO->SetActive(rows);
     c->loseLifeGO->SetActive(!rows);
 
-    engine::Button* quit = ui::MakeButton("Quit", p, "Buttons/Red", ui::Loc("quit"), {0, kQuitY},
-                                          {kQuitW, kQuitH}, 40);
-    quit->onClick = [c] { c->Quit(); };
+    // Keeping on playing is the safe choice and the prominent one; giving the level up stays a
+    // smaller button below it.
     engine::Button* close = ui::MakeButton("Close", p, "Buttons/Green", ui::Loc("resume"),
-                                           {0, kCloseY}, {kCloseW, kCloseH}, 32);
+                                           {0, kResumeY}, {kResumeW, kResumeH}, 40);
     close->onClick = [c] { c->Close(); };
+    engine::Button* quit = ui::MakeButton("Quit", p, "Buttons/Red", ui::Loc("quit"), {0, kQuitY},
+                                          {kQuitW, kQuitH}, 30);
+    quit->onClick = [c] { c->Quit(); };
     c->popIn->curve = c->bloopPopupAC;
     c->popIn->Open(kPopInSeconds);
     return c;

@@ -40,8 +40,8 @@ constexpr float kTitleY = 235, kTitleSize = 54;
 constexpr float kCoinsY = 165, kCoinsSize = 34;
 constexpr float kHeartY = 65, kHeartSize = 120;
 constexpr float kDescriptionY = -40, kDescriptionSize = 34;
-constexpr float kBuyY = -150, kBuyW = 320, kBuyH = 116;
-constexpr float kSkipY = -250, kSkipW = 220, kSkipH = 64;
+constexpr float kBuyY = -130, kBuyW = 320, kBuyH = 116;
+constexpr float kSkipY = -232, kSkipW = 220, kSkipH = 64;
 constexpr float kRowH = 70;
 
 }  // namespace

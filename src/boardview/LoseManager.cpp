@@ -33,8 +33,8 @@ constexpr float kPanelW = 430, kPanelH = 560;
 constexpr float kTitleY = 205, kTitleSize = 58;
 constexpr float kSubtitleY = 135, kSubtitleSize = 34;
 constexpr float kBoostersY = 25, kBoosterGap = 130;
-constexpr float kRetryY = -120, kRetryW = 300, kRetryH = 100;
-constexpr float kHomeY = -215, kHomeW = 220, kHomeH = 70;
+constexpr float kRetryY = -110, kRetryW = 300, kRetryH = 100;
+constexpr float kHomeY = -200, kHomeW = 220, kHomeH = 70;
 
 int MinLevelBooster() {
     return StaticData::gameSettings != nullptr ? StaticData::gameSettings->minLevelBooster : 7;

@@ -36,15 +36,18 @@ QuitPopup* QuitPopup::Open(MenuManager* menu) {
     engine::ShadowText* sure =
         ui::MakeLabel("Sure", p.panel, 36, {0, 20}, {kPanelW - 60, 70}, ui::Ink());
     sure->shadow->color = engine::Color(0, 0, 0, 0);
+    title->SetText(ui::Loc("quit"));
+    sure->SetText(ui::Loc("sure"));
     if (menu != nullptr) {
         menu->BindLoc(title, [] { return ui::Loc("quit"); });
         menu->BindLoc(sure, [] { return ui::Loc("sure"); });
     }
+    // Staying is the safe choice: the larger button; quitting is the smaller one beside it.
     engine::Button* quit = ui::MakeButton("Quit", p.panel, "Buttons/Red", ui::Loc("quit"),
-                                          {-105, -100}, {190, 84}, 36);
+                                          {-125, -100}, {150, 70}, 30);
     quit->onClick = [q] { q->Quit(); };
     engine::Button* cancel = ui::MakeButton("Cancel", p.panel, "Buttons/Green", ui::Loc("cancel"),
-                                            {105, -100}, {190, 84}, 36);
+                                            {75, -100}, {230, 96}, 40);
     cancel->onClick = [q] { q->Cancel(); };
     p.animator->Open(1.0f / 3.0f);
     return q;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kPanelW = 480, kPanelH = 720;
 constexpr float kTitleY = 300, kSwitchY = 185, kLanguageTitleY = 75, kLanguageY = -5;
-constexpr float kLanguageStepY = -84, kLinksY = -205, kCloseY = -300;
+constexpr float kLanguageStepY = -84, kLinksY = -205, kCloseY = -285;
 
 // Without an audio player (a headless run) the switches are stored the way the player stores
 // them, so the choice is the same when the player starts.

@@ -1,5 +1,7 @@
 #include "ui/Popup.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -10,11 +12,20 @@
 
 namespace pellix::ui {
 
+namespace {
+// Canvas units kept clear between a popup and the window's edge.
+constexpr float kPopupMargin = 12;
+}  // namespace
+
 Popup MakePopup(const PopupSpec& spec) {
     Popup p;
     if (spec.parent == nullptr) {
-        p.root =
-            engine::CreateCanvas(spec.name, spec.referenceHeight, spec.sortingOrder)->gameObject();
+        const float wide = spec.size.x + 2 * (spec.reach.x + kPopupMargin);
+        const float tall = spec.size.y + 2 * (spec.reach.y + kPopupMargin);
+        engine::Canvas* canvas = engine::CreateCanvas(
+            spec.name, std::max(spec.referenceHeight, tall), spec.sortingOrder);
+        canvas->GetComponent<engine::CanvasScaler>()->minReferenceWidth = wide;
+        p.root = canvas->gameObject();
     } else {
         p.root = engine::CreateStretched(spec.name, spec.parent)->gameObject();
     }

@@ -34,6 +34,10 @@ struct PopupSpec {
     engine::Transform* parent = nullptr;
     int sortingOrder = kPopupSortingOrder;
     float referenceHeight = 1000;  // of its own canvas
+    // How far the popup's parts reach beyond the panel on each side (a close badge on a corner, a
+    // ribbon over the top). Its own canvas is made at least the panel, the reach and a margin wide
+    // and tall, so the whole popup fits every portrait window down to 9:20.
+    engine::Vector2 reach{0, 0};
     engine::Curve curve = engine::Curve::PopIn();
     // The panel shows the popup card picture, or this colour where the picture is missing.
     engine::Color fallbackPanel{0.98f, 0.97f, 0.93f, 1};

@@ -31,7 +31,7 @@ RewardCard MakeRewardCard(const char* name, engine::Transform* parent, const cha
         MakeIcon("Icon", r.card->transform(), iconSprite, {0, size.y * kIconCentre}, {box, box});
     r.icon->preserveAspect = true;
     r.icon->raycastTarget = false;
-    r.amount = MakeLabel("Amount", r.card->transform(), size.y * kAmountShare * 0.9f,
+    r.amount = MakeLabel("Amount", r.card->transform(), size.y * kAmountShare * 0.8f,
                          {0, size.y * kAmountCentre}, {size.x - 12, size.y * kAmountShare}, Ink());
     r.amount->shadow->color = engine::Color(1, 1, 1, 0.7f);
     r.amount->SetText(amount);

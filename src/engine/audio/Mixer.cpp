@@ -11,10 +11,20 @@ constexpr int32_t kUnityGain = 32768;
 // Output is summed this many samples at a time: a device buffer of 1024 stereo frames is two
 // pieces, and the sum stays in the cache.
 constexpr size_t kPieceSamples = 2048;
+// The limiter. Each piece is summed before any of it is written, so the gain looks ahead inside
+// the piece: it slides down towards a loud stretch at most kAttackStep per sample (a linear fade
+// of about 3 ms from unity) and reaches each sample's own limit by the time that sample is
+// written; only a peak at the very start of a piece makes it drop at once. It then lets go with
+// the distance to unity shrinking by kRelease per interleaved sample (about 150 ms at 44.1 kHz
+// stereo), slow enough that the gain does not flutter with the waveform.
+constexpr float kCeiling = 32767.0f;
+constexpr float kAttackStep = 1.0f / 256.0f;
+constexpr float kRelease = 0.999924f;
+constexpr float kUnitySnap = 0.999f;
 
 }  // namespace
 
-Mixer::Mixer() : sum_(kPieceSamples) {}
+Mixer::Mixer() : sum_(kPieceSamples), allowed_(kPieceSamples) {}
 
 int Mixer::AddChannels(int count) {
     const int first = ChannelCount();
@@ -46,6 +56,9 @@ void Mixer::Mix(int16_t* out, size_t count) {
     if (std::none_of(channels_.begin(), channels_.end(),
                      [](const Channel& c) { return c.data != nullptr; })) {
         std::memset(out, 0, count * sizeof(int16_t));
+        // Silence lets the limiter go as sound would.
+        gain_ =
+            1.0f - (1.0f - gain_) * std::pow(kRelease, float(std::min<size_t>(count, 1u << 20)));
         return;
     }
     while (count > 0) {
@@ -60,11 +73,34 @@ void Mixer::Mix(int16_t* out, size_t count) {
             c.position += take;
             if (c.position >= c.length) c.data = nullptr;  // played to the end
         }
-        for (size_t i = 0; i < n; ++i)
-            out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum_[i], INT16_MIN, INT16_MAX));
+        // Backwards: the highest gain each sample allows, given its own limit and the fade
+        // down to every later one in the piece.
+        float next = 1.0f;
+        for (size_t i = n; i-- > 0;) {
+            const float level = std::fabs(float(sum_[i]));
+            const float need = level > kCeiling ? kCeiling / level : 1.0f;
+            next = std::min(need, next + kAttackStep);
+            allowed_[i] = next;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const float released = 1.0f - (1.0f - gain_) * kRelease;
+            // The last thousandth of the way back is inaudible: it snaps to unity.
+            gain_ = std::min(allowed_[i], released > kUnitySnap ? 1.0f : released);
+            int32_t v = sum_[i];
+            if (gain_ < 1.0f) {
+                // gain <= ceiling / |v|, so the rounded sample stays inside the ceiling.
+                v = static_cast<int32_t>(std::lround(float(v) * gain_));
+            }
+            if (v > INT16_MAX || v < -INT16_MAX) ++clipped_;
+            out[i] = static_cast<int16_t>(std::clamp<int32_t>(v, -INT16_MAX, INT16_MAX));
+        }
         out += n;
         count -= n;
     }
+}
+
+float Mixer::LimiterGain() const {
+    return gain_;
 }
 
 }  // namespace pellix::engine

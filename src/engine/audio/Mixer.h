@@ -1,7 +1,9 @@
 #pragma once
 // The sum of the playing channels, as the audio device's callback asks for it: each channel plays
 // one clip of 16-bit samples (already in the output's rate and channel layout) at its own volume,
-// and the channels are added with clipping. Knows nothing of devices, so tests mix exactly.
+// and the channels are added. A peak limiter keeps the sum inside 16 bits: it turns the whole mix
+// down the moment the sum would overshoot and lets it back up over a fraction of a second, so a
+// busy moment sounds softer instead of cracking. Knows nothing of devices, so tests mix exactly.
 //
 // Not thread-safe by itself: the device backend holds the device lock around every call, and the
 // callback runs under that same lock. Mix never allocates.
@@ -29,6 +31,12 @@ public:
     // Writes the next `count` samples of the sum into `out` and moves every channel on.
     void Mix(int16_t* out, size_t count);
 
+    // Samples that still had to be cut at the 16-bit limit (the limiter keeps this at zero; a
+    // count above it means a fault in the limiter, not loud content).
+    uint64_t ClippedSamples() const { return clipped_; }
+    // The limiter's present gain, 1 when the mix is left as it is.
+    float LimiterGain() const;
+
 private:
     struct Channel {
         const int16_t* data = nullptr;  // the playing clip; null when silent
@@ -37,7 +45,10 @@ private:
         int32_t gain = 0;               // volume in 1/32768
     };
     std::vector<Channel> channels_;
-    std::vector<int32_t> sum_;  // the running sum of one piece of output, sized once
+    std::vector<int32_t> sum_;    // the running sum of one piece of output, sized once
+    std::vector<float> allowed_;  // the limiter's highest gain per sample of the piece
+    float gain_ = 1.0f;           // the limiter's gain at the last sample written
+    uint64_t clipped_ = 0;
 };
 
 }  // namespace pellix::engine

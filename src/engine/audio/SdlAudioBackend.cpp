@@ -1,6 +1,7 @@
 #include "engine/audio/SdlAudioBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,25 @@ bool IsPlainPcmWave(SDL_RWops* source) {
     return pcm && fits;
 }
 
+// ALSA prints every failed probe of a missing device straight to stderr ("ALSA lib pcm.c:...
+// Unknown PCM default", eight lines or more), before SDL can report the one failure that matters.
+// SDL loads the same shared library, so a quiet error handler set in it here holds for SDL's
+// calls too. Without the library there is nothing to quiet.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaErrors() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set != nullptr) set(&IgnoreAlsaError);
+        return true;  // the library stays loaded: the handler lives in it
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16_t>& samples,
@@ -136,6 +156,7 @@ bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    QuietAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -169,7 +190,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
 }
 
 std::unique_ptr<AudioBackend> OpenAudioOrSilent(std::string* error) {
-    if (auto device = SdlAudioBackend::Open(error)) return device;
+    std::string why;
+    if (auto device = SdlAudioBackend::Open(&why)) return device;
+    if (error != nullptr)
+        *error = why;
+    else
+        std::fprintf(stderr, "pellix: no sound device (%s); the game runs without sound\n",
+                     why.empty() ? "none found" : why.c_str());
     return std::make_unique<RecordingAudioBackend>();
 }
 

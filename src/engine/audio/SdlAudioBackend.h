@@ -63,7 +63,9 @@ private:
 bool DecodeWav(SDL_RWops* source, int frequency, int channels, std::vector<int16_t>& samples,
                std::string* error = nullptr);
 
-// The device when there is one, else the silent backend: what the game plays through.
+// The device when there is one, else the silent backend: what the game plays through. Without a
+// device the reason goes to `error`, or, when none is given, one line on stderr says the game runs
+// without sound (the sound libraries' own complaints are kept off the console).
 std::unique_ptr<AudioBackend> OpenAudioOrSilent(std::string* error = nullptr);
 
 }  // namespace pellix::engine

@@ -71,6 +71,8 @@ public:
     static void Install(std::unique_ptr<PreferenceStore> store);
     static PreferenceStore& Get();
     static void Reset();
+    // Hands the installed store to the caller (nothing is installed afterwards).
+    static std::unique_ptr<PreferenceStore> Release();
 };
 
 }  // namespace pellix::engine

@@ -34,6 +34,10 @@ PreferenceStore& Preferences::Get() {
     return *Slot();
 }
 
+std::unique_ptr<PreferenceStore> Preferences::Release() {
+    return std::move(Slot());
+}
+
 void Preferences::Reset() {
     Slot().reset();
 }

@@ -42,6 +42,8 @@ void Canvas::Layout(int screenWidth, int screenHeight) {
     const CanvasScaler* scaler = gameObject() ? GetComponent<CanvasScaler>() : nullptr;
     scale_ = scaler && scaler->referenceHeight > 0 ? float(screenHeight) / scaler->referenceHeight
                                                    : 1.0f;
+    if (scaler && scaler->minReferenceWidth > 0)
+        scale_ = std::min(scale_, float(screenWidth) / scaler->minReferenceWidth);
     size_ = {float(screenWidth) / scale_, float(screenHeight) / scale_};
     if (auto* rt = gameObject() ? dynamic_cast<RectTransform*>(transform()) : nullptr) {
         rt->anchorMin = {0, 0};

@@ -20,6 +20,10 @@ class CanvasGroup;
 class CanvasScaler : public Component {
 public:
     float referenceHeight = 1000;
+    // When set, the canvas is at least this many units wide: on a window narrower than that at
+    // referenceHeight, the canvas grows taller instead, so content sized for the width still fits
+    // (a popup panel on a 9:20 phone).
+    float minReferenceWidth = 0;
 };
 
 // What Graphics draw with in one frame.

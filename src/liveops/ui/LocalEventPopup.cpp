@@ -29,7 +29,7 @@ using engine::Vector2;
 namespace {
 // Layout, canvas units of the 1000-unit-high canvas. The panel fits the narrowest phones
 // (a 9:20 screen is 450 units wide).
-constexpr float kPanelWidth = 430, kPanelHeight = 640;
+constexpr float kPanelWidth = 430, kPanelHeight = 680;
 constexpr float kTitleY = 268, kTitleSize = 46, kTitleWidth = 290;
 constexpr float kIconY = 160, kIconSize = 124;
 constexpr float kDescY = 64, kDescSize = 28, kDescHeight = 72;
@@ -40,7 +40,7 @@ constexpr float kCardsY = -164;
 constexpr Vector2 kCardSize{104, 124};
 constexpr float kCardGap = 14;
 constexpr float kButtonY = -266, kButtonWidth = 230, kButtonHeight = 84, kButtonText = 38;
-constexpr float kCloseX = 200, kCloseY = 300, kCloseSize = 66;
+constexpr float kCloseX = 200, kCloseY = 320, kCloseSize = 66;
 constexpr float kOpenSeconds = 1.0f / 3.0f;
 constexpr float kSecondsPerItem = 0.5f;
 
@@ -89,7 +89,10 @@ LocalEventPopup* LocalEventPopup::Show(const LocalLiveOpsManager::PopupContent& 
                                        OnClosed onClosed) {
     // One at a time: a second open (a widget tapped while the queue shows one) replaces it.
     if (instance != nullptr) instance->Close();
-    ui::Popup p = ui::MakePopup({.name = "LocalEventPopup", .size = {kPanelWidth, kPanelHeight}});
+    ui::Popup p = ui::MakePopup({.name = "LocalEventPopup",
+                                 .size = {kPanelWidth, kPanelHeight},
+                                 .reach = {kCloseX + kCloseSize / 2 - kPanelWidth / 2,
+                                           kCloseY + kCloseSize / 2 - kPanelHeight / 2}});
     auto* popup = p.root->AddComponent<LocalEventPopup>();
     popup->content = content;
     popup->onClosed_ = std::move(onClosed);

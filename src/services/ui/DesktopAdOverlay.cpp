@@ -6,23 +6,30 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ShadowText.h"
 #include "engine/ui/Text.h"
 #include "services/DesktopNativePlugin.h"
 #include "services/NimbrelManager.h"
+#include "ui/Theme.h"
+#include "ui/Widgets.h"
 
 namespace Nimbrel {
 
 using namespace pellix::engine;
 
 namespace {
-// Layout, canvas units of a 1000-unit-high canvas.
+// Layout, canvas units of a canvas 1000 units high (taller on windows narrower than the card).
 constexpr int kSortingOrder = 2000;  // above the consent popup and every game canvas
-constexpr float kCloseSize = 90, kCloseMargin = 30;
-constexpr float kCountdownSize = 160;
+constexpr float kCardW = 480, kCardH = 600;
+constexpr float kTitleY = 225, kTitleSize = 64;
+constexpr float kKindY = 140, kKindSize = 28, kKindH = 76;
+constexpr float kCountdownY = 10, kCountdownSize = 150;
+constexpr float kNoteY = -120, kNoteSize = 26, kNoteH = 70;
+constexpr float kCloseY = -220, kCloseW = 240, kCloseH = 80;
 constexpr float kBannerHeight = 110;
-const Color kAdvertBack{0.08f, 0.09f, 0.14f, 1};
+const Color kShade{0.05f, 0.06f, 0.1f, 0.92f};
 const Color kBannerBack{0.95f, 0.95f, 0.95f, 1};
-const Color kCloseBack{1, 1, 1, 0.9f};
+const Color kBannerInk{0.35f, 0.37f, 0.45f, 1};
 
 RectTransform* Child(Transform* parent, const char* name) {
     return static_cast<RectTransform*>(
@@ -33,7 +40,9 @@ RectTransform* Child(Transform* parent, const char* name) {
 DesktopAdOverlay* DesktopAdOverlay::Create(DesktopNativePlugin& plugin) {
     GameObject* root = GameObject::CreateWith<RectTransform>("NimbrelDesktopAds");
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
-    root->AddComponent<CanvasScaler>()->referenceHeight = 1000;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->referenceHeight = 1000;
+    scaler->minReferenceWidth = kCardW + 40;  // the card fits a 9:20 window too
     DontDestroyOnLoad(root);
     auto* view = root->AddComponent<DesktopAdOverlay>();
     view->plugin_ = &plugin;
@@ -45,38 +54,43 @@ DesktopAdOverlay* DesktopAdOverlay::Create(DesktopNativePlugin& plugin) {
     banner->pivot = {0.5f, 0};
     banner->sizeDelta = {0, kBannerHeight};
     banner->gameObject()->AddComponent<Image>()->color = kBannerBack;
+    pellix::ui::MakeLabel("Label", banner, 30, {0, 0}, {kCardW, kBannerHeight}, kBannerInk)
+        ->SetText(pellix::ui::Loc("advertBanner"));
     view->banner = banner->gameObject();
 
     RectTransform* advert = Child(root->transform(), "Advert");
     advert->anchorMin = {0, 0};
     advert->anchorMax = {1, 1};
     advert->sizeDelta = {0, 0};
-    advert->gameObject()->AddComponent<Image>()->color = kAdvertBack;
+    advert->gameObject()->AddComponent<Image>()->color = kShade;  // takes every touch
     view->advert = advert->gameObject();
 
-    RectTransform* count = Child(advert, "Countdown");
-    count->sizeDelta = {600, 240};
-    view->countdown = count->gameObject()->AddComponent<Text>();
-    view->countdown->fontSize = kCountdownSize;
-    view->countdown->raycastTarget = false;
+    Image* card = pellix::ui::MakeCard("Card", advert, {0, 0}, {kCardW, kCardH});
+    view->card = card->gameObject();
+    Transform* c = card->transform();
+    ShadowText* title =
+        pellix::ui::MakeLabel("Title", c, kTitleSize, {0, kTitleY}, {kCardW - 40, 90});
+    title->SetGradient(pellix::ui::TitleTop(), pellix::ui::TitleBottom());
+    title->SetText(pellix::ui::Loc("advert"));
+    ShadowText* kind = pellix::ui::MakeLabel("Kind", c, kKindSize, {0, kKindY},
+                                             {kCardW - 60, kKindH}, pellix::ui::Ink());
+    kind->shadow->color = Color(0, 0, 0, 0);
+    view->kindLabel = kind->main;
+    view->kindText_ = kind;
+    ShadowText* count =
+        pellix::ui::MakeLabel("Countdown", c, kCountdownSize, {0, kCountdownY}, {kCardW - 40, 180});
+    view->countdown = count->main;
+    view->countdownText_ = count;
+    count->SetGradient(pellix::ui::TitleTop(), pellix::ui::TitleBottom());
+    count->SetText(std::string());
+    ShadowText* note = pellix::ui::MakeLabel("Note", c, kNoteSize, {0, kNoteY},
+                                             {kCardW - 60, kNoteH}, pellix::ui::Ink());
+    note->shadow->color = Color(0, 0, 0, 0);
+    note->SetText(pellix::ui::Loc("advertPlaceholder"));
 
-    RectTransform* close = Child(advert, "Close");
-    close->anchorMin = close->anchorMax = {1, 1};
-    close->pivot = {1, 1};
-    close->sizeDelta = {kCloseSize, kCloseSize};
-    close->anchoredPosition = {-kCloseMargin, -kCloseMargin};
-    close->gameObject()->AddComponent<Image>()->color = kCloseBack;
-    view->closeButton = close->gameObject()->AddComponent<Button>();
+    view->closeButton = pellix::ui::MakeButton("Close", c, "Buttons/Blue", pellix::ui::Loc("close"),
+                                               {0, kCloseY}, {kCloseW, kCloseH}, 34);
     view->closeButton->onClick = [p = &plugin] { p->CloseOverlay(); };
-    RectTransform* cross = Child(close, "Cross");
-    cross->anchorMin = {0, 0};
-    cross->anchorMax = {1, 1};
-    cross->sizeDelta = {0, 0};
-    auto* crossText = cross->gameObject()->AddComponent<Text>();
-    crossText->SetText(std::string(1, 'X'));  // a glyph, not a word: the same in every language
-    crossText->fontSize = 60;
-    crossText->color = kAdvertBack;
-    crossText->raycastTarget = false;
 
     view->Update();
     return view;
@@ -96,12 +110,19 @@ void DesktopAdOverlay::Update() {
         banner->SetActive(plugin_->BannerVisible());
     if (!showing) {
         shownSeconds_ = -1;
+        shownKind_ = -1;
         return;
+    }
+    if (int(o.kind) != shownKind_) {
+        shownKind_ = int(o.kind);
+        kindText_->SetText(pellix::ui::Loc(o.kind == DesktopNativePlugin::OverlayKind::Rewarded
+                                               ? "advertRewarded"
+                                               : "advertBreak"));
     }
     const int seconds = int(std::ceil(o.remainingSeconds));
     if (seconds != shownSeconds_) {
         shownSeconds_ = seconds;
-        countdown->SetText(seconds > 0 ? std::to_string(seconds) : std::string());
+        countdownText_->SetText(seconds > 0 ? std::to_string(seconds) : std::string());
     }
     closeButton->interactable = o.CanClose();
     if (closeButton->gameObject()->activeSelf() != o.CanClose())

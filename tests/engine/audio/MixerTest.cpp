@@ -10,7 +10,14 @@
 #include <new>
 #include <vector>
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "engine/audio/Mixer.h"
+#include "engine/audio/SdlAudioBackend.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -46,7 +53,7 @@ std::vector<int16_t> MixOut(Mixer& m, size_t n) {
     return out;
 }
 
-TEST(MixerTest, ChannelsAddAtTheirVolumesAndClip) {
+TEST(MixerTest, ChannelsAddAtTheirVolumesAndAreLimited) {
     struct Case {
         const char* name;
         int16_t a, b;
@@ -57,8 +64,8 @@ TEST(MixerTest, ChannelsAddAtTheirVolumesAndClip) {
         {"one at full", 1000, 0, 1.0f, 0.0f, 1000},
         {"halves add", 1000, -3000, 0.5f, 0.5f, -1000},
         {"quarter", 8000, 0, 0.25f, 1.0f, 2000},
-        {"loud clips high", 30000, 30000, 1.0f, 1.0f, 32767},
-        {"loud clips low", -30000, -30000, 1.0f, 1.0f, -32768},
+        {"loud is limited high", 30000, 30000, 1.0f, 1.0f, 32767},
+        {"loud is limited low", -30000, -30000, 1.0f, 1.0f, -32767},
         {"volume above one is one", 1000, 0, 4.0f, 0.0f, 1000},
         {"negative volume is silence", 1000, 0, -1.0f, 0.0f, 0},
         {"no volume is silence", 1000, 0, std::numeric_limits<float>::quiet_NaN(), 0.0f, 0},
@@ -123,6 +130,80 @@ TEST(MixerTest, ClipsEndMidBufferAndReplayCutsOff) {
     EXPECT_EQ(MixOut(m, 1)[0], 0);
     EXPECT_EQ(m.AddChannels(2), 3);
     EXPECT_EQ(m.ChannelCount(), 5);
+}
+
+// The busiest moment the game can have: its ten loudest effects started together at full volume.
+// Their plain sum runs far past 16 bits; the limiter turns it down so not one sample is cut, keeps
+// every sample's sign and never makes one louder than the plain sum, and is back at unity once
+// the mix is quiet again.
+TEST(MixerTest, TheTenLoudestEffectsAtOnceNeverClip) {
+    struct Effect {
+        std::string name;
+        std::vector<int16_t> samples;
+        int peak = 0;
+    };
+    std::vector<Effect> effects;
+    const std::filesystem::path folder = std::filesystem::path(PELLIX_GENERATED_DIR) / "sound";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".wav") continue;
+        Effect e{entry.path().stem().string(), {}, 0};
+        // Music plays on its own at a lower level; the effects are what pile up.
+        if (e.name.find("Music") != std::string::npos || e.name.find("music") != std::string::npos)
+            continue;
+        std::string error;
+        ASSERT_TRUE(
+            DecodeWav(SDL_RWFromFile(entry.path().c_str(), "rb"), 44100, 2, e.samples, &error))
+            << e.name << ": " << error;
+        for (int16_t s : e.samples)
+            e.peak = std::max(e.peak, std::abs(int(s)));
+        effects.push_back(std::move(e));
+    }
+    ASSERT_GE(effects.size(), 10u) << "the sound effects are generated into " << folder;
+    std::sort(effects.begin(), effects.end(),
+              [](const Effect& a, const Effect& b) { return a.peak > b.peak; });
+    effects.resize(10);
+
+    size_t longest = 0;
+    for (const Effect& e : effects)
+        longest = std::max(longest, e.samples.size());
+    std::vector<int32_t> plain(longest, 0);
+    for (const Effect& e : effects)
+        for (size_t i = 0; i < e.samples.size(); ++i)
+            plain[i] += e.samples[i];
+    const int32_t plainPeak = *std::max_element(
+        plain.begin(), plain.end(), [](int32_t a, int32_t b) { return std::abs(a) < std::abs(b); });
+    ASSERT_GT(std::abs(plainPeak), 32767) << "these effects would not clip even unlimited";
+
+    Mixer m;
+    m.AddChannels(10);
+    for (int c = 0; c < 10; ++c)
+        m.Play(c, effects[c].samples.data(), effects[c].samples.size(), 1.0f);
+    std::vector<int16_t> out(longest);
+    float lowestGain = 1.0f;
+    for (size_t at = 0; at < longest; at += 1024) {  // in device-sized pieces
+        m.Mix(out.data() + at, std::min<size_t>(1024, longest - at));
+        lowestGain = std::min(lowestGain, m.LimiterGain());
+    }
+    EXPECT_EQ(m.ClippedSamples(), 0u);
+    for (size_t i = 0; i < longest; ++i) {
+        ASSERT_LE(std::abs(int(out[i])), std::abs(plain[i])) << "sample " << i;
+        if (std::abs(plain[i]) > 64) ASSERT_EQ(out[i] > 0, plain[i] > 0) << "sample " << i;
+    }
+    EXPECT_LT(lowestGain, 0.9f);
+    // Clipping shows as flat tops: neighbouring samples of one channel pinned at the rail although
+    // the sum under them differs.
+    for (size_t i = 0; i + 2 < longest; ++i)
+        ASSERT_FALSE(std::abs(int(out[i])) >= 32767 && std::abs(int(out[i + 2])) >= 32767 &&
+                     plain[i] != plain[i + 2])
+            << "flat top at sample " << i;
+
+    // A second of quiet sound afterwards: the limiter lets go and the quiet clip plays as it is.
+    auto quiet = Constant(88200, 1000);
+    m.Play(0, quiet.data(), quiet.size(), 1.0f);
+    std::vector<int16_t> tail(88200);
+    m.Mix(tail.data(), tail.size());
+    EXPECT_EQ(tail.back(), 1000);
+    EXPECT_FLOAT_EQ(m.LimiterGain(), 1.0f);
 }
 
 // Mix runs on the audio thread, where an allocation can stall the sound.

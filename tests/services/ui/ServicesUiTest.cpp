@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/loc/Localization.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Engine.h"
@@ -148,6 +149,7 @@ TEST_F(ServicesUi, CatalanDeviceShowsTheEnglishPopup) {
 }
 
 TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
+    ASSERT_TRUE(Localization::Get().LoadDefault());
     ServicesEnvironment env;
     env.settingsGiven = true;
     NimbrelManager::Configure(std::move(env));
@@ -168,6 +170,19 @@ TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
     EXPECT_TRUE(view->advert->activeSelf());
     EXPECT_TRUE(view->banner->activeSelf());
     EXPECT_EQ(view->countdown->text, "5");
+    // Plainly a stand-in: an advert card saying what kind it is, with the kit's close button.
+    ASSERT_NE(view->card, nullptr);
+    EXPECT_TRUE(view->card->activeInHierarchy());
+    const std::string rewardedKind = view->kindLabel->text;
+    EXPECT_EQ(rewardedKind, "Watch to the end for your reward");
+    EXPECT_TRUE(view->closeButton->transform()->IsChildOf(view->card->transform()));
+    std::vector<Text*> labels;
+    view->card->GetComponentsInChildren<Text>(labels);
+    for (Text* t : labels) {
+        const UIRect box = t->rectTransform()->rect();
+        EXPECT_LE(t->layout().contentHeight, box.height + 1) << t->text;
+        EXPECT_LE(t->layout().contentWidth, box.width + 1) << t->text;
+    }
     Snapshot("desktop_rewarded_advert");
     Frames(5 * 60 + 5);
     EXPECT_EQ(outcomes, std::vector<bool>{true});
@@ -180,6 +195,9 @@ TEST_F(ServicesUi, DesktopRewardedAdvertOverlay) {
     Frames(2);
     EXPECT_TRUE(view->advert->activeSelf());
     EXPECT_FALSE(view->closeButton->gameObject()->activeSelf());  // not closable at first
+    EXPECT_NE(view->kindLabel->text, rewardedKind);
+    EXPECT_FALSE(view->countdown->text.empty());
+    Snapshot("desktop_interstitial_advert");
     Frames(150);
     EXPECT_TRUE(view->closeButton->gameObject()->activeSelf());
     view->closeButton->Click();

@@ -42,7 +42,8 @@ constexpr float kStarX = 36, kStarSize = 30, kScoreX = 54, kScoreWidth = 56, kSc
 constexpr float kRewardX = 134, kRewardIcon = 34, kRewardAmountX = 176, kRewardAmountWidth = 48,
                 kRewardAmountSize = 19;
 constexpr float kButtonY = -334, kButtonWidth = 240, kButtonHeight = 84, kButtonText = 38;
-constexpr float kCloseX = 203, kCloseY = 380, kCloseSize = 66;
+// The close badge sits on the frame's corner, inside the panel, so the popup fits a 9:20 window.
+constexpr float kCloseX = 185, kCloseY = 367, kCloseSize = 66;
 constexpr float kOpenSeconds = 1.0f / 3.0f;
 // The player's row and the others.
 const Color kMainPlayerTint = Color::FromBytes(0xc8, 0xf5, 0x9a);
