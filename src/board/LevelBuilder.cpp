@@ -530,7 +530,7 @@ void LevelBuilder::BuildTopUI() {
     const float Ws = static_cast<float>(std::max(engine::Screen::width(), 1));
     const float Hs = static_cast<float>(std::max(engine::Screen::height(), 1));
     const float C = canvasReferenceHeight / Hs * Ws;
-    const float barWidth = C - kTopBarMargin;
+    const float barWidth = C - kTopBarMargin - kPauseButtonReserve;
     using Axis = engine::RectTransform::Axis;
     const int mode = loadedLevelData->gameModeId;
     if (mode != 1 && mode != 2) {

@@ -21,6 +21,10 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShadowText.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -97,6 +101,82 @@ TEST_F(DressedBoard, EveryChainBallShowsItsColoursPictureOverItsShadowAndUnderIt
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// The canvas box of a bar element.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box CanvasBox(engine::Transform* t) {
+    engine::Vector2 c[4];
+    static_cast<engine::RectTransform*>(t)->GetCanvasCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(DressedBoard, EveryBarElementLaysItselfOutAgainWhenTheWindowIsResizedMidLevel) {
+    GameManager& gm = Load(12);
+    Seconds(3.0f);
+    boardview::BoardView* view = boardview::BoardView::instance;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->levelText, nullptr);
+    ASSERT_NE(gm.pauseButton, nullptr);
+    auto elements = [&] {
+        std::vector<Box> out = {
+            CanvasBox(view->levelText->transform()), CanvasBox(view->scoreText->transform()),
+            CanvasBox(view->progressFill->transform()), CanvasBox(gm.pauseButton->transform())};
+        for (auto* star : view->starsRect)
+            out.push_back(CanvasBox(star));
+        return out;
+    };
+    auto expectInside = [&](const char* when) {
+        // The renderer's layout pass, which a board without a window does not run.
+        for (engine::Canvas* c : engine::Canvas::All())
+            c->Layout(engine::Screen::width(), engine::Screen::height());
+        const float width = view->canvas->size().x;
+        const float height = view->canvas->size().y;
+        const auto boxes = elements();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << when << ", element " << i);
+            EXPECT_GE(boxes[i].x0, -0.5f);
+            EXPECT_LE(boxes[i].x1, width + 0.5f);
+            EXPECT_GE(boxes[i].y0, -0.5f);
+            EXPECT_LE(boxes[i].y1, height + 0.5f);
+        }
+        // The stars stand on the bar, in order, the last at its right end at most.
+        const Box bar = CanvasBox(view->progressFill->transform());
+        for (int s = 0; s < 3; ++s) {
+            const Box star = CanvasBox(view->starsRect[s]);
+            const float x = 0.5f * (star.x0 + star.x1);
+            EXPECT_GE(x, bar.x0 - 0.5f) << when << ", star " << s;
+            EXPECT_LE(x, bar.x1 + 8.5f) << when << ", star " << s;
+        }
+        // The pause button and the score row do not overlap.
+        const Box pause = CanvasBox(gm.pauseButton->transform());
+        const Box score = CanvasBox(view->scoreText->transform());
+        EXPECT_LE(pause.x1, score.x0 + 0.5f) << when;
+    };
+    expectInside("at the start");
+    const auto before = elements();
+
+    struct Size {
+        int w, h;
+        const char* name;
+    };
+    for (const Size& size :
+         {Size{1080, 1920, "9:16"}, Size{540, 1230, "9:20.5"}, Size{1440, 3200, "1440 x 3200"}}) {
+        engine::Screen::SetSize(size.w, size.h);
+        Seconds(0.1f);
+        expectInside(size.name);
+    }
+    engine::Screen::SetSize(540, 1170);
+    Seconds(0.1f);
+    expectInside("back at the start size");
+    const auto after = elements();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(before[i].x0, after[i].x0, 0.5f) << "element " << i;
+        EXPECT_NEAR(before[i].x1, after[i].x1, 0.5f) << "element " << i;
+    }
 }
 
 }  // namespace
