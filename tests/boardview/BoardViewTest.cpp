@@ -8,6 +8,7 @@
 #include "balls/BallPool.h"
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
+#include "board/InGameTextManager.h"
 #include "boardview/BoardArt.h"
 #include "boardview/BoardView.h"
 #include "boardview/ClockPopup.h"
@@ -16,6 +17,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Engine.h"
@@ -176,6 +178,44 @@ TEST_F(DressedBoard, EveryBarElementLaysItselfOutAgainWhenTheWindowIsResizedMidL
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_NEAR(before[i].x0, after[i].x0, 0.5f) << "element " << i;
         EXPECT_NEAR(before[i].x1, after[i].x1, 0.5f) << "element " << i;
+    }
+}
+
+TEST_F(DressedBoard, FloatingTextsAtOnePointStackApartInsideTheBand) {
+    GameManager& gm = Load(12);
+    Seconds(3.0f);
+    boardview::BoardView* view = boardview::BoardView::instance;
+    ASSERT_NE(view, nullptr);
+    InGameTextManager* texts = view->texts;
+    ASSERT_NE(texts, nullptr);
+    // Near the top of the board, where a stack would run under the top bar.
+    const engine::Vector3 at = gm.mainCamera->ScreenToWorldPoint(
+        engine::Vector3(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.8f, 0.0f));
+    for (int i = 0; i < InGameTextManager::kPointsLabels; ++i)
+        EXPECT_TRUE(texts->ShowPoints(at, 70));
+    EXPECT_TRUE(texts->ShowCombo(at, "Chain x4"));
+    EXPECT_TRUE(texts->ShowPraise(at, "Well played!"));
+    EXPECT_TRUE(texts->ShowBonus(at, "Mega fireball!"));
+    Seconds(0.3f);
+    for (engine::Canvas* c : engine::Canvas::All())
+        c->Layout(engine::Screen::width(), engine::Screen::height());
+    std::vector<InGameText*> labels(texts->pointsTexts.begin(), texts->pointsTexts.end());
+    labels.insert(labels.end(), {texts->comboText, texts->praiseText, texts->bonusText});
+    std::vector<Box> boxes;
+    for (InGameText* l : labels) {
+        ASSERT_TRUE(l->showing);
+        const Box b = CanvasBox(l->rect);
+        const float cy = 0.5f * (b.y0 + b.y1);
+        const float half = 0.5f * l->rect->sizeDelta.y;
+        boxes.push_back({b.x0, cy - half, b.x1, cy + half});  // unscaled height
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(labels[i]->current);
+        EXPECT_GE(boxes[i].y0, texts->minCanvasY - 0.5f);
+        EXPECT_LE(boxes[i].y1, texts->maxCanvasY + 0.5f);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_TRUE(boxes[i].y0 >= boxes[j].y1 - 0.5f || boxes[j].y0 >= boxes[i].y1 - 0.5f)
+                << "overlaps " << labels[j]->current;
     }
 }
 
