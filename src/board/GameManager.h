@@ -174,6 +174,9 @@ public:
     void ProcessInput();
     int fingerOnShooter(engine::Vector3 point) const;
     void SetShooterOnSlider();
+    // Desktop: with no touch, the aim follows a hovering mouse (the slider's shooter moves
+    // towards it at a set speed); a click fires through the touch path as a tap would.
+    void HoverAim();
     static engine::Vector3 NearestPointOnLine(engine::Vector3 linePoint, engine::Vector3 lineDir,
                                               engine::Vector3 point);
     void OnApplicationPause(bool paused);

@@ -9,15 +9,22 @@
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
 #include "data/SaveManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 
 namespace pellix {
 
+using engine::Time;
 using engine::Vector3;
 
 namespace {
+
+// How fast a hovering mouse draws the slider's shooter along its bar, world units a second:
+// across a whole bar in about half a second, so it follows without jumping under the pointer.
+constexpr float kSliderHoverSpeed = 14.0f;
 
 int PlayerLevel() {
     return SaveManager::playerData ? SaveManager::playerData->level : 1;
@@ -31,6 +38,7 @@ int PlayerLevel() {
 void GameManager::ProcessInput() {
     if (engine::Input::touchCount() == 0) {
         fingerState = FingerState::Off;
+        if (!uiBtnPressed) HoverAim();
         return;
     }
     const engine::Touch touch = engine::Input::GetTouch(0);
@@ -85,6 +93,33 @@ void GameManager::ProcessInput() {
 void GameManager::Aim() {
     if (_Shooter->isSlider) SetShooterOnSlider();
     _Shooter->LookAt(fingerWorldPosition);
+    _Shooter->SetShooterBallShadows();
+}
+
+void GameManager::HoverAim() {
+    engine::Vector2 at;
+    if (!engine::Input::hoverPosition(at) || mainCamera == nullptr || _Shooter == nullptr) return;
+    // Over a bar's button or a popup the aim stays where it was.
+    if (engine::UI::RaycastScreenPoint(at) != nullptr) return;
+    Vector3 world = mainCamera->ScreenToWorldPoint(Vector3(at));
+    world.y = 0.0f;
+    // Over a platform the pointer is about to move or swap, not to aim.
+    if (fingerOnShooter(world) != -1) return;
+    if (_Shooter->isSlider && !shooterPlatforms.empty()) {
+        const Vector3 origin = shooterPlatforms[0]->trans->position();
+        Vector3 target = NearestPointOnLine(origin, vectorSlider, world);
+        const Vector3 off = target - origin;
+        if (off.magnitude() > maxSliderDistance)
+            target = origin + off.normalized() * maxSliderDistance;
+        // From where the shooter stands now (it may never have been moved yet).
+        const Vector3 from = _Shooter->trans->position() - _Shooter->sliderPaddingTop;
+        const Vector3 step = target - from;
+        const float most = kSliderHoverSpeed * Time::deltaTime();
+        const Vector3 pos = step.magnitude() > most ? from + step.normalized() * most : target;
+        _Shooter->posOnSlider = pos;
+        _Shooter->trans->SetPosition(pos + _Shooter->sliderPaddingTop);
+    }
+    _Shooter->LookAt(world);
     _Shooter->SetShooterBallShadows();
 }
 

@@ -6,6 +6,7 @@
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/GameManager.h"
+#include "board/LevelBuilder.h"
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr const char* kTwoShootersKey = "tuto2shooters";
 constexpr float kUIButterflySize = 70.0f;
-constexpr float kPauseSize = 76.0f;
 constexpr int kPauseCanvasOrder = 11;  // over the bars, under the popups
 
 engine::Canvas* GameCanvas() {
@@ -125,15 +125,17 @@ void GameManager::StartModesAndPrompts() {
     }
     if (gameMode == GameMode::Timer) StartTimerGame();
 
-    // The pause button, top left just under the top bar, over the board's bars.
+    // The pause button, in the top bar's left end (the bar leaves it room), so it never covers
+    // the board.
     engine::Canvas* canvas = engine::CreateCanvas("PauseCanvas", 1000, kPauseCanvasOrder);
     engine::Button* pause = ui::MakeButton("PauseButton", canvas->transform(), "Buttons/Blue", "",
-                                           {0, 0}, {kPauseSize, kPauseSize}, 40);
+                                           {0, 0}, {kPauseButtonSize, kPauseButtonSize}, 40);
     auto* r = static_cast<engine::RectTransform*>(pause->transform());
     r->anchorMin = r->anchorMax = Vector2(0, 1);
     r->pivot = Vector2(0, 1);
     const float barHeight = topUIRect != nullptr ? topUIRect->sizeDelta.y : 150.0f;
-    r->anchoredPosition = Vector2(12, -barHeight - 12);
+    r->anchoredPosition =
+        Vector2(kPauseButtonMargin, -std::max(0.0f, (barHeight - kPauseButtonSize) * 0.5f));
     pauseButton = pause->gameObject();
     engine::Image* icon = ui::MakeIcon("Icon", r, "Flow/Pause", {0, 2}, {56, 56});
     icon->raycastTarget = false;

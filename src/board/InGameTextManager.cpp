@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -64,7 +65,12 @@ void InGameText::Place() {
     const float half = rect->sizeDelta.y * 0.5f;
     at.y = std::clamp(at.y, manager_->minCanvasY + half,
                       std::max(manager_->minCanvasY + half, manager_->maxCanvasY - half));
-    const float halfW = rect->sizeDelta.x * 0.25f;
+    // Half the text's own width (about 0.55 of the font size a character), so a long text stays
+    // whole on screen.
+    const float fontSize = rect->sizeDelta.y / 1.6f;
+    const float halfW =
+        std::min(rect->sizeDelta.x * 0.5f,
+                 0.5f * 0.55f * fontSize * static_cast<float>(current.size()) + 8.0f);
     at.x = std::clamp(at.x, halfW, std::max(halfW, manager_->canvas->size().x - halfW));
     rect->anchoredPosition = at;
     rect->SetLocalScale(Vector3(scale, scale, 1.0f));
@@ -96,8 +102,8 @@ InGameText* InGameTextManager::MakeLabel(const char* name, engine::RectTransform
                              static_cast<float>(c & 0xff) / 255.0f, 1.0f);
     };
     label->text = engine::ShadowText::Create(rect, "Text", fontSize, engine::Color::white(),
-                                             engine::Color(0.22f, 0.08f, 0.32f, 0.85f),
-                                             engine::Vector2(fontSize * 0.04f, -fontSize * 0.1f));
+                                             engine::Color(0.16f, 0.05f, 0.24f, 1.0f),
+                                             engine::Vector2(fontSize * 0.05f, -fontSize * 0.1f));
     if (gradient) label->text->SetGradient(hex(top), hex(bottom));
     go->SetActive(false);
     return label;
@@ -107,8 +113,53 @@ void InGameTextManager::Initialize(engine::RectTransform* parent) {
     for (int i = 0; i < kPointsLabels; ++i)
         pointsTexts[i] = MakeLabel("PointsText", parent, 40, true, 0xffffff, 0xffe27a);
     comboText = MakeLabel("ComboText", parent, 46, true, 0xfff6b8, 0xffa94d);
-    praiseText = MakeLabel("PraiseText", parent, 58, true, 0xffffff, 0xdcb6ff);
-    bonusText = MakeLabel("BonusText", parent, 52, true, 0xffffff, 0x9fd3ff);
+    praiseText = MakeLabel("PraiseText", parent, 58, true, 0xffffff, 0xc07cff);
+    // Saturated lower halves: a white-to-pale gradient vanished on the light backgrounds.
+    bonusText = MakeLabel("BonusText", parent, 52, true, 0xfff2a0, 0xff7a1a);
+}
+
+void InGameTextManager::LateUpdate() {
+    SeparateLabels();
+}
+
+void InGameTextManager::SeparateLabels() {
+    if (canvas == nullptr) return;
+    std::array<InGameText*, kPointsLabels + 3> shown{};
+    size_t n = 0;
+    for (InGameText* l : pointsTexts)
+        if (l != nullptr && l->showing && l->rect != nullptr) shown[n++] = l;
+    for (InGameText* l : {comboText, praiseText, bonusText})
+        if (l != nullptr && l->showing && l->rect != nullptr) shown[n++] = l;
+    if (n < 2) return;
+    // Lowest first (a handful of labels: an insertion sort).
+    for (size_t i = 1; i < n; ++i)
+        for (size_t k = i;
+             k > 0 && shown[k]->rect->anchoredPosition.y < shown[k - 1]->rect->anchoredPosition.y;
+             --k)
+            std::swap(shown[k], shown[k - 1]);
+    auto halfHeight = [](const InGameText* l) { return l->rect->sizeDelta.y * 0.5f; };
+    auto halfWidth = [](const InGameText* l) {
+        const float font = l->rect->sizeDelta.y / 1.6f;
+        return 0.5f * 0.55f * font * static_cast<float>(l->current.size()) + 8.0f;
+    };
+    // Upwards from the lowest: each label clears every lower one it would cover.
+    for (size_t i = 1; i < n; ++i) {
+        engine::Vector2 at = shown[i]->rect->anchoredPosition;
+        for (size_t j = 0; j < i; ++j) {
+            const engine::Vector2 below = shown[j]->rect->anchoredPosition;
+            if (std::abs(at.x - below.x) >= halfWidth(shown[i]) + halfWidth(shown[j])) continue;
+            at.y = std::max(at.y, below.y + halfHeight(shown[j]) + halfHeight(shown[i]));
+        }
+        shown[i]->rect->anchoredPosition = at;
+    }
+    // A stack pushed past the top bar comes down as a whole.
+    float over = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        over =
+            std::max(over, shown[i]->rect->anchoredPosition.y + halfHeight(shown[i]) - maxCanvasY);
+    if (over > 0.0f)
+        for (size_t i = 0; i < n; ++i)
+            shown[i]->rect->anchoredPosition.y -= over;
 }
 
 bool InGameTextManager::ShowPoints(Vector3 position, int amount) {

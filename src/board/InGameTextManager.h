@@ -80,7 +80,11 @@ public:
     bool ShowPraise(engine::Vector3 position, const std::string& txt);
     bool ShowBonus(engine::Vector3 position, const std::string& txt);
 
+    // Drawn labels that would overlap are stacked apart, the stack kept inside the band.
+    void LateUpdate() override;
+
 private:
+    void SeparateLabels();
     InGameText* MakeLabel(const char* name, engine::RectTransform* parent, float fontSize,
                           bool gradient, uint32_t top, uint32_t bottom);
     std::string scratch_;

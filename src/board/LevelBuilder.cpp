@@ -10,6 +10,7 @@
 #include "board/Background.h"
 #include "board/BallKinds.h"
 #include "board/GameManager.h"
+#include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/ShooterPlatform.h"
 #include "data/LevelData.h"
@@ -483,6 +484,10 @@ void LevelBuilder::SetRules() {
                      level.maxConsecutive);
     gm->gameMode = static_cast<GameMode>(level.gameModeId);
     if (level.gameModeId < 0 || level.gameModeId > 2) gm->gameMode = GameMode::Classic;
+    if (gm->scoreManager != nullptr) {
+        gm->scoreManager->levelStar2Multiplier = level.star2Multiplier;
+        gm->scoreManager->levelStar3Multiplier = level.star3Multiplier;
+    }
     if (gm->gameMode == GameMode::Butterfly) {
         const int playerLevel = SaveManager::playerData ? SaveManager::playerData->level : 1;
         gm->isButterflyTuto = StaticData::gameSettings != nullptr &&
@@ -530,7 +535,7 @@ void LevelBuilder::BuildTopUI() {
     const float Ws = static_cast<float>(std::max(engine::Screen::width(), 1));
     const float Hs = static_cast<float>(std::max(engine::Screen::height(), 1));
     const float C = canvasReferenceHeight / Hs * Ws;
-    const float barWidth = C - kTopBarMargin;
+    const float barWidth = C - kTopBarMargin - kPauseButtonReserve;
     using Axis = engine::RectTransform::Axis;
     const int mode = loadedLevelData->gameModeId;
     if (mode != 1 && mode != 2) {

@@ -28,6 +28,12 @@ class GameManager;
 class BonusManager;
 class BallPool;
 
+// The pause button lives in the top bar's left end, so no board ever runs under it: the bar's
+// score row and star bar start after it.
+inline constexpr float kPauseButtonSize = 76.0f;
+inline constexpr float kPauseButtonMargin = 12.0f;
+inline constexpr float kPauseButtonReserve = kPauseButtonSize + kPauseButtonMargin;
+
 class LevelBuilder : public engine::Behaviour {
 public:
     LevelData* loadedLevelData = nullptr;

@@ -31,6 +31,12 @@ void ScoreManager::Initialize(int targets, const GameSettings* settings) {
         m2 = settings->multiplier2ndStarVs1st;
         m3 = settings->multiplier3rdStarVs1st;
     }
+    // A level's measured thresholds replace the table-wide ones as a pair, so the third star
+    // always stays above the second.
+    if (levelStar2Multiplier > 0.0f && levelStar3Multiplier > levelStar2Multiplier) {
+        m2 = levelStar2Multiplier;
+        m3 = levelStar3Multiplier;
+    }
     // Single-precision products, as the designer's table was tuned with; a threshold past the
     // 32-bit range stops at its end.
     const float base = static_cast<float>(targets) * static_cast<float>(pointsPerBall);

@@ -55,6 +55,11 @@ public:
     int lastSound = -1;
     float lastSoundVolume = 0.0f;
 
+    // The level's own second and third star multipliers (0: the settings' ones), set by the
+    // board builder before the level starts.
+    float levelStar2Multiplier = 0.0f;
+    float levelStar3Multiplier = 0.0f;
+
     // The thresholds and point values come from the settings record; without one the built-in
     // values above stay.
     void Initialize(int targets);

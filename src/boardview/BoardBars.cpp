@@ -99,7 +99,7 @@ void BoardView::BuildBars() {
         topPanel->type = Image::Type::Sliced;
     }
     RectTransform* main = b.topUImainContainer;
-    main->anchoredPosition = Vector2(kSideMargin, 0.0f);
+    main->anchoredPosition = Vector2(kSideMargin + kPauseButtonReserve, 0.0f);
     main->sizeDelta = Vector2(main->sizeDelta.x, top->sizeDelta.y - 20.0f);
 
     RectTransform* scoreRow =

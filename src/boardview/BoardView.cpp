@@ -390,9 +390,11 @@ void BoardView::LateUpdate() {
     if (!gm->boardBuilt) return;
     if (engine::Screen::width() != bakedWidth_ || engine::Screen::height() != bakedHeight_) {
         if (bakedWidth_ != 0) {
-            // The window changed size: frame the board again for the new screen.
+            // The window changed size: frame the board again for the new screen, and lay the
+            // bars out for the new canvas width.
             builder->SetCamera();
             FitBackground();
+            LayOutBars();
         }
         BakeGround();
     }
@@ -401,6 +403,15 @@ void BoardView::LateUpdate() {
     FollowBonuses();
     FollowScore();
     FollowTimer();
+}
+
+void BoardView::LayOutBars() {
+    builder->BuildTopUI();
+    if (builder->progressBar == nullptr) return;
+    const float padding = 4.0f;
+    maxFillBarWidth = std::max(0.0f, builder->progressBar->sizeDelta.x - 2 * padding);
+    fillWidth = std::min(fillWidth, maxFillBarWidth);
+    starsPlaced_ = false;  // FollowScore places the markers on the new bar
 }
 
 void BoardView::FollowBalls() {

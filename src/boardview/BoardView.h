@@ -93,6 +93,8 @@ public:
 
 private:
     void BuildBars();
+    // Sizes the top bar's rows and the star bar for the canvas width, after a resize.
+    void LayOutBars();
     void BuildBonusButtons(engine::RectTransform* bottom);
     void DressBoard();
     void DressBallLayers(Ball& ball);

@@ -100,6 +100,8 @@ nlohmann::ordered_json LevelData::ToJsonValue() const {
     o["butterflyIndexes"] = List(butterflyIndexes);
     o["secondsTimer"] = secondsTimer;
     o["bacgrkoundId"] = bacgrkoundId;
+    if (star2Multiplier > 0.0f) o["star2Multiplier"] = FloatValue(star2Multiplier);
+    if (star3Multiplier > 0.0f) o["star3Multiplier"] = FloatValue(star3Multiplier);
     return o;
 }
 
@@ -155,6 +157,8 @@ void LevelData::ReadJson(const nlohmann::ordered_json& value, std::vector<std::s
     f("butterflyIndexes", butterflyIndexes);
     f("secondsTimer", secondsTimer);
     f("bacgrkoundId", bacgrkoundId);
+    f("star2Multiplier", star2Multiplier);
+    f("star3Multiplier", star3Multiplier);
 }
 
 std::optional<LevelData> LevelData::FromJson(std::string_view text,
@@ -236,6 +240,8 @@ std::vector<std::string> LevelData::RangeProblems() const {
     checkList("butterflyIndexes", butterflyIndexes, 1, 1'000'000);
     check("secondsTimer", secondsTimer, 0, 86'400);
     check("bacgrkoundId", bacgrkoundId, 0, 1000);
+    check("star2Multiplier", star2Multiplier, 0.0f, 100.0f);
+    check("star3Multiplier", star3Multiplier, 0.0f, 100.0f);
     return problems;
 }
 

@@ -58,6 +58,11 @@ struct LevelData {
     std::vector<int32_t> butterflyIndexes;
     int32_t secondsTimer = 0;  // Timer mode: seconds on the clock at the start
     int32_t bacgrkoundId = 0;  // theme: background picture and track material (2 is snow)
+    // The second and third star's thresholds as multiples of the first (the level's balls at
+    // their points each), measured per level; 0 keeps the settings' multipliers. Optional
+    // members after the historical ones, written only when set, so older records read the same.
+    float star2Multiplier = 0.0f;
+    float star3Multiplier = 0.0f;
 
     friend bool operator==(const LevelData&, const LevelData&) = default;
 

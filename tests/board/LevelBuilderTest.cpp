@@ -293,10 +293,12 @@ TEST(Rules, ModesFallBackToClassicWhenTheyCannotBePlayed) {
     {
         BoardHarness h(StraightLevel());
         EXPECT_FALSE(h.builder().targetModeContainer->gameObject()->activeSelf());
-        // Classic: the main container and the progress bar take the bar's width.
+        // Classic: the main container and the progress bar take the bar's width, less the pause
+        // button's room at its left end.
         const float C = 1000.0f / 2340.0f * 1080.0f;
-        EXPECT_NEAR(h.builder().topUImainContainer->width(), C - 40.0f, 0.01f);
-        EXPECT_NEAR(h.builder().progressBar->width(), C - 40.0f, 0.01f);
+        EXPECT_NEAR(h.builder().topUImainContainer->width(), C - 40.0f - kPauseButtonReserve,
+                    0.01f);
+        EXPECT_NEAR(h.builder().progressBar->width(), C - 40.0f - kPauseButtonReserve, 0.01f);
     }
 }
 

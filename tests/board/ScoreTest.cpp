@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "board/ScoreManager.h"
 #include "settings/AudioManager.h"
 #include "settings/GameSettings.h"
@@ -29,6 +31,30 @@ TEST(ScoreManager, ThresholdsFromTheBallTarget) {
     EXPECT_EQ(m.starsScore[2], 3500);
     EXPECT_EQ(m.maxScore, 3850);
     EXPECT_EQ(m.StarsWon(), 1) << "a won level has one star at least";
+}
+
+// A level's measured star multipliers replace the settings' pair; a pair whose third star is not
+// above the second, or an unset one, keeps the settings' thresholds.
+TEST(ScoreManager, ALevelsOwnStarMultipliersReplaceTheSettingsAsAPair) {
+    const GameSettings s = Settings();
+    struct Case {
+        float m2, m3;
+        int second, third;
+    } cases[] = {{0.0f, 0.0f, 2500, 3500},
+                 {1.6f, 2.2f, 1600, 2200},
+                 {3.0f, 2.0f, 2500, 3500},
+                 {0.0f, 4.0f, 2500, 3500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.m2 << " / " << c.m3);
+        ScoreManager m;
+        m.levelStar2Multiplier = c.m2;
+        m.levelStar3Multiplier = c.m3;
+        m.Initialize(100, &s);
+        EXPECT_EQ(m.starsScore[0], 1000);
+        EXPECT_EQ(m.starsScore[1], c.second);
+        EXPECT_EQ(m.starsScore[2], c.third);
+        EXPECT_EQ(m.maxScore, static_cast<int>(std::lround(c.third * 1.1)));
+    }
 }
 
 TEST(ScoreManager, PointsAndThresholdsStopAtTheTopInsteadOfWrapping) {

@@ -8,6 +8,7 @@
 #include "balls/BallPool.h"
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
+#include "board/InGameTextManager.h"
 #include "boardview/BoardArt.h"
 #include "boardview/BoardView.h"
 #include "boardview/ClockPopup.h"
@@ -16,11 +17,16 @@
 #include "engine/input/Input.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShadowText.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -97,6 +103,120 @@ TEST_F(DressedBoard, EveryChainBallShowsItsColoursPictureOverItsShadowAndUnderIt
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// The canvas box of a bar element.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box CanvasBox(engine::Transform* t) {
+    engine::Vector2 c[4];
+    static_cast<engine::RectTransform*>(t)->GetCanvasCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(DressedBoard, EveryBarElementLaysItselfOutAgainWhenTheWindowIsResizedMidLevel) {
+    GameManager& gm = Load(12);
+    Seconds(3.0f);
+    boardview::BoardView* view = boardview::BoardView::instance;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->levelText, nullptr);
+    ASSERT_NE(gm.pauseButton, nullptr);
+    auto elements = [&] {
+        std::vector<Box> out = {
+            CanvasBox(view->levelText->transform()), CanvasBox(view->scoreText->transform()),
+            CanvasBox(view->progressFill->transform()), CanvasBox(gm.pauseButton->transform())};
+        for (auto* star : view->starsRect)
+            out.push_back(CanvasBox(star));
+        return out;
+    };
+    auto expectInside = [&](const char* when) {
+        // The renderer's layout pass, which a board without a window does not run.
+        for (engine::Canvas* c : engine::Canvas::All())
+            c->Layout(engine::Screen::width(), engine::Screen::height());
+        const float width = view->canvas->size().x;
+        const float height = view->canvas->size().y;
+        const auto boxes = elements();
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << when << ", element " << i);
+            EXPECT_GE(boxes[i].x0, -0.5f);
+            EXPECT_LE(boxes[i].x1, width + 0.5f);
+            EXPECT_GE(boxes[i].y0, -0.5f);
+            EXPECT_LE(boxes[i].y1, height + 0.5f);
+        }
+        // The stars stand on the bar, in order, the last at its right end at most.
+        const Box bar = CanvasBox(view->progressFill->transform());
+        for (int s = 0; s < 3; ++s) {
+            const Box star = CanvasBox(view->starsRect[s]);
+            const float x = 0.5f * (star.x0 + star.x1);
+            EXPECT_GE(x, bar.x0 - 0.5f) << when << ", star " << s;
+            EXPECT_LE(x, bar.x1 + 8.5f) << when << ", star " << s;
+        }
+        // The pause button and the score row do not overlap.
+        const Box pause = CanvasBox(gm.pauseButton->transform());
+        const Box score = CanvasBox(view->scoreText->transform());
+        EXPECT_LE(pause.x1, score.x0 + 0.5f) << when;
+    };
+    expectInside("at the start");
+    const auto before = elements();
+
+    struct Size {
+        int w, h;
+        const char* name;
+    };
+    for (const Size& size :
+         {Size{1080, 1920, "9:16"}, Size{540, 1230, "9:20.5"}, Size{1440, 3200, "1440 x 3200"}}) {
+        engine::Screen::SetSize(size.w, size.h);
+        Seconds(0.1f);
+        expectInside(size.name);
+    }
+    engine::Screen::SetSize(540, 1170);
+    Seconds(0.1f);
+    expectInside("back at the start size");
+    const auto after = elements();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR(before[i].x0, after[i].x0, 0.5f) << "element " << i;
+        EXPECT_NEAR(before[i].x1, after[i].x1, 0.5f) << "element " << i;
+    }
+}
+
+TEST_F(DressedBoard, FloatingTextsAtOnePointStackApartInsideTheBand) {
+    GameManager& gm = Load(12);
+    Seconds(3.0f);
+    boardview::BoardView* view = boardview::BoardView::instance;
+    ASSERT_NE(view, nullptr);
+    InGameTextManager* texts = view->texts;
+    ASSERT_NE(texts, nullptr);
+    // Near the top of the board, where a stack would run under the top bar.
+    const engine::Vector3 at = gm.mainCamera->ScreenToWorldPoint(
+        engine::Vector3(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.8f, 0.0f));
+    for (int i = 0; i < InGameTextManager::kPointsLabels; ++i)
+        EXPECT_TRUE(texts->ShowPoints(at, 70));
+    EXPECT_TRUE(texts->ShowCombo(at, "Chain x4"));
+    EXPECT_TRUE(texts->ShowPraise(at, "Well played!"));
+    EXPECT_TRUE(texts->ShowBonus(at, "Mega fireball!"));
+    Seconds(0.3f);
+    for (engine::Canvas* c : engine::Canvas::All())
+        c->Layout(engine::Screen::width(), engine::Screen::height());
+    std::vector<InGameText*> labels(texts->pointsTexts.begin(), texts->pointsTexts.end());
+    labels.insert(labels.end(), {texts->comboText, texts->praiseText, texts->bonusText});
+    std::vector<Box> boxes;
+    for (InGameText* l : labels) {
+        ASSERT_TRUE(l->showing);
+        const Box b = CanvasBox(l->rect);
+        const float cy = 0.5f * (b.y0 + b.y1);
+        const float half = 0.5f * l->rect->sizeDelta.y;
+        boxes.push_back({b.x0, cy - half, b.x1, cy + half});  // unscaled height
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(labels[i]->current);
+        EXPECT_GE(boxes[i].y0, texts->minCanvasY - 0.5f);
+        EXPECT_LE(boxes[i].y1, texts->maxCanvasY + 0.5f);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_TRUE(boxes[i].y0 >= boxes[j].y1 - 0.5f || boxes[j].y0 >= boxes[i].y1 - 0.5f)
+                << "overlaps " << labels[j]->current;
+    }
 }
 
 }  // namespace

@@ -65,6 +65,24 @@ TEST(LevelDataJson, RoundTripIsExact) {
     EXPECT_EQ(read->path1[1].y, 6.5f);
 }
 
+// The star multipliers are optional members after the historical ones: a record without them
+// reads and writes as before, one with them keeps them.
+TEST(LevelDataJson, StarMultipliersAreWrittenOnlyWhenSet) {
+    LevelData l = Fixture();
+    EXPECT_EQ(l.ToJson().find("star2Multiplier"), std::string::npos);
+    l.star2Multiplier = 1.75f;
+    l.star3Multiplier = 2.5f;
+    const std::string text = l.ToJson();
+    EXPECT_NE(text.find(R"("bacgrkoundId":2,"star2Multiplier":1.75,"star3Multiplier":2.5})"),
+              std::string::npos)
+        << text;
+    auto back = LevelData::FromJson(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, l);
+    back->star3Multiplier = 500.0f;
+    EXPECT_FALSE(back->RangeProblems().empty());
+}
+
 TEST(LevelDataJson, FloatsKeepTheirShortestForm) {
     LevelData l;
     l.crosses1 = {0.1f, 1.0f / 3.0f, 1e-7f, 123456.789f};

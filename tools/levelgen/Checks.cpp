@@ -17,6 +17,28 @@ namespace {
 constexpr float kPlatformHalf = 0.5f;
 constexpr float kSliderThickness = 0.5f;
 constexpr float kSliderMargin = 0.2f;
+// The gates' drawn size around a track's first and last point.
+constexpr float kGateRadius = 0.5f;
+// The board's button layout, in canvas units (BoardView and the pause button's placement: the
+// pause button in the middle of the top bar's left end).
+constexpr float kPauseMargin = 12.0f;
+constexpr float kPauseSize = 76.0f;
+constexpr float kBonusSize = 104.0f;
+constexpr float kBonusGap = 36.0f;
+constexpr float kBonusLift = 6.0f;
+
+bool CircleTouchesRect(float cx, float cy, float r, const ScreenZone& rc) {
+    const float nx = std::clamp(cx, rc.x0, rc.x1);
+    const float ny = std::clamp(cy, rc.y0, rc.y1);
+    return (cx - nx) * (cx - nx) + (cy - ny) * (cy - ny) <= r * r;
+}
+
+std::string AspectName(const ScreenSetup& s) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "9:%g, bottom bar %g", std::round(s.Hs / s.Ws * 90.0f) / 10.0f,
+                  s.B);
+    return buf;
+}
 
 // Unit direction of the slider bar in the board plane for a rotation in degrees.
 Vector3 SliderDirection(float rotDegrees) {
@@ -61,6 +83,74 @@ std::vector<Vector3> ShooterPoints(const LevelData& level) {
     }
     out.push_back(c1);
     if (level.shooterCount == 2) out.emplace_back(level.shooter2.x, 0.0f, level.shooter2.y);
+    return out;
+}
+
+std::vector<ScreenSetup> SupportedScreens() {
+    std::vector<ScreenSetup> out;
+    for (float tall : {16.0f, 18.0f, 19.5f, 20.0f, 20.5f})
+        for (float bottom : {130.0f, 150.0f}) {
+            ScreenSetup s;
+            s.Ws = 1080.0f;
+            s.Hs = 1080.0f * tall / 9.0f;
+            s.B = bottom;
+            out.push_back(s);
+        }
+    return out;
+}
+
+std::vector<ScreenZone> ButtonZones(const ScreenSetup& s) {
+    const float C = s.R / s.Hs * s.Ws;
+    std::vector<ScreenZone> out;
+    const float top = s.R - std::max(0.0f, (s.T - kPauseSize) * 0.5f);
+    out.push_back(
+        {kPauseMargin, top - kPauseSize, kPauseMargin + kPauseSize, top, "the pause button"});
+    const float cy = s.B * 0.5f + kBonusLift;
+    const char* names[3] = {"the fireball button", "the colour button", "the bomb button"};
+    for (int i = 0; i < 3; ++i) {
+        const float cx = C * 0.5f + (static_cast<float>(i) - 1.0f) * (kBonusSize + kBonusGap);
+        out.push_back({cx - kBonusSize * 0.5f, cy - kBonusSize * 0.5f, cx + kBonusSize * 0.5f,
+                       cy + kBonusSize * 0.5f, names[i]});
+    }
+    return out;
+}
+
+std::vector<std::string> ScreenZoneProblems(const LevelData& level,
+                                            const std::vector<VertexPath>& paths) {
+    std::vector<std::string> out;
+    const std::vector<Vector3> shooters = ShooterPoints(level);
+    const float shooterRadius = level.shooterIsSlider ? kSliderThickness * 0.5f : kPlatformHalf;
+    for (const ScreenSetup& s : SupportedScreens()) {
+        const Framing f = FrameLevel(level, paths, s);
+        const std::string at = " (" + AspectName(s) + ")";
+        if (!TracksInsideBand(f)) out.push_back("track runs under a UI bar" + at);
+        const float halfWidth = f.halfHeight * s.Ws / s.Hs;
+        const float toCanvas = s.R / (2.0f * f.halfHeight);
+        auto canvasX = [&](Vector3 p) { return (p.x - (f.cameraX - halfWidth)) * toCanvas; };
+        auto canvasY = [&](Vector3 p) { return (p.z - (f.cameraZ - f.halfHeight)) * toCanvas; };
+        const auto zones = ButtonZones(s);
+        auto touches = [&](Vector3 p, float worldRadius, const ScreenZone& z) {
+            return CircleTouchesRect(canvasX(p), canvasY(p), worldRadius * toCanvas, z);
+        };
+        for (const ScreenZone& z : zones) {
+            for (size_t t = 0; t < paths.size(); ++t) {
+                const std::string track = "track " + std::to_string(t + 1);
+                bool hit = false;
+                for (float d = 0.0f; d <= paths[t].Length() && !hit; d += 0.1f)
+                    hit = touches(paths[t].GetPointAtDistance(d), kBallDiameter * 0.5f, z);
+                if (hit) out.push_back(track + " runs under " + z.name + at);
+                const Vector3 ends[2] = {paths[t].GetPointAtDistance(0.0f),
+                                         paths[t].GetPointAtDistance(paths[t].Length())};
+                if (touches(ends[0], kGateRadius, z) || touches(ends[1], kGateRadius, z))
+                    out.push_back(track + "'s gate lies under " + z.name + at);
+            }
+            for (const Vector3& p : shooters)
+                if (touches(p, shooterRadius, z)) {
+                    out.push_back(std::string("the shooter lies under ") + z.name + at);
+                    break;
+                }
+        }
+    }
     return out;
 }
 
@@ -150,6 +240,8 @@ GeometryReport CheckGeometry(const LevelData& level, const GeometryLimits& lim,
 
     rep.framing = FrameLevel(level, paths, screen);
     if (!TracksInsideBand(rep.framing)) rep.problems.push_back("track runs under a UI bar");
+    for (std::string& p : ScreenZoneProblems(level, paths))
+        rep.problems.push_back(std::move(p));
     if (rep.framing.ballPixels < lim.minBallPixels)
         rep.problems.push_back("board too large: balls " + Fmt(rep.framing.ballPixels) + " px");
 

@@ -20,6 +20,19 @@ struct ScreenSetup {
     float Hs = 2340.0f;
 };
 
+// The portrait phones the game supports, 9:16 to 9:20.5, each with the bottom bar at both of
+// its heights (130 on the first levels' short bar, 150 with the bonus buttons).
+std::vector<ScreenSetup> SupportedScreens();
+
+// A rectangle of the board's canvas that no ball, gate or shooter may lie under (canvas units,
+// origin bottom-left, R high and R * Ws / Hs wide).
+struct ScreenZone {
+    float x0, y0, x1, y1;
+    const char* name;
+};
+// The pause button under the top bar's left end and the three bonus buttons in the bottom bar.
+std::vector<ScreenZone> ButtonZones(const ScreenSetup& screen);
+
 // The board's camera framing of one level.
 struct Framing {
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;  // box of tracks and shooters
@@ -62,6 +75,11 @@ struct GeometryReport {
     int polylineCrossings = 0;  // edges of a track's sampled line that cut each other
     Framing framing;
 };
+
+// What lies under a bar or a button on any supported screen: every track (a ball's radius
+// wide), its entrance and exit gates, and every shooter position. One line per screen and thing.
+std::vector<std::string> ScreenZoneProblems(const LevelData& level,
+                                            const std::vector<engine::VertexPath>& paths);
 
 GeometryReport CheckGeometry(const LevelData& level, const GeometryLimits& limits = {},
                              const ScreenSetup& screen = {});

@@ -8,7 +8,21 @@ namespace pellix::levelgen {
 
 namespace {
 constexpr int kAttemptsPerFamily = 400;
+
+// The same shape turned over left to right and/or top to bottom: the pause button sits in the
+// top-left corner only, so a shape that crowds that corner often fits once turned.
+Layout Flipped(Layout layout, bool leftRight, bool topBottom) {
+    const double sx = leftRight ? -1.0 : 1.0, sy = topBottom ? -1.0 : 1.0;
+    auto flip = [&](P2& p) { p.x *= sx, p.y *= sy; };
+    for (auto& t : layout.tracks)
+        for (P2& p : t)
+            flip(p);
+    flip(layout.shooter1);
+    flip(layout.shooter2);
+    if (leftRight != topBottom) layout.sliderRot = -layout.sliderRot;
+    return layout;
 }
+}  // namespace
 
 std::vector<GeneratedLevel> GenerateLevels(int count, uint64_t seed, int tutorial,
                                            std::ostream* log, const Tuning* tuning) {
@@ -31,10 +45,16 @@ std::vector<GeneratedLevel> GenerateLevels(int count, uint64_t seed, int tutoria
         for (Family family : {g.plan.family, Family::SpiralIn}) {
             for (int attempt = 0; attempt < kAttemptsPerFamily && !found; ++attempt) {
                 ++g.attempts;
-                LevelData level = ToLevelGeometry(MakeLayout(family, g.plan.size, rng));
-                GeometryReport rep = CheckGeometry(level);
-                if (HasCrossings(family) && rep.crossings == 0)
-                    rep.problems.push_back("no crossing");
+                const Layout layout = MakeLayout(family, g.plan.size, rng);
+                LevelData level;
+                GeometryReport rep;
+                for (int turn = 0; turn < 4; ++turn) {
+                    level = ToLevelGeometry(Flipped(layout, (turn & 1) != 0, (turn & 2) != 0));
+                    rep = CheckGeometry(level);
+                    if (HasCrossings(family) && rep.crossings == 0)
+                        rep.problems.push_back("no crossing");
+                    if (rep.problems.empty()) break;
+                }
                 if (!rep.problems.empty()) {
                     if (log != nullptr)
                         *log << "level " << n << " " << FamilyName(family) << ": "

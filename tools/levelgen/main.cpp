@@ -110,6 +110,16 @@ int main(int argc, char** argv) {
     auto levels = GenerateLevels(count, seed, tutorial, verbose ? &std::cerr : nullptr,
                                  tuning ? &*tuning : nullptr);
 
+    // The star thresholds measured by pellix-sim --stars, beside the tuning file.
+    if (auto stars = ReadStarTable(tuningFile.parent_path() / "stars.csv")) {
+        for (GeneratedLevel& g : levels) {
+            auto it = stars->find(g.plan.number);
+            if (it == stars->end()) continue;
+            g.data.star2Multiplier = it->second.star2;
+            g.data.star3Multiplier = it->second.star3;
+        }
+    }
+
     std::error_code ec;
     fs::create_directories(out, ec);
     // Files of an earlier, longer table would otherwise stay in it and be loaded.

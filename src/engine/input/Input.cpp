@@ -31,6 +31,8 @@ struct InputState {
     bool paused = false;
     bool focused = true;
     bool quit = false;
+    bool hoverValid = false;
+    Vector2 hover;
     int width = kDefaultWidth;
     int height = kDefaultHeight;
 };
@@ -191,6 +193,13 @@ void Input::Poll() {
     Process(frame);
 }
 
+bool Input::hoverPosition(Vector2& out) {
+    const InputState& s = S();
+    if (!s.hoverValid) return false;
+    out = s.hover;
+    return true;
+}
+
 void Input::Process(const InputFrame& frame) {
     InputState& s = S();
     if (frame.screenWidth > 0 && frame.screenHeight > 0) {
@@ -198,6 +207,8 @@ void Input::Process(const InputFrame& frame) {
         s.height = frame.screenHeight;
     }
     s.backPressed = frame.backPressed;
+    s.hoverValid = frame.hoverValid;
+    s.hover = frame.hover;
     if (frame.quitRequested) s.quit = true;
     s.anyKeyDown = frame.anyKeyPressed || frame.backPressed;
     int pointers = std::clamp(frame.pointerCount, 0, InputFrame::kMaxPointerEvents);

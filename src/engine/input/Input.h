@@ -48,6 +48,9 @@ public:
     static bool GetMouseButtonUp(int button);    // went up (or was canceled) this frame
     // The last known pointer position, z = 0.
     static Vector3 mousePosition();
+    // The mouse pointer over the window with no button held, this frame; false on touch screens,
+    // while a button is held and when the pointer is outside.
+    static bool hoverPosition(Vector2& out);
 
     // The device back key (Escape on the desktop) was pressed this frame.
     static bool backKeyPressed();

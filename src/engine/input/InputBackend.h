@@ -39,6 +39,9 @@ struct InputFrame {
     int screenWidth = 0;
     int screenHeight = 0;
     bool quitRequested = false;
+    // A mouse over the window with no button held (desktop only; touch screens have none).
+    bool hoverValid = false;
+    Vector2 hover;
 
     // When full, moves give way: a move replaces a trailing move, and a down, up or cancel
     // pushes out the latest move, so a finger is never left pressed by a lost up.

@@ -42,6 +42,10 @@ ScriptedInputBackend& ScriptedInputBackend::Drag(uint64_t frame, Vector2 from, V
     return TouchUp(frame + static_cast<uint64_t>(frames) + 1, to);
 }
 
+ScriptedInputBackend& ScriptedInputBackend::Hover(uint64_t frame, Vector2 position) {
+    return Add({frame, Kind::Hover, position});
+}
+
 ScriptedInputBackend& ScriptedInputBackend::BackKey(uint64_t frame) {
     return Add({frame, Kind::Back, {}});
 }
@@ -104,6 +108,10 @@ void ScriptedInputBackend::Poll(InputFrame& frame) {
                 break;
             case Kind::Quit:
                 frame.quitRequested = true;
+                break;
+            case Kind::Hover:
+                frame.hoverValid = true;
+                frame.hover = e.position;
                 break;
         }
     }

@@ -30,6 +30,8 @@ public:
     ScriptedInputBackend& Focus(uint64_t frame, bool focused);
     ScriptedInputBackend& ScreenSize(uint64_t frame, int width, int height);
     ScriptedInputBackend& Quit(uint64_t frame);
+    // A mouse hovering at `position` (no button held) during `frame` only.
+    ScriptedInputBackend& Hover(uint64_t frame, Vector2 position);
 
     void Poll(InputFrame& frame) override;
     // Every entry has been delivered.
@@ -37,7 +39,19 @@ public:
     void Clear();
 
 private:
-    enum class Kind : uint8_t { Down, Move, Up, Cancel, Back, AnyKey, Pause, Focus, Size, Quit };
+    enum class Kind : uint8_t {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Back,
+        AnyKey,
+        Pause,
+        Focus,
+        Size,
+        Quit,
+        Hover
+    };
     struct Entry {
         uint64_t frame;
         Kind kind;

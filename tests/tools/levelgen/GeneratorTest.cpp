@@ -217,3 +217,28 @@ TEST(Tuning, RulesMoveWithoutReshapingAndSizeReshapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's buttons stand inside its bars on every supported phone, so the band the camera
+// frames the board into is never covered; and a track framed into the band with a ball in the
+// top-left corner is clear of them all.
+TEST(ScreenZones, EveryButtonSitsInsideABarOnEverySupportedPhone) {
+    using namespace pellix::levelgen;
+    const auto screens = SupportedScreens();
+    ASSERT_EQ(screens.size(), 10u);
+    for (const ScreenSetup& s : screens) {
+        SCOPED_TRACE(::testing::Message() << s.Ws << "x" << s.Hs << " bottom " << s.B);
+        const float width = s.R / s.Hs * s.Ws;
+        for (const ScreenZone& z : ButtonZones(s)) {
+            SCOPED_TRACE(z.name);
+            EXPECT_GE(z.x0, 0.0f);
+            EXPECT_LE(z.x1, width);
+            const bool inTop = z.y0 >= s.R - s.T && z.y1 <= s.R;
+            const bool inBottom = z.y0 >= 0.0f && z.y1 <= s.B;
+            EXPECT_TRUE(inTop || inBottom);
+        }
+    }
+}
+
+}  // namespace

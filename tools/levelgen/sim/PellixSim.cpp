@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "app/HeadlessPlay.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"
+#include "board/ScoreManager.h"
 #include "data/SaveManager.h"
 #include "engine/io/Files.h"
 #include "levelgen/Plan.h"
@@ -57,6 +59,7 @@ struct Options {
     std::string png = "data/balancing/report.png";
     std::string tune;    // tuning file to move one step towards the target bands
     std::string replot;  // a report CSV to draw again without playing
+    std::string stars;   // star table to write from the wins' scores
 };
 
 struct Run {
@@ -68,6 +71,7 @@ struct Run {
     // The bot's random shot landed on the pause button: the board waits for a player who is not
     // there, so the run says nothing about the level and is left out of the figures.
     bool voided = false;
+    double scoreRatio = 0.0;  // final score over the first star's threshold
 };
 
 template <typename T>
@@ -97,6 +101,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.replot = v;
         else if (a == "--tune")
             o.tune = v;
+        else if (a == "--stars")
+            o.stars = v;
         else if (a == "--random-shots")
             ok = Parse(v, o.randomShots);
         else if (a == "--csv")
@@ -121,7 +127,9 @@ Run PlayOne(int level, int seed, float maxSeconds, float randomShots) {
     play.seed = static_cast<uint64_t>(seed);
     play.maxSeconds = maxSeconds;
     play.randomShotChance = randomShots;
-    play.afterFrame = [&r](GameManager& gm) {
+    int firstStar = 0;
+    play.afterFrame = [&r, &firstStar](GameManager& gm) {
+        if (gm.scoreManager != nullptr) firstStar = gm.scoreManager->starsScore[0];
         if (gm.pausePopupOpen) {
             r.voided = true;
             return false;
@@ -141,6 +149,7 @@ Run PlayOne(int level, int seed, float maxSeconds, float randomShots) {
     r.stars = h.stars;
     r.shots = h.shots;
     r.seconds = h.gameSeconds;
+    r.scoreRatio = firstStar > 0 ? static_cast<double>(h.score) / firstStar : 0.0;
     if (r.lost) r.remaining = 0.0;
     return r;
 }
@@ -151,8 +160,9 @@ void Worker(int w, int workers, const std::vector<std::pair<int, int>>& jobs, fl
     FILE* out = fdopen(fd, "w");
     for (size_t j = static_cast<size_t>(w); j < jobs.size(); j += static_cast<size_t>(workers)) {
         const Run r = PlayOne(jobs[j].first, jobs[j].second, maxSeconds, randomShots);
-        std::fprintf(out, "%d %d %d %d %d %d %.4f %.5f %d\n", r.level, r.seed, r.won ? 1 : 0,
-                     r.lost ? 1 : 0, r.stars, r.shots, r.seconds, r.remaining, r.voided ? 1 : 0);
+        std::fprintf(out, "%d %d %d %d %d %d %.4f %.5f %d %.5f\n", r.level, r.seed, r.won ? 1 : 0,
+                     r.lost ? 1 : 0, r.stars, r.shots, r.seconds, r.remaining, r.voided ? 1 : 0,
+                     r.scoreRatio);
         std::fflush(out);
     }
     std::fclose(out);
@@ -214,7 +224,7 @@ std::vector<Run> PlayAll(const Options& o) {
                 Run r;
                 int won = 0, lost = 0, voided = 0;
                 if (line >> r.level >> r.seed >> won >> lost >> r.stars >> r.shots >> r.seconds >>
-                    r.remaining >> voided) {
+                    r.remaining >> voided >> r.scoreRatio) {
                     r.won = won != 0;
                     r.lost = lost != 0;
                     r.voided = voided != 0;
@@ -353,6 +363,40 @@ std::vector<Row> ReadReport(const std::string& file) {
 
 }  // namespace
 
+// The star thresholds of each level record from the wins' final scores: the third star at the
+// median, so about half of the reference player's wins earn it, the second at the lower
+// quartile, so the rest split between one and two stars. Records played twice (the cycle) keep
+// their first level's figures.
+bool WriteStars(const std::string& file, const std::vector<Run>& runs, int records) {
+    std::map<int, std::vector<double>> wins;
+    for (const Run& r : runs)
+        if (r.won && !r.voided && r.scoreRatio > 0.0) wins[r.level].push_back(r.scoreRatio);
+    auto quantile = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        const double at = q * static_cast<double>(v.size() - 1);
+        const size_t lo = static_cast<size_t>(at);
+        const size_t hi = std::min(lo + 1, v.size() - 1);
+        return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+    };
+    levelgen::StarTable table = levelgen::ReadStarTable(file).value_or(levelgen::StarTable{});
+    std::map<int, bool> done;
+    for (auto& [level, ratios] : wins) {
+        const int record = SaveManager::RecordNumberFor(level, records);
+        if (ratios.size() < 4 || done[record]) continue;
+        done[record] = true;
+        // A score exactly at the median earns the star: nudge it up by a hair so ties split.
+        const double third = std::max(1.2, quantile(ratios, 0.5) + 0.005);
+        const double second = std::clamp(quantile(ratios, 0.25), 1.1, third - 0.1);
+        table[record] = {static_cast<float>(second), static_cast<float>(third)};
+    }
+    if (!levelgen::WriteStarTable(file, table)) {
+        std::fprintf(stderr, "pellix-sim: cannot write %s\n", file.c_str());
+        return false;
+    }
+    std::printf("wrote the star thresholds of %zu levels to %s\n", done.size(), file.c_str());
+    return true;
+}
+
 int RunEconomy(int argc, char** argv);  // EconomyRun.cpp
 
 int main(int argc, char** argv) {
@@ -362,7 +406,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: pellix-sim [--from N] [--to N] [--seeds N] [--jobs N] "
                      "[--max-seconds T] [--random-shots P] [--csv FILE] [--svg FILE] [--png FILE] "
-                     "[--tune FILE] [--replot CSV]\n");
+                     "[--tune FILE] [--stars FILE] [--replot CSV]\n");
         return 2;
     }
     if (!o.replot.empty()) {
@@ -464,6 +508,21 @@ int main(int argc, char** argv) {
         }
         std::printf("moved the tuning of %d levels in %s\n", moved, o.tune.c_str());
     }
+    // How the wins' stars spread, per range of 25 levels.
+    std::map<int, std::array<int, 4>> spread;
+    for (const Run& r : runs)
+        if (r.won && !r.voided) ++spread[(r.level - 1) / 25][std::clamp(r.stars, 0, 3)];
+    for (const auto& [range, n] : spread) {
+        const int wins = n[0] + n[1] + n[2] + n[3];
+        if (wins == 0) continue;
+        std::printf(
+            "stars of the wins, levels %3d-%3d: %4d wins, 1 star %3.0f %%, 2 stars %3.0f %%, "
+            "3 stars %3.0f %%\n",
+            range * 25 + 1, range * 25 + 25, wins, 100.0 * (n[0] + n[1]) / wins,
+            100.0 * n[2] / wins, 100.0 * n[3] / wins);
+    }
+    if (!o.stars.empty() && !WriteStars(o.stars, runs, static_cast<int>(settings.levels.size())))
+        return 1;
     std::printf(
         "%zu levels x %d seeds: %d of %d levels (timer levels aside) inside their target "
         "band; report in %s\n",

@@ -212,6 +212,17 @@ void SdlInputBackend::Poll(InputFrame& frame) {
                 break;
         }
     }
+    // The pointer over the window with no button held: desktop aiming follows it.
+    {
+        int mx = 0, my = 0;
+        const uint32_t buttons = SDL_GetMouseState(&mx, &my);
+        const bool inside =
+            (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_MOUSE_FOCUS) != 0;
+        if (inside && !mouseDown_ && finger_ < 0 && (buttons & SDL_BUTTON_LMASK) == 0) {
+            frame.hoverValid = true;
+            frame.hover = ToScreen(float(mx), float(my));
+        }
+    }
     // A lost window (closed mid-press) ends the touch.
     if (mouseDown_ && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) &&
         !(SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_MOUSE_FOCUS)) {
