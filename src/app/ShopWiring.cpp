@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "boardview/BonusPopup.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "life/LifePopup.h"
@@ -44,6 +45,8 @@ ShopManager& StartShop(const std::filesystem::path& dataFolder) {
     }
     r.ui->InstallMenuServices();
     LifePopup::defaultCoinShop = [] { OpenCoinShop(); };
+    // The bonus and booster purchase popup opened from the home screen (no board to ask).
+    BonusPopup::openCoinShopOffBoard = [] { OpenCoinShop(); };
     // One hook per run of the frame loop (StopShopFrames takes it out before the engine resets).
     StopShopFrames();
     ShopManager* shop = r.shop.get();

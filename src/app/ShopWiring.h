@@ -11,7 +11,8 @@ class ShopUi;
 namespace pellix::app {
 
 // Makes the shop on the first call, puts its home-screen entries and the life popup's coin shop
-// in place and hooks ShopManager::Update into the engine's frame (again after an engine reset).
+// and the home screen's booster purchase in place and hooks ShopManager::Update into the engine's
+// frame (again after an engine reset).
 ShopManager& StartShop(const std::filesystem::path& dataFolder);
 // Takes the shop's frame hook out (before the engine resets at the end of a frame loop).
 void StopShopFrames();
