@@ -1,5 +1,6 @@
 // The shop on the home screen as the game wires it: the desktop store simulator in a scratch
 // folder, the shop's screens joined to the home screen, the store's answers pumped every frame.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,12 +14,15 @@
 #include "boardview/BonusPopup.h"
 #include "dailygift/DailyGiftSettings.h"
 #include "dailygift/DailySpin.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "home/HomeEconomy.h"
 #include "life/LifeMenu.h"
 #include "life/LifePopup.h"
 #include "liveops/ui/LocalEventPopup.h"
 #include "menu/HomeFixture.h"
+#include "menu/NavigationBar.h"
 #include "menu/WidgetManager.h"
 #include "rewards/RewardCanvas.h"
 #include "settings/DesignerData.h"
@@ -44,6 +48,8 @@ protected:
     }
     void TearDown() override {
         StopShop();
+        LifePopup::defaultCoinShop = nullptr;
+        BonusPopup::openCoinShopOffBoard = nullptr;
         HomeTest::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -121,10 +127,10 @@ TEST_F(HomeShop, TimedOfferWaitsBehindTheDaysOtherPopups) {
     DailyGiftSettings::Load(DesignerData::DataDir() / "daily_gift_settings.json", wheel, nullptr);
     InstallHomeEconomy(StarChestSettings{}, wheel);
     app::InstallLiveOpsHome();
-    ShopManager& s = app::StartShop(folder);
+    StartShop();
     Home();
     Step(5 * kSecond);
-    ASSERT_TRUE(s.IsInitialized());
+    ASSERT_TRUE(shop->IsInitialized());
     EXPECT_EQ(ImpulsiveOffer::instance, nullptr);  // the wheel comes first
     int dealtWith = 0;
     for (; dealtWith < 20 && ImpulsiveOffer::instance == nullptr; ++dealtWith) {
@@ -140,7 +146,80 @@ TEST_F(HomeShop, TimedOfferWaitsBehindTheDaysOtherPopups) {
     ASSERT_NE(ImpulsiveOffer::instance, nullptr);
     EXPECT_GT(dealtWith, 0);
     EXPECT_TRUE(MenuManager::instance->popupQueues.empty());
-    app::StopShopFrames();
+}
+
+// A timed offer that lives in its widget: it shows once with its widget, a tap on the widget
+// brings the popup back after it was closed, and buying it takes the widget away.
+TEST_F(HomeShop, WidgetOnlyOfferReopensFromItsWidgetUntilBought) {
+    clock.SetUtc(clock.UtcNowSeconds() + 86400);  // Saturday: the weekend pack's day
+    PlayerData& p = Player(20);
+    p.purchases = {"pellix.pack.starter"};  // the starter pack is gone
+    StartShop();
+    Home();
+    Step(3 * kSecond);
+    ASSERT_NE(ImpulsiveOffer::instance, nullptr);
+    EXPECT_EQ(ImpulsiveOffer::instance->iap.googlePlayID, "pellix.pack.weekend");
+    auto widgetOf = [](const std::string& id) -> Widget* {
+        if (WidgetManager::instance == nullptr) return nullptr;
+        for (Widget* w : WidgetManager::instance->Widgets)
+            if (w != nullptr && w->type == Widget::Type::ImpulsiveOffer && w->key == id) return w;
+        return nullptr;
+    };
+    Widget* widget = widgetOf("pellix.pack.weekend");
+    ASSERT_NE(widget, nullptr);
+    EXPECT_NEAR(static_cast<double>(widget->endTimestamp), clock.UtcNowSeconds() + 48 * 3600, 5);
+
+    ImpulsiveOffer::instance->Close();
+    Step(kSecond);
+    ASSERT_EQ(ImpulsiveOffer::instance, nullptr);
+    widget->ClickOnWidget();
+    Step(2);
+    ASSERT_NE(ImpulsiveOffer::instance, nullptr);
+    EXPECT_EQ(ImpulsiveOffer::instance->iap.googlePlayID, "pellix.pack.weekend");
+
+    sheet->Push(SheetDecision::Confirm);
+    ImpulsiveOffer::instance->Buy();
+    Step(2 * kSecond);
+    EXPECT_EQ(widgetOf("pellix.pack.weekend"), nullptr);
+    EXPECT_EQ(ImpulsiveOffer::instance, nullptr);
+    ASSERT_NE(std::find(p.purchases.begin(), p.purchases.end(), "pellix.pack.weekend"),
+              p.purchases.end());
+}
+
+// A window resized with the shop tab open lays its blocks out again to the new width.
+TEST_F(HomeShop, ShopListFollowsAWindowResize) {
+    Player(20).lastDaily = SaveManager::LocalDayOfYear();
+    StartShop();
+    Home();
+    Step(2 * kSecond);
+    if (ImpulsiveOffer::instance != nullptr) ImpulsiveOffer::instance->Close();
+    ASSERT_NE(NavigationBar::instance, nullptr);
+    NavigationBar::instance->ClickOnBtn(0);  // the shop tab
+    Step(kSecond);
+    ASSERT_NE(ShopMenu::instance, nullptr);
+    ShopContainer* list = ShopMenu::instance->shopContainer;
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->blocks.empty());
+    const auto widest = [list] {
+        float w = 0;
+        for (IAPBlock* b : list->blocks)
+            w = std::max(w, b->blockRect->rect().width);
+        return w;
+    };
+    const auto viewport = [list] { return list->list.viewport->rect().width; };
+    const float before = widest();
+    const float viewportBefore = viewport();
+    EXPECT_LE(before, viewport());
+    const size_t count = list->blocks.size();
+
+    engine::Screen::SetSize(450, 1125);  // a taller, narrower phone: narrower blocks
+    Step(kSecond);
+    EXPECT_EQ(list->blocks.size(), count);
+    EXPECT_LE(widest(), viewport());
+    ASSERT_NE(viewport(), viewportBefore);
+    EXPECT_LT(widest(), before);
+    for (IAPBlock* b : list->blocks)
+        EXPECT_GT(b->blockRect->rect().width, 0);
 }
 
 // Every place that finds the coins short opens the shop as a popup: the board's continue offer
@@ -176,7 +255,8 @@ TEST_F(HomeShop, EveryCoinShortPathOpensTheShopPopup) {
         p.lifeTimestamp =
             static_cast<int32_t>(clock.UtcNowSeconds());  // the next life is on its way
         p.lastDaily = SaveManager::LocalDayOfYear();
-        app::StartShop(folder);
+        StartShop();
+        app::InstallCoinShopEntries();
         Home();
         Step(kSecond);
         if (ImpulsiveOffer::instance != nullptr) ImpulsiveOffer::instance->Close();
@@ -187,8 +267,8 @@ TEST_F(HomeShop, EveryCoinShortPathOpensTheShopPopup) {
         EXPECT_NE(ShopPopupCanvas::instance, nullptr);
         engine::SceneManager::LoadScene("Board");
         Step(2);
+        StopShop();
     }
-    app::StopShopFrames();
 }
 
 }  // namespace
