@@ -31,7 +31,6 @@ using namespace pellix;
 namespace {
 
 GameSettings settings;
-bool wheelTurnedToday = false;
 
 void FreshPlayer() {
     engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
@@ -42,7 +41,8 @@ void FreshPlayer() {
     pd.coins = 350;
     pd.lifeTimestamp = 1;
     pd.lastDayFreeOffer = -1;
-    if (wheelTurnedToday) pd.lastDaily = SaveManager::LocalDayOfYear();
+    // Today's wheel already turned: it would cover the shop in every shot.
+    pd.lastDaily = SaveManager::LocalDayOfYear();
     SaveManager::playerData = pd;
 }
 
@@ -87,10 +87,7 @@ int main(int argc, char** argv) {
 
     // First: the day's timed offer as the home screen's popup queue brings it up by itself once
     // the store is ready (the offer is shown once per run, so this shot must come first).
-    // Today's wheel already turned: the offer is the first of the day's popups.
-    wheelTurnedToday = true;
     rc |= Shot(out, data, "impulsive_offer_home.png", 540, 1170, [](int f) { return f == 80; });
-    wheelTurnedToday = false;
     struct Size {
         int w, h;
     };
