@@ -6,6 +6,7 @@
 
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
+#include "app/GameBoardServices.h"
 #include "app/GameWindow.h"
 #include "app/LiveOpsWiring.h"
 #include "app/ShopWiring.h"
@@ -31,14 +32,11 @@ void PlayOnCopy(int level) {
     SaveManager::playerData = copy;
 }
 
-// What the boards of the game ask of the rest of it.
-class GameBoardServices : public BoardServices {
-public:
-    // The continue offer found too few coins: the shop as a popup over the board.
-    void OpenCoinShop() override { app::OpenCoinShop(); }
-};
-
 }  // namespace
+
+void GameBoardServices::OpenCoinShop() {
+    app::OpenCoinShop();
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "boardview/BonusPopup.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "life/LifePopup.h"
@@ -43,7 +44,7 @@ ShopManager& StartShop(const std::filesystem::path& dataFolder) {
         r.ui = std::make_unique<ShopUi>(*r.shop);
     }
     r.ui->InstallMenuServices();
-    LifePopup::defaultCoinShop = [] { OpenCoinShop(); };
+    InstallCoinShopEntries();
     // One hook per run of the frame loop (StopShopFrames takes it out before the engine resets).
     StopShopFrames();
     ShopManager* shop = r.shop.get();
@@ -51,6 +52,12 @@ ShopManager& StartShop(const std::filesystem::path& dataFolder) {
         shop->Update(engine::Time::unscaledDeltaTime());
     });
     return *r.shop;
+}
+
+void InstallCoinShopEntries() {
+    LifePopup::defaultCoinShop = [] { OpenCoinShop(); };
+    // The bonus and booster purchase popup opened from the home screen (no board to ask).
+    BonusPopup::openCoinShopOffBoard = [] { OpenCoinShop(); };
 }
 
 void StopShopFrames() {

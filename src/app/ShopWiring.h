@@ -10,9 +10,12 @@ class ShopUi;
 
 namespace pellix::app {
 
-// Makes the shop on the first call, puts its home-screen entries and the life popup's coin shop
-// in place and hooks ShopManager::Update into the engine's frame (again after an engine reset).
+// Makes the shop on the first call, puts its home-screen entries and the coin-shop entries in
+// place and hooks ShopManager::Update into the engine's frame (again after an engine reset).
 ShopManager& StartShop(const std::filesystem::path& dataFolder);
+// The shop popup for the coin buttons off the board: the life popup's refill and the home
+// screen's booster purchase (the board asks its BoardServices).
+void InstallCoinShopEntries();
 // Takes the shop's frame hook out (before the engine resets at the end of a frame loop).
 void StopShopFrames();
 // The screens' side of the shop made by StartShop; null before it.

@@ -41,6 +41,8 @@ void FreshPlayer() {
     pd.coins = 350;
     pd.lifeTimestamp = 1;
     pd.lastDayFreeOffer = -1;
+    // Today's wheel already turned: it would cover the shop in every shot.
+    pd.lastDaily = SaveManager::LocalDayOfYear();
     SaveManager::playerData = pd;
 }
 
@@ -83,6 +85,9 @@ int main(int argc, char** argv) {
     engine::Localization::Get().LoadDefault();
     int rc = 0;
 
+    // First: the day's timed offer as the home screen's popup queue brings it up by itself once
+    // the store is ready (the offer is shown once per run, so this shot must come first).
+    rc |= Shot(out, data, "impulsive_offer_home.png", 540, 1170, [](int f) { return f == 80; });
     struct Size {
         int w, h;
     };

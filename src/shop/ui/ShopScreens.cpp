@@ -216,15 +216,24 @@ void LargeIAPBlock::BuildLarge(RectTransform* r, float width, int slots) {
     bgImg = Box("Background", r, "Shop/Block", {0, 0}, {width, kHeight}, Color::white());
     packTitle = Label("Title", r, 44, {0, kHeight / 2 - 46}, {width - 60, 60});
     packTitle->SetGradient(ui::TitleTop(), ui::TitleBottom());
-    // The cover on the left with its shine behind, the slots on the right.
-    const float coverX = -width / 4 + 10;
+    // The cover on the left with its shine behind, the slots on the right. In a narrow block
+    // (the timed-offer popup, a small window) the slots keep inside the right edge and the
+    // cover shrinks into the room left of them.
+    const float stepX = kSlotWidth + 10, stepY = kSlotHeight + 10;
+    constexpr float kEdge = 16;
+    const float gridX = std::min(width / 4 - 6, width / 2 - kEdge - (stepX + kSlotWidth) / 2);
+    const float gridLeft = gridX - (stepX + kSlotWidth) / 2;
+    const float coverRoom = gridLeft - 10 - (-width / 2 + kEdge);
+    const float coverScale = std::clamp(coverRoom / 200.0f, 0.5f, 1.0f);
+    const float coverX = std::min(-width / 4 + 10, (gridLeft - 10 - width / 2 + kEdge) / 2);
     const float topY = 28;
-    shineRect = Picture("Shine", r, "Shop/Shine", {coverX, topY}, {250, 250})->rectTransform();
-    coverImg = Picture("Cover", r, "Shop/CoverStarter", {coverX, topY}, {200, 170});
+    shineRect =
+        Picture("Shine", r, "Shop/Shine", {coverX, topY}, {250 * coverScale, 250 * coverScale})
+            ->rectTransform();
+    coverImg = Picture("Cover", r, "Shop/CoverStarter", {coverX, topY},
+                       {200 * coverScale, 170 * coverScale});
     const int columns = 2;
     const int rows = std::max(1, (slots + columns - 1) / columns);
-    const float gridX = width / 4 - 6;
-    const float stepX = kSlotWidth + 10, stepY = kSlotHeight + 10;
     for (int i = 0; i < slots; ++i) {
         const int row = i / columns, col = i % columns;
         const Vector2 at{
@@ -433,9 +442,12 @@ ShopMenu* ShopMenu::Build(MenuManager* menu, RectTransform* screen) {
     auto* m = screen->gameObject()->AddComponent<ShopMenu>();
     m->menu = menu;
     m->screen = screen;
-    // Between the title under the top bar and the navigation bar.
-    m->listArea = engine::CreateRect("ShopArea", screen, {0, 0}, {1, 1}, {0, -20}, {0, -560});
-    m->listArea->anchoredPosition = {0, -30};
+    // From under the title down to the navigation bar, so the list does not stop short of the
+    // bar with a hard edge over the background.
+    constexpr float kTopInset = 310, kBottomInset = 180;
+    m->listArea = engine::CreateRect("ShopArea", screen, {0, 0}, {1, 1}, {0, 0},
+                                     {0, -(kTopInset + kBottomInset)});
+    m->listArea->anchoredPosition = {0, (kBottomInset - kTopInset) / 2};
     m->shopContainer = ShopContainer::Create(m->listArea);
     m->shopContainer->BuildShop(screen->gameObject());
     m->Show();
@@ -578,7 +590,7 @@ ImpulsiveOffer* ImpulsiveOffer::Show(const IAP& offer) {
     o->BuildLarge(block, kOfferWidth - 20, slots);
     // The popup's own title over the block; the block's title is the same text.
     o->title =
-        Label("PopupTitle", p.panel, 54, {0, kOfferHeight / 2 - 50}, {kOfferWidth - 110, 70});
+        Label("PopupTitle", p.panel, 44, {0, kOfferHeight / 2 - 50}, {kOfferWidth - 110, 70});
     o->title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     o->closeButton = ui::MakeButton("Close", p.panel, "Buttons/Red", "<b>X</b>",
                                     {kOfferWidth / 2 - 36, kOfferHeight / 2 - 36}, {66, 66}, 34);
