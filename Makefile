@@ -3,7 +3,8 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build game run test test-asan bench fuzz format clean
+.PHONY: all deps configure build game run test test-asan test-asan-core bench fuzz format clean
+space := $(subst ,, )
 
 all: build
 
@@ -32,6 +33,18 @@ test: build
 test-asan:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		$(MAKE) test PRESET=asan
+
+# The sanitizer run of the readers of outside data and the stores only (saves, settings, levels,
+# services, HTTP, store receipts, rewards, events, the level server): what CI runs on a machine
+# too small for the whole suite twice.
+ASAN_CORE := test_engine_core test_engine_io test_data test_settings test_services test_shop \
+	test_economy test_liveops test_tournament test_server
+test-asan-core: deps
+	@if [ ! -f build/asan/build.ninja ]; then cmake --preset asan; fi
+	cmake --build build/asan -j $(JOBS) --target $(ASAN_CORE)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build/asan --output-on-failure -j $(JOBS) --timeout 900 \
+		-L '^($(subst $(space),|,$(strip $(ASAN_CORE))))$$'
 
 bench:
 	$(MAKE) build PRESET=release

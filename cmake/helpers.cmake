@@ -134,7 +134,8 @@ function(pellix_tests name)
     set(env PELLIX_TEST_BINARY_DIR=${CMAKE_BINARY_DIR} ${T_ENV})
     set(env_file ${CMAKE_BINARY_DIR}/test_env/${name}.cmake)
     file(WRITE ${env_file} "if(${name}_TESTS)\n"
-        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==]"
+        " LABELS ${name})\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
