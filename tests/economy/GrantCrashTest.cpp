@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "TempFolder.h"
+#include "engine/io/TempFolder.h"
 #include "chest/ChestOpener.h"
 #include "data/SaveManager.h"
 #include "engine/io/SqlitePreferenceStore.h"

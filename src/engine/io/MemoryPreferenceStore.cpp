@@ -56,12 +56,7 @@ bool MemoryPreferenceStore::Apply(const std::vector<PreferenceChange>& changes) 
             if (it != entries_.end()) entries_.erase(it);
             continue;
         }
-        PreferenceEntry e;
-        e.key = c.key;
-        e.isInt = c.kind == PreferenceChange::Kind::Int;
-        e.intValue = c.intValue;
-        e.stringValue = c.stringValue;
-        entries_.insert_or_assign(c.key, std::move(e));
+        entries_.insert_or_assign(c.key, EntryOf(c));
     }
     ++writeCount;
     return true;

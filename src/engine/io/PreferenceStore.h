@@ -36,6 +36,16 @@ struct PreferenceChange {
     }
 };
 
+// The entry a non-delete change stores.
+inline PreferenceEntry EntryOf(const PreferenceChange& c) {
+    PreferenceEntry e;
+    e.key = c.key;
+    e.isInt = c.kind == PreferenceChange::Kind::Int;
+    e.intValue = c.intValue;
+    e.stringValue = c.stringValue;
+    return e;
+}
+
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;

@@ -333,12 +333,7 @@ bool SqlitePreferenceStore::Apply(const std::vector<PreferenceChange>& changes) 
             if (it != rows_.end()) rows_.erase(it);
             continue;
         }
-        PreferenceEntry e;
-        e.key = c.key;
-        e.isInt = c.kind == PreferenceChange::Kind::Int;
-        e.intValue = c.intValue;
-        e.stringValue = c.stringValue;
-        rows_.insert_or_assign(c.key, std::move(e));
+        rows_.insert_or_assign(c.key, EntryOf(c));
     }
     return true;
 }
