@@ -12,10 +12,10 @@
 #include <random>
 #include <thread>
 
-#include "engine/io/TempFolder.h"
 #include "chest/ChestOpener.h"
 #include "data/SaveManager.h"
 #include "engine/io/SqlitePreferenceStore.h"
+#include "engine/io/TempFolder.h"
 #include "rewards/RewardGrant.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
