@@ -57,6 +57,7 @@
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
+#include "shop/ui/ShopScreens.h"
 
 namespace pellix {
 namespace {
@@ -197,6 +198,7 @@ const std::vector<PopupBuilder>& Builders() {
          {"Close"}},
         {"local_event_won", [] { return Root(LocalEventPopup::Show(MarathonEvent(true))); }},
         {"tournament", [] { return Tournament(); }, {"Close"}},
+        {"failed_purchase", [] { return Root(FailedPurchase::Open()); }},
         {"home",
          [] {
              MenuManager::Register();

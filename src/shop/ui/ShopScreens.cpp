@@ -536,10 +536,10 @@ FailedPurchase* FailedPurchase::Open() {
     f->animator = p.animator;
     f->bgImg = p.backdrop;
     f->popupRect = p.panel;
-    ShadowText* title = Label("Title", p.panel, 48, {0, 110}, {360, 70});
+    ShadowText* title = Label("Title", p.panel, 40, {0, 110}, {360, 70});
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     title->SetText("<b>" + ui::Loc("purchaseFailed") + "</b>");
-    ShadowText* text = ui::MakeLabel("Text", p.panel, 28, {0, 10}, {360, 110}, ui::Ink());
+    ShadowText* text = ui::MakeLabel("Text", p.panel, 26, {0, 10}, {360, 110}, ui::Ink());
     text->shadow->color = Color(0, 0, 0, 0);
     text->SetText(ui::Loc("purchaseFailedDesc"));
     f->okButton = ui::MakeButton("Ok", p.panel, "Buttons/Green", "<b>" + ui::Loc("ok") + "</b>",
