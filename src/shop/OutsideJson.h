@@ -1,8 +1,8 @@
 #pragma once
 // JSON that comes from outside the game (store receipts, the store simulator's queued rows):
 // parsed with a limit on nesting and size, so a hostile text can neither exhaust the stack nor
-// the memory. The one place the shop parses such text; it moves to the shared helper once there
-// is one.
+// the memory. The one place the shop parses such text: the game's parser for outside text
+// (engine/io/JsonText) with the shop's tighter limits.
 #include <cstddef>
 #include <optional>
 #include <string_view>
