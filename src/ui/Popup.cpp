@@ -17,29 +17,29 @@ namespace {
 constexpr float kPopupMargin = 12;
 }  // namespace
 
-Popup MakePopup(const PopupSpec& spec) {
+Popup MakePopup(const PopupOptions& options) {
     Popup p;
-    if (spec.parent == nullptr) {
-        const float wide = spec.size.x + 2 * (spec.reach.x + kPopupMargin);
-        const float tall = spec.size.y + 2 * (spec.reach.y + kPopupMargin);
+    if (options.parent == nullptr) {
+        const float wide = options.size.x + 2 * (options.reach.x + kPopupMargin);
+        const float tall = options.size.y + 2 * (options.reach.y + kPopupMargin);
         engine::Canvas* canvas = engine::CreateCanvas(
-            spec.name, std::max(spec.referenceHeight, tall), spec.sortingOrder);
+            options.name, std::max(options.referenceHeight, tall), options.sortingOrder);
         canvas->GetComponent<engine::CanvasScaler>()->minReferenceWidth = wide;
         p.root = canvas->gameObject();
     } else {
-        p.root = engine::CreateStretched(spec.name, spec.parent)->gameObject();
+        p.root = engine::CreateStretched(options.name, options.parent)->gameObject();
     }
     engine::RectTransform* back = engine::CreateStretched("Backdrop", p.root->transform());
     p.backdrop = back->gameObject()->AddComponent<engine::Image>();
     p.backdrop->color = Shade(0);
-    engine::Image* card = MakeCard("Panel", p.root->transform(), {0, 0}, spec.size);
-    if (!card->sprite) card->color = spec.fallbackPanel;
+    engine::Image* card = MakeCard("Panel", p.root->transform(), {0, 0}, options.size);
+    if (!card->sprite) card->color = options.fallbackPanel;
     p.panel = card->rectTransform();
     p.panel->SetLocalScale({0, 0, 1});
     p.animator = p.root->AddComponent<engine::PopupAnimator>();
     p.animator->backdrop = p.backdrop;
     p.animator->panel = p.panel;
-    p.animator->curve = spec.curve;
+    p.animator->curve = options.curve;
     return p;
 }
 

@@ -26,7 +26,7 @@ class Transform;
 
 namespace pellix::ui {
 
-struct PopupSpec {
+struct PopupOptions {
     const char* name = "Popup";
     engine::Vector2 size{430, 560};  // the panel, canvas units
     // With a parent the popup is a layer under it (a confirmation inside its pause popup) and
@@ -50,6 +50,6 @@ struct Popup {
     engine::PopupAnimator* animator = nullptr;  // on root
 };
 
-Popup MakePopup(const PopupSpec& spec);
+Popup MakePopup(const PopupOptions& options);
 
 }  // namespace pellix::ui

@@ -15,7 +15,7 @@ namespace {
 // A chain written rear (index 0) to front: "r" red, "b" blue, "g" green, "R" active rainbow,
 // "Q" question, "T" TNT, "P" paint, "B" butterfly; a trailing "|" marks the ball as the rear of
 // its segment (still).
-struct ChainSpec {
+struct ChainLayout {
     std::vector<std::string> balls;
 };
 
