@@ -43,4 +43,12 @@ Popup MakePopup(const PopupOptions& options) {
     return p;
 }
 
+void CloseAndDestroy(engine::PopupAnimator* animator, engine::GameObject* root, float seconds,
+                     std::function<void()> then) {
+    animator->Close(seconds, [root, then = std::move(then)] {
+        engine::Destroy(root);
+        if (then) then();
+    });
+}
+
 }  // namespace pellix::ui

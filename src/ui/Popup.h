@@ -11,6 +11,8 @@
 //   p.animator->Open(1.0f / 3.0f, [m] { m->canClose = true; });
 //   ... later: engine::Destroy(p.root), or p.animator->Close(1.0f / 3.0f, [root] { Destroy(root);
 //   })
+#include <functional>
+
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Curve.h"
@@ -51,5 +53,9 @@ struct Popup {
 };
 
 Popup MakePopup(const PopupOptions& options);
+
+// Pops the popup out over `seconds`, then destroys `root` (its whole tree) and calls `then`.
+void CloseAndDestroy(engine::PopupAnimator* animator, engine::GameObject* root, float seconds,
+                     std::function<void()> then = {});
 
 }  // namespace pellix::ui

@@ -271,11 +271,9 @@ void TournamentPopup::Close() {
     if (closing_) return;
     closing_ = true;
     if (instance == this) instance = nullptr;
-    engine::GameObject* root = gameObject();
     auto done = std::move(onClosed_);
     GrantedRewards paid = granted;
-    animator->Close(kOpenSeconds, [root, done, paid] {
-        engine::Destroy(root);
+    ui::CloseAndDestroy(animator, gameObject(), kOpenSeconds, [done, paid] {
         if (done) done(paid);
     });
 }
