@@ -51,11 +51,11 @@ DEFAULT = {
     "nose": "#3a2a35", "horns": None, "mane": None, "pattern": None, "tail": "thin",
     "feet": "paw", "hoof": "#4a3428", "head": (200, 165, 72, 64), "body": (200, 285, 64, 58),
     "neck": None, "arms": "arms", "extras": (), "eyes": 1.0, "eye_y": -4, "kick": "Kick",
-    "roll": "Roll In Place",
+    "roll": "Roll In Place", "portrait": None,
 }
 
 ANIMALS = [
-    ("Elephant", {"colour": "#93a6c8", "belly": "#b7c5de", "outline": "#4f5f82", "ears": "elephant",
+    ("Elephant", {"portrait": (182, 300), "colour": "#93a6c8", "belly": "#b7c5de", "outline": "#4f5f82", "ears": "elephant",
                   "muzzle": "trunk", "tail": "tuft", "feet": "elephant", "extras": ("tusks",),
                   "head": (200, 160, 74, 64)}),
     ("Tiger", {"colour": "#ff9a2e", "belly": "#fff3df", "muzzle_colour": "#fff6e8",
@@ -64,7 +64,7 @@ ANIMALS = [
     ("Crocodile", {"colour": "#56b04e", "belly": "#d6ee9a", "outline": "#24622a", "ears": None,
                    "muzzle": "croc", "pattern": "scutes", "tail": "croc", "feet": "claw",
                    "head": (200, 150, 70, 52), "eye_y": -30, "eyes": 0.95}),
-    ("Giraffe", {"colour": "#f7c65a", "belly": "#fff0c8", "outline": "#8a5a1c", "accent": "#c46f26",
+    ("Giraffe", {"portrait": (140, 250), "colour": "#f7c65a", "belly": "#fff0c8", "outline": "#8a5a1c", "accent": "#c46f26",
                  "ears": "leaf", "ear_size": 0.8, "muzzle": "long", "muzzle_colour": "#ffe3a8",
                  "horns": "ossicones", "mane": "giraffe", "pattern": "patches", "tail": "tuft",
                  "feet": "hoof", "head": (200, 100, 52, 48), "body": (200, 292, 58, 52),
@@ -78,27 +78,27 @@ ANIMALS = [
     ("Bear", {"colour": "#9b6a43", "belly": "#d9b48a", "muzzle_colour": "#e3c39c",
               "inner_ear": "#d9b48a", "tail": "stub", "kick": "Kick_01",
               "body": (200, 283, 70, 62)}),
-    ("Coyote", {"colour": "#b39478", "belly": "#f1e4d2", "outline": "#5b4331", "ears": "pointed",
-                "ear_size": 1.15, "muzzle": "pointed", "muzzle_colour": "#f1e4d2",
-                "inner_ear": "#f1e4d2", "tail": "bushy", "accent": "#6e5643",
+    ("Coyote", {"colour": "#a8998a", "belly": "#f4ece2", "outline": "#4e4238", "ears": "pointed",
+                "ear_size": 0.95, "muzzle": "pointed", "muzzle_colour": "#f1e4d2",
+                "inner_ear": "#f1e4d2", "tail": "bushy", "accent": "#4e4238", "extras": ("whiskers",),
                 "head": (200, 165, 66, 60)}),
-    ("Deer", {"colour": "#c98a4f", "belly": "#f5e1c4", "ears": "leaf", "muzzle": "long",
+    ("Deer", {"portrait": (182, 290), "colour": "#c98a4f", "belly": "#f5e1c4", "ears": "leaf", "muzzle": "long",
               "muzzle_colour": "#f5e1c4", "horns": "antlers", "pattern": "dots", "tail": "puff",
               "feet": "hoof", "kick": "Misc Action", "head": (200, 168, 60, 58)}),
     ("Fox", {"colour": "#ff7a2a", "belly": "#ffffff", "outline": "#8a3510", "ears": "pointed",
              "ear_size": 1.1, "inner_ear": "#3a2a22", "muzzle": "pointed", "muzzle_colour": "#ffffff",
              "tail": "fox", "feet": "sock", "hoof": "#3a2a22", "head": (200, 165, 68, 60),
              "extras": ("whiskers",)}),
-    ("Moose", {"colour": "#7a5234", "belly": "#b58a62", "outline": "#3a2414", "ears": "leaf",
+    ("Moose", {"portrait": (186, 300), "colour": "#7a5234", "belly": "#b58a62", "outline": "#3a2414", "ears": "leaf",
                "muzzle": "moose", "muzzle_colour": "#9b6e4a", "horns": "palmate", "tail": "stub",
-               "feet": "hoof", "hoof": "#2a1c12", "head": (200, 170, 58, 56), "extras": ("bell",),
+               "feet": "hoof", "hoof": "#2a1c12", "head": (200, 170, 58, 56),
                "body": (200, 285, 70, 60)}),
-    ("Rabbit", {"colour": "#e2e0ec", "belly": "#ffffff", "outline": "#6e6a86", "ears": "long",
+    ("Rabbit", {"portrait": (168, 300), "colour": "#e2e0ec", "belly": "#ffffff", "outline": "#6e6a86", "ears": "long",
                 "inner_ear": "#ffb3c8", "muzzle": "bunny", "muzzle_colour": "#ffffff",
                 "nose": "#ff7d9c", "tail": "puff", "head": (200, 180, 66, 60),
                 "extras": ("whiskers", "teeth")}),
-    ("Bull", {"colour": "#8a4b3a", "belly": "#c48a72", "outline": "#3e1d14", "ears": "side",
-              "inner_ear": "#e9b4a0", "muzzle": "cow", "muzzle_colour": "#e9b4a0",
+    ("Bull", {"portrait": (176, 270), "colour": "#8a4b3a", "belly": "#c48a72", "outline": "#3e1d14", "ears": "side",
+              "inner_ear": "#e9b4a0", "muzzle": "cow", "muzzle_colour": "#e9b4a0", "nose": "#7a3a2a",
               "horns": "bull", "tail": "tuft", "feet": "hoof", "hoof": "#2a1a14", "roll": "Rolll",
               "extras": ("ring", "brow"), "head": (200, 165, 70, 60)}),
     ("Cow", {"colour": "#fbfbf7", "belly": "#ffffff", "outline": "#4a4a5a", "accent": "#2e2e38",
@@ -106,7 +106,7 @@ ANIMALS = [
              "nose": "#c0607a", "horns": "cow", "pattern": "cow", "tail": "tuft", "feet": "hoof",
              "hoof": "#3a3a44", "roll": "Roll", "extras": ("bell",)}),
     ("Horse", {"colour": "#b9703f", "belly": "#e0a878", "outline": "#4e2812", "accent": "#3e2416",
-               "ears": "pointed", "ear_size": 0.85, "inner_ear": "#e0a878", "muzzle": "horse",
+               "ears": "pointed", "ear_size": 0.85, "inner_ear": "#e0a878", "muzzle": "horse", "nose": "#6e3a1e",
                "muzzle_colour": "#e7b58c", "mane": "horse", "tail": "horse", "feet": "hoof",
                "hoof": "#2e1c12", "roll": "Roll", "head": (200, 160, 58, 62),
                "extras": ("blaze",)}),
@@ -274,12 +274,10 @@ def draw(a):
         head.append(ellipse(hx, hy, hrx, hry, 'fill="%s" %s' % (body_fill, ink)))
     head.append(pattern_head(a, hx, hy, hrx, hry))
     if k["mane"] == "horse":
-        # Forelock over the brow.
-        head.append(path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
-            hx - 26, hy - hry * 0.78, hx - 20, hy - hry - 14, hx + 10, hy - hry - 16, hx + 22, hy - hry * 0.8,
-            hx + 14, hy - hry * 0.45, hx + 2, hy - hry * 0.35, hx - 4, hy - hry * 0.2,
-            hx - 10, hy - hry * 0.5, hx - 20, hy - hry * 0.6, hx - 26, hy - hry * 0.78),
-            'fill="%s" %s' % (a.fill(k["accent"]), ink)))
+        # Forelock: three locks between the ears.
+        for dx, ang in ((-9, 18), (0, 0), (9, -18)):
+            head.append(ellipse(hx + dx, hy - hry * 0.8, 9, 20, 'transform="rotate(%g %g %g)" fill="%s" %s'
+                                % (ang, hx + dx, hy - hry * 0.8 - 10, a.fill(k["accent"]), a.ink(2.5))))
     if "blaze" in k["extras"]:
         head.append(path("M%g %g L%g %g L%g %g L%g %g Z" % (hx - 7, hy - hry * 0.35, hx + 7, hy - hry * 0.35,
                                                              hx + 4, hy + 20, hx - 4, hy + 20), 'fill="#ffffff"'))
@@ -423,7 +421,7 @@ def pattern_head(a, hx, hy, hrx, hry):
         out.append(patch(a, hx - hrx * 0.55, hy - hry * 0.45, 8))
         out.append(patch(a, hx + hrx * 0.6, hy - hry * 0.2, 7))
     elif p == "cow":
-        out.append(patch(a, hx + hrx * 0.45, hy - hry * 0.45, 20))
+        out.append(patch(a, hx + hrx * 0.42, hy - hry * 0.12, 19))
     elif p == "scutes":
         for dx in (-16, 0, 16):
             out.append(ellipse(hx + dx, hy - 20, 6, 4, 'fill="%s" fill-opacity="0.5"' % darken(k["colour"], 0.3)))
@@ -454,7 +452,7 @@ def draw_tail(a, base):
         d = "M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
             x - 4, y + 4, x + 30, y + 20, x + 76, y - 10, x + 80, y - 70,
             x + 84, y - 92, x + 66, y - 104, x + 60, y - 96,
-            x + 46, y - 50, x + 20, y - 24, x - 4, y + 4)
+            x + 28, y - 56, x + 4, y - 30, x - 4, y + 4)
         out = path(d, 'fill="%s" %s' % (fill, ink))
         tip = "#ffffff" if t == "fox" else k["accent"]
         out += path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
@@ -463,11 +461,11 @@ def draw_tail(a, base):
         return out
     if t == "croc":
         d = "M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
-            x - 10, y - 14, x + 50, y - 10, x + 80, y + 10, x + 96, y + 44,
-            x + 60, y + 40, x + 30, y + 26, x - 10, y + 20)
+            x - 10, y - 14, x + 56, y - 12, x + 100, y + 6, x + 126, y + 40,
+            x + 76, y + 40, x + 34, y + 28, x - 10, y + 20)
         out = path(d, 'fill="%s" %s' % (fill, ink))
         for i in range(4):
-            px, py = x + 14 + i * 20, y - 12 + i * 11
+            px, py = x + 16 + i * 26, y - 12 + i * 12
             out += path("M%g %g L%g %g L%g %g Z" % (px - 6, py + 1, px + 2, py - 12, px + 8, py + 4),
                         'fill="%s" %s' % (a.fill(darken(k["colour"], 0.2)), a.ink(2)))
         return out
@@ -485,7 +483,7 @@ def draw_tail(a, base):
     if t == "feathers":
         out = ""
         for i, (ang, col) in enumerate(((-70, "#5a6fb8"), (-45, "#3f8f5a"), (-20, "#d4542e"))):
-            out += ellipse(x + 26, y - 10, 40, 12, 'transform="rotate(%g %g %g)" fill="%s" %s'
+            out += ellipse(x + 34, y - 6, 46, 13, 'transform="rotate(%g %g %g)" fill="%s" %s'
                            % (ang, x, y, a.fill(col), ink))
         return out
     # Short tails: a ball of fur or wool.
@@ -593,9 +591,9 @@ def draw_ear(a, hx, hy, hrx, hry):
             'fill="%s"' % inner)
         return ((bx0 + bx1) / 2, (by0 + by1) / 2 + 6), out
     if e == "long":
-        cx, cy = hx - 26, hy - hry - 62
-        out = ellipse(cx, cy, 20, 66, 'transform="rotate(-10 %g %g)" fill="%s" %s' % (cx, cy + 60, fill, ink))
-        out += ellipse(cx, cy + 4, 10, 50, 'transform="rotate(-10 %g %g)" fill="%s"' % (cx, cy + 60, inner))
+        cx, cy = hx - 26, hy - hry - 50
+        out = ellipse(cx, cy, 20, 56, 'transform="rotate(-10 %g %g)" fill="%s" %s' % (cx, cy + 60, fill, ink))
+        out += ellipse(cx, cy + 4, 10, 42, 'transform="rotate(-10 %g %g)" fill="%s"' % (cx, cy + 60, inner))
         return (cx + 2, hy - hry + 8), out
     if e == "leaf" or e == "side" or e == "sheep" or e == "pig":
         if e == "pig":
@@ -748,7 +746,7 @@ def draw_muzzle(a, hx, hy, hrx, hry):
         cy = hy + hry * 0.45
         out = ellipse(hx, cy, hrx * 0.78, hry * 0.44, 'fill="%s" %s' % (mf, ink))
         for side in (-1, 1):
-            out += ellipse(hx + side * 18, cy - 4, 6, 8, 'fill="%s"' % darken(a.muzzle, 0.45))
+            out += ellipse(hx + side * 18, cy - 4, 6, 8, 'fill="%s"' % nose)
         out += path("M%g %g Q%g %g %g %g" % (hx - 14, cy + 14, hx, cy + 20, hx + 14, cy + 14), mouth)
         if "ring" in k["extras"]:
             out += ellipse(hx, cy + 10, 14, 12, 'fill="none" stroke="#a06a0a" stroke-width="7"')
@@ -991,8 +989,11 @@ def main():
                            "The %s puppet: one group per body part, back to front; feet on (200, 370)." % name,
                            False))
         write(os.path.join(base, "rig.json"), json.dumps(rig(a), indent=1) + "\n")
+        # The portrait: head and shoulders, a window of `size` units centred on (200, cy).
+        cy, size = a.k["portrait"] or (a.k["head"][1] + 22, 250)
+        window = "%g %g %g %g" % (200 - size / 2, cy - size / 2, size, size)
         write(os.path.join(args.root, "assets", "art", "Animals", name + ".svg"),
-              svg_document(a, 256, 256, "16 6 368 368", "The %s's portrait." % name, True))
+              svg_document(a, 256, 256, window, "The %s's portrait." % name, False))
 
 
 if __name__ == "__main__":
