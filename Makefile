@@ -35,10 +35,10 @@ test-asan:
 		$(MAKE) test PRESET=asan
 
 # The sanitizer run of the readers of outside data and the stores only (saves, settings, levels,
-# services, HTTP, store receipts, rewards, events, the level server): what CI runs on a machine
-# too small for the whole suite twice.
+# services, HTTP, store receipts, rewards, events, the level server, animal bundles): what CI
+# runs on a machine too small for the whole suite twice.
 ASAN_CORE := test_engine_core test_engine_io test_data test_settings test_services test_shop \
-	test_economy test_liveops test_tournament test_server
+	test_economy test_liveops test_tournament test_server test_animal_bundle
 test-asan-core: deps
 	@if [ ! -f build/asan/build.ninja ]; then cmake --preset asan; fi
 	cmake --build build/asan -j $(JOBS) --target $(ASAN_CORE)
