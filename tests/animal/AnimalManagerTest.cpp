@@ -254,6 +254,18 @@ TEST_F(AnimalManagerTest, BadAnswersLeaveNothingInTheCache) {
     }
 }
 
+TEST_F(AnimalManagerTest, AVerifiedBundleThatCannotBeWrittenIsAFailedTry) {
+    WriteCache("blocked", "a file where the cache folder should be");
+    AnimalManager& m = Make();
+    const std::string blocked = (fs::path(dir.path) / "blocked" / "tiger").string();
+    m.AddToQueue(1, blocked);
+    ASSERT_TRUE(Pump(m, [&] { return m.attempt == 1; }));
+    EXPECT_FLOAT_EQ(m.WaitLeft(), 2);
+    EXPECT_TRUE(m.IsQueued(1));
+    EXPECT_FALSE(m.IsAvailable(1));
+    EXPECT_EQ(CacheFiles(), std::set<std::string>{"blocked"});
+}
+
 TEST_F(AnimalManagerTest, CheckQueueCoversTheUnlockedAnimalsAndTheNextOnly) {
     struct Case {
         int32_t level;
