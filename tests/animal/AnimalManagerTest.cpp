@@ -130,13 +130,13 @@ protected:
             m.Update(0);
         });
     }
-    // Runs the try in flight to its failure, then checks the wait: nothing is asked for before
-    // `expected` seconds of game time have passed, and the same animal is asked for right after.
-    void FailsAndWaits(AnimalManager& m, float expected, const std::string& animal) {
+    // Runs the try in flight to its failure (the `attemptAfter`-th in a row), then checks the
+    // wait: nothing is asked for before `expected` seconds of game time have passed, and the same
+    // animal is asked for right after.
+    void FailsAndWaits(AnimalManager& m, int32_t attemptAfter, float expected,
+                       const std::string& animal) {
         SCOPED_TRACE("wait " + std::to_string(expected));
-        const int32_t before = m.attempt;
-        ASSERT_TRUE(Pump(m, [&] { return m.attempt != before; }));
-        EXPECT_EQ(m.attempt, before + 1);
+        ASSERT_TRUE(Pump(m, [&] { return m.attempt == attemptAfter; }));
         EXPECT_FLOAT_EQ(m.RetryDelay(), expected);
         EXPECT_FLOAT_EQ(m.WaitLeft(), expected);
         const size_t asked = Requests();
@@ -176,15 +176,15 @@ TEST_F(AnimalManagerTest, RetryDelayDoublesAndASuccessResetsIt) {
     m.CheckQueue();
     EXPECT_TRUE(m.IsQueued(1));
     EXPECT_TRUE(m.IsQueued(2));
-    FailsAndWaits(m, 2, "tiger");
-    FailsAndWaits(m, 4, "tiger");
-    FailsAndWaits(m, 8, "tiger");
+    FailsAndWaits(m, 1, 2, "tiger");
+    FailsAndWaits(m, 2, 4, "tiger");
+    FailsAndWaits(m, 3, 8, "tiger");
     ASSERT_TRUE(Pump(m, [&] { return m.IsAvailable(1); }));
     EXPECT_EQ(m.attempt, 0);
     EXPECT_FALSE(m.IsQueued(1));
     EXPECT_FLOAT_EQ(m.Progress(1), 1);
     // The next bundle starts at once; its failure waits 2 s again.
-    FailsAndWaits(m, 2, "crocodile");
+    FailsAndWaits(m, 1, 2, "crocodile");
     ASSERT_TRUE(Pump(m, [&] { return !m.downloadingQueue; }));
     EXPECT_TRUE(m.IsAvailable(2));
     EXPECT_EQ(CacheFiles(), (std::set<std::string>{"crocodile", "tiger"}));
@@ -203,7 +203,7 @@ TEST_F(AnimalManagerTest, RetryDelayStopsAtFiveMinutes) {
     m.attempt = 11;
     Answers({Status(500)});
     m.AddToQueue(1, m.CachePath(1));
-    FailsAndWaits(m, 300, "tiger");
+    FailsAndWaits(m, 12, 300, "tiger");
 }
 
 TEST_F(AnimalManagerTest, BadAnswersLeaveNothingInTheCache) {
