@@ -53,7 +53,7 @@ public:
 
     // Bundles are fetched from here, below Deps::assetBaseUrl, followed by the lower-case name.
     static constexpr const char* kBundleFolder = "pellix/android/animals/";
-    // A bundle larger than this is refused (the biggest animal is a few MiB).
+    // An answer larger than this is refused before it fills memory (a bundle is a few MiB).
     static constexpr uint64_t kMaxBundleBytes = uint64_t(16) << 20;
     // The longest wait between two tries, seconds: a player offline for hours still gets the
     // animal within minutes of coming back.
