@@ -17,7 +17,8 @@ if(TARGET test_server)
     target_compile_definitions(test_server PRIVATE
         PELLIX_SERVER_BIN="$<TARGET_FILE:pellix-server>"
         PELLIX_NGINX_BIN="${PELLIX_NGINX}" PELLIX_OPENSSL_BIN="${PELLIX_OPENSSL}"
-        PELLIX_NGINX_CONF="${CMAKE_SOURCE_DIR}/server/nginx/pellix-levels.conf")
+        PELLIX_NGINX_CONF="${CMAKE_SOURCE_DIR}/server/nginx/pellix-levels.conf"
+        PELLIX_NGINX_ASSETS_CONF="${CMAKE_SOURCE_DIR}/server/nginx/assets.conf")
     add_dependencies(test_server pellix-server)
 endif()
 
