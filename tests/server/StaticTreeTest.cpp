@@ -125,6 +125,11 @@ protected:
                                  "style.css", "levels.json"})
             Write(tree / "web" / name, std::string("contents of ") + name);
         Write(tree / "web/empty.json", "");
+        // Larger than the server keeps in memory: streamed from the open file instead.
+        std::string big(server::kMaxKeptFileBytes + 4096, '\0');
+        for (size_t i = 0; i < big.size(); i += 64)
+            big[i] = static_cast<char>(rng());
+        Write(tree / "web/big.data", big);
         Write(tree / ".hidden", "hidden");
         Write(tree / ".cache/kept", "hidden");
         Write(folder / "secret.txt", "secret");
@@ -200,6 +205,9 @@ TEST_F(StaticTreeServers, BothAnswerAlike) {
         {"GET", "/web/style.css", {}, 200},
         {"GET", "/web/levels.json", {}, 200},
         {"GET", "/web/empty.json", {}, 200},
+        {"GET", "/web/big.data", {}, 200},
+        {"GET", "/web/big.data", {{"Range", "bytes=16777000-16781000"}}, 206},
+        {"GET", "/web/big.data", {{"Range", "bytes=-100"}}, 206},
         {"GET", "/pellix/android/animals/lion", {}, 404},
         {"GET", "/pellix/android/animals/", {}, 404},
         {"GET", "/pellix", {}, 404},
