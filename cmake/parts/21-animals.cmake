@@ -55,10 +55,14 @@ endforeach()
 add_custom_target(animals ALL DEPENDS ${pellix_animal_outputs})
 
 # `animals`: every built folder holds what the game asks for (pictures at both densities, the
-# parts the clips move, the clips the game plays for that animal).
+# parts the clips move, the clips the game plays for that animal); `animals_check_test`: the check
+# names each fault planted in a copy of the build.
 if(PELLIX_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME animals
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check.py
+            --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR})
+    add_test(NAME animals_check_test
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check_test.py
             --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR})
 endif()
