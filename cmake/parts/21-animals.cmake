@@ -54,14 +54,16 @@ foreach(rig IN LISTS pellix_animal_rigs)
 endforeach()
 add_custom_target(animals ALL DEPENDS ${pellix_animal_outputs})
 
-# `animals`: every built folder holds what the game asks for (pictures at both densities, the
-# parts the clips move, the clips the game plays for that animal); `animals_check_test`: the check
+# `animals`: the committed sources are what the generator writes, and every built folder holds
+# what the game asks for (pictures at both densities, the parts the clips move, the clips the game
+# plays for that animal); `animals_check_test`: the check
 # names each fault planted in a copy of the build.
 if(PELLIX_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME animals
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check.py
-            --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR})
+            --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR}
+            --generator ${CMAKE_SOURCE_DIR}/tools/animals/generate.py)
     add_test(NAME animals_check_test
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check_test.py
             --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR})

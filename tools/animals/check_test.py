@@ -12,7 +12,9 @@ import subprocess
 import sys
 import tempfile
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "check.py")
+GENERATOR = os.path.join(HERE, "generate.py")
 
 
 def edit_rig(tree, animal, change):
@@ -26,6 +28,11 @@ def edit_rig(tree, animal, change):
 
 def remove(tree, rel):
     os.remove(os.path.join(tree, rel))
+
+
+def append(tree, rel, text):
+    with open(os.path.join(tree, rel), "a", encoding="utf-8") as f:
+        f.write(text)
 
 
 def clip(rig, name):
@@ -55,6 +62,9 @@ CASES = [
      "Cow: built rig"),
     ("an animal was never built",
      lambda t: shutil.rmtree(os.path.join(t, "generated/animals/moose")), "Moose: built rig"),
+    ("a source edited by hand, not through the generator",
+     lambda t: append(t, "assets/animals/Pig/Pig.svg", "<!-- touched up -->\n"),
+     "assets/animals/Pig/Pig.svg is not what"),
     ("a portrait is missing",
      lambda t: remove(t, "assets/art/Animals/Lion.svg"), "Lion: no portrait"),
 ]
@@ -62,7 +72,8 @@ CASES = [
 
 def run(tree):
     r = subprocess.run([sys.executable, CHECK, "--root", tree, "--generated",
-                        os.path.join(tree, "generated")], capture_output=True, text=True)
+                        os.path.join(tree, "generated"), "--generator", GENERATOR],
+                       capture_output=True, text=True)
     return r.returncode, r.stdout + r.stderr
 
 
