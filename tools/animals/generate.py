@@ -395,7 +395,7 @@ def pattern_body(a, bx, by, brx, bry):
         out.append(patch(a, bx + 42, by + 10, 16))
         out.append(patch(a, bx + 20, by - 40, 10))
     elif p == "dots":
-        for (dx, dy) in ((-46, -20), (-40, 4), (44, -18), (40, 6), (-30, -38), (32, -38)):
+        for (dx, dy) in ((-28, -36), (28, -36), (-14, -46), (14, -46), (-30, -20), (30, -20)):
             out.append(ellipse(bx + dx, by + dy, 5, 4, 'fill="#ffffff" fill-opacity="0.85"'))
     elif p == "scutes":
         for (dx, dy) in ((-30, -14), (0, -22), (30, -14), (-36, 16), (36, 16)):
@@ -512,6 +512,10 @@ def draw_leg(a, cx, top, foot_y):
         return leg
     leg = '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" %s/>' % (
         cx - w, top, w * 2, foot_y - top - 4, w * 0.9, fill, ink)
+    if k["pattern"] == "stripes":
+        for dy in (12, 26):
+            leg += path("M%g %g l13 4 l-13 4 Z" % (cx - w, top + dy), 'fill="%s"' % k["accent"])
+            leg += path("M%g %g l-13 4 l13 4 Z" % (cx + w, top + dy), 'fill="%s"' % k["accent"])
     if f in ("hoof", "sock"):
         leg += path("M%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
             cx - w - 1, foot_y - 22, cx + w + 1, foot_y - 22, cx + w + 4, foot_y, cx, foot_y,
