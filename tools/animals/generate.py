@@ -978,6 +978,13 @@ def build(name, looks):
 
 
 def write(path_, text):
+    # Unchanged files keep their time stamps, so the build re-renders only the animals that changed.
+    try:
+        with open(path_, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
     os.makedirs(os.path.dirname(path_), exist_ok=True)
     with open(path_, "w", encoding="utf-8") as f:
         f.write(text)
