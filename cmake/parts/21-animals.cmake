@@ -55,6 +55,8 @@ foreach(rig IN LISTS pellix_animal_rigs)
     list(APPEND pellix_animal_outputs ${outputs})
     list(APPEND pellix_animal_folders ${out})
 endforeach()
+# Later parts (the bundles) find the built folders in pellix_animal_folders and their files in
+# pellix_animal_outputs; the `animals` target builds them all.
 add_custom_target(animals ALL DEPENDS ${pellix_animal_outputs})
 
 # `animals`: the committed sources are what the generator writes, and every built folder holds
