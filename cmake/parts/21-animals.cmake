@@ -61,8 +61,8 @@ add_custom_target(animals ALL DEPENDS ${pellix_animal_outputs})
 
 # `animals`: the committed sources are what the generator writes, and every built folder holds
 # what the game asks for (pictures at both densities, the parts the clips move, the clips the game
-# plays for that animal); `animals_check_test`: the check
-# names each fault planted in a copy of the build.
+# plays for that animal); `animals_check_test`: the check names each fault planted in a copy of
+# the build.
 if(PELLIX_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME animals
