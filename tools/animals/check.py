@@ -114,7 +114,11 @@ def check_animal(name, src, built, faults):
     for c in clips:
         if not isinstance(c.get("length"), (int, float)) or c["length"] <= 0:
             fault("clip %s has no length" % c.get("name"))
+        moved = set()
         for t in c.get("tracks") or []:
+            if (t.get("part"), t.get("channel")) in moved:
+                fault("clip %s moves %s.%s twice" % (c.get("name"), t.get("part"), t.get("channel")))
+            moved.add((t.get("part"), t.get("channel")))
             if t.get("part") != "root" and t.get("part") not in names:
                 fault("clip %s animates a missing part %r" % (c.get("name"), t.get("part")))
             if t.get("channel") not in CHANNELS:

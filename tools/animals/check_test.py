@@ -54,6 +54,9 @@ CASES = [
     ("a clip moves a part the rig lacks",
      lambda t: edit_rig(t, "Deer", lambda r: clip(r, "Deer Idle")["tracks"][0].__setitem__("part", "wing")),
      "Deer: clip Deer Idle animates a missing part 'wing'"),
+    ("a clip moves one channel twice",
+     lambda t: edit_rig(t, "Hippo", lambda r: clip(r, "Hippo Land")["tracks"].append(
+         clip(r, "Hippo Land")["tracks"][0])), "Hippo: clip Hippo Land moves root.sx twice"),
     ("a transition leads to no clip",
      lambda t: edit_rig(t, "Fox", lambda r: r["transitions"][0].__setitem__("to", "Fox Dance")),
      "Fox: transition to 'Fox Dance' is not a clip"),
