@@ -59,10 +59,10 @@ constexpr float kTargetGap = 15.0f;
 // The shooter: where its two balls are held, relative to its centre.
 constexpr float kPrimaryAnchorZ = 0.55f;
 constexpr float kSecondaryAnchorZ = -0.35f;
-// The riding animal: its feet behind the reserve ball, its head towards the aim, about two and a
-// half balls tall (the puppet canvas is 4 world units at scale 1).
+// The riding animal: its feet behind the reserve ball, its head towards the aim, about three
+// balls tall (the puppet canvas is 4 world units at scale 1).
 constexpr float kAnimalRideZ = -0.55f;
-constexpr float kAnimalRideScale = 0.32f;
+constexpr float kAnimalRideScale = 0.42f;
 
 Vector3 FromPath(engine::PathVector3 p) {
     return Vector3(p.x, p.y, p.z);

@@ -56,6 +56,8 @@ constexpr float kIdleAfterKick = 0.7f;
 constexpr float kKickBlend = 0.05f;
 constexpr float kIdleBlend = 0.2f;
 
+constexpr int kRidingOrder = -4;
+
 // The celebration: three times the riding size, above the dim (height 2, order 7).
 constexpr float kCelebrationScale = 3.0f;
 constexpr float kCelebrationHeight = 2.5f;
@@ -136,6 +138,7 @@ void Shooter::AssignAnimal(engine::anim::PuppetModelPtr model, int animal) {
         animalTrans = go->transform();
         animalRenderer = go->AddComponent<engine::anim::PuppetRenderer>();
         animalRenderer->lit = true;
+        animalRenderer->sortingOrder = kRidingOrder;  // under the held balls, as the bow was
     }
     animalTrans->SetParent(animalContainer, false);
     animalTrans->SetLocalPosition(Vector3::zero());
