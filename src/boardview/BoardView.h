@@ -36,6 +36,8 @@ class GameManager;
 class InGameTextManager;
 class LevelBuilder;
 class ParticleManager;
+class ScoreManager;
+struct BoardEvent;
 }  // namespace pellix
 
 namespace pellix::boardview {
@@ -111,6 +113,7 @@ private:
     struct BallLook;
     void UpdateBase(Ball& ball, BallLook& look);
     engine::Routine FlyStar(int star, engine::Vector3 from);
+    void ShowScoreMoment(const ScoreManager& sm, const BoardEvent& e);
 
     // Per ball (by id): the rolling base layer, its roll angle and the distance it was last at.
     struct BallLook {  // NOLINT
@@ -131,8 +134,7 @@ private:
     std::vector<Drawn> drawn_;
     size_t dressedBalls_ = 0;
     int lastScore_ = 0;
-    int lastComboRequests_ = 0;
-    int lastPraiseRequests_ = 0;
+    uint64_t textsCursor_ = 0;  // the board's events read so far by the floating texts
     int starsShown_ = 0;
     std::string lastAnnouncement_;
     std::string lastTime_;
