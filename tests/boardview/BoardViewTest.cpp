@@ -47,7 +47,7 @@ protected:
         if (settings.levels.empty())
             DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
         ASSERT_GE(settings.levels.size(), 20u);
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Engine::Reset();
         engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
         engine::Screen::SetSize(540, 1170);

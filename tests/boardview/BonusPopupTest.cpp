@@ -50,7 +50,7 @@ protected:
         priced.priceCoinForBooster1 = priced.priceCoinForBooster2 = 100;
         priced.amountComboToBuyWithCoins = 1;
         priced.amountComboToGetWithAd = 2;
-        StaticData::gameSettings = &priced;
+        StaticData::InstallGameSettings(&priced);
         engine::Engine::Reset();
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();

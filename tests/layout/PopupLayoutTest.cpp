@@ -225,7 +225,7 @@ protected:
         if (settings.levels.empty())
             DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
         ASSERT_GE(settings.levels.size(), 1u);
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         ASSERT_TRUE(engine::Localization::Get().LoadDefault());
         engine::Engine::Reset();
         SaveManager::ResetForTests();
