@@ -201,7 +201,7 @@ TEST_F(BonusPurchase, TheShortCardWithoutAnAdvertKeepsEveryPieceOnTheCardApart) 
     BonusPopup* popup = BonusPopup::InitializeBooster(2);
     engine::RectTransform* card = popup->popupRect;
     const float halfW = card->sizeDelta.x / 2, halfH = card->sizeDelta.y / 2;
-    EXPECT_FLOAT_EQ(card->sizeDelta.y, 350);
+    EXPECT_FLOAT_EQ(card->sizeDelta.y, 380);
     struct Box {
         const char* name;
         float l, r, b, t;

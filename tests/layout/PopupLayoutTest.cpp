@@ -16,6 +16,7 @@
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
+#include "boardview/BonusPopup.h"
 #include "boardview/ConfirmQuit.h"
 #include "boardview/LastChanceManager.h"
 #include "boardview/LoseManager.h"
@@ -199,6 +200,10 @@ const std::vector<PopupBuilder>& Builders() {
         {"local_event_won", [] { return Root(LocalEventPopup::Show(MarathonEvent(true))); }},
         {"tournament", [] { return Tournament(); }, {"Close"}},
         {"failed_purchase", [] { return Root(FailedPurchase::Open()); }},
+        {"bonus_purchase",
+         [] { return Root(BonusPopup::InitializeBonus(2, GameManager::instance)); },
+         {"Close"}},
+        {"booster_purchase", [] { return Root(BonusPopup::InitializeBooster(1)); }, {"Close"}},
         {"home",
          [] {
              MenuManager::Register();
