@@ -584,6 +584,27 @@ void BoardView::FollowBonuses() {
     }
 }
 
+std::array<float, 3> StarMarkerPositions(const std::array<int32_t, 3>& thresholds, int32_t maxScore,
+                                         float width, float minGap) {
+    std::array<float, 3> x{};
+    for (size_t i = 0; i < 3; ++i) {
+        const float share = maxScore > 0
+                                ? static_cast<float>(thresholds[i]) / static_cast<float>(maxScore)
+                                : 0.3f * static_cast<float>(i + 1);
+        x[i] = width * std::clamp(share, 0.0f, 1.0f);
+    }
+    for (size_t i = 2; i > 0; --i)
+        x[i - 1] = std::min(x[i - 1], x[i] - minGap);
+    // A bar too short for three gaps keeps the first marker on it and spreads from there.
+    const float lowest = std::min(minGap * 0.5f, width * 0.5f);
+    if (x[0] < lowest) {
+        x[0] = lowest;
+        for (size_t i = 1; i < 3; ++i)
+            x[i] = std::min(std::max(x[i], x[i - 1] + minGap), width);
+    }
+    return x;
+}
+
 void BoardView::FollowScore() {
     ScoreManager* sm = gm->scoreManager;
     if (sm == nullptr) return;
@@ -591,11 +612,10 @@ void BoardView::FollowScore() {
     if (!starsPlaced_ && sm->maxScore > 0 && starsRect[0] != nullptr) {
         starsPlaced_ = true;
         const float padding = 4.0f;
-        for (int i = 0; i < 3; ++i) {
-            const float x = padding + maxFillBarWidth * static_cast<float>(sm->starsScore[i]) /
-                                          static_cast<float>(sm->maxScore);
-            starsRect[i]->anchoredPosition = Vector2(x, 0.0f);
-        }
+        const std::array<float, 3> at = StarMarkerPositions(
+            sm->starsScore, sm->maxScore, maxFillBarWidth, starsRect[0]->sizeDelta.x + 4.0f);
+        for (int i = 0; i < 3; ++i)
+            starsRect[i]->anchoredPosition = Vector2(padding + at[static_cast<size_t>(i)], 0.0f);
     }
     if (sm->score != lastScore_) {
         lastScore_ = sm->score;

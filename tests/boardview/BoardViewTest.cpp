@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -305,6 +306,32 @@ TEST_F(DressedBoard, AMatchShowsItsPointsOnceAndAClosureItsComboCountOnce) {
     EXPECT_TRUE(showingPoints().empty()) << "the labels go and do not come back";
     EXPECT_FALSE(texts->comboText->showing);
     EXPECT_EQ(texts->requestsDropped, 0);
+}
+
+// The star markers sit at their thresholds' share of the bar, except that close thresholds
+// (a level's own multipliers can put the second and third star near each other) keep a marker's
+// width apart, the earlier ones giving way.
+TEST(StarMarkers, ProportionalToTheThresholdsWithAMinimumGap) {
+    struct Case {
+        const char* name;
+        std::array<int32_t, 3> thresholds;
+        int32_t maxScore;
+        float width;
+        std::array<float, 3> expected;
+    };
+    const Case cases[] = {
+        {"far apart: exactly proportional", {100, 250, 350}, 385, 385, {100, 250, 350}},
+        {"second close to third", {100, 330, 350}, 385, 385, {100, 300, 350}},
+        {"all three close", {300, 320, 350}, 385, 385, {250, 300, 350}},
+        {"a bar too short for the gaps", {30, 32, 35}, 40, 120, {25, 75, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<float, 3> x =
+            boardview::StarMarkerPositions(c.thresholds, c.maxScore, c.width, 50);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(x[i], c.expected[i], 0.01f) << "star " << i + 1;
+    }
 }
 
 }  // namespace
