@@ -159,7 +159,7 @@ void BoardView::BuildBars() {
     }
     if (sm != nullptr && sm->maxScore > 0) {
         const std::array<float, 3> at =
-            StarMarkerPositions(sm->starsScore, sm->maxScore, maxFillBarWidth, kStarSize + 4.0f);
+            StarMarkerPositions(sm->starsScore, sm->maxScore, maxFillBarWidth, kStarSize * 1.25f);
         for (int i = 0; i < 3; ++i)
             starsRect[i]->anchoredPosition = Vector2(padding + at[static_cast<size_t>(i)], 0);
     }

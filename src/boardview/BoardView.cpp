@@ -613,7 +613,7 @@ void BoardView::FollowScore() {
         starsPlaced_ = true;
         const float padding = 4.0f;
         const std::array<float, 3> at = StarMarkerPositions(
-            sm->starsScore, sm->maxScore, maxFillBarWidth, starsRect[0]->sizeDelta.x + 4.0f);
+            sm->starsScore, sm->maxScore, maxFillBarWidth, starsRect[0]->sizeDelta.x * 1.25f);
         for (int i = 0; i < 3; ++i)
             starsRect[i]->anchoredPosition = Vector2(padding + at[static_cast<size_t>(i)], 0.0f);
     }

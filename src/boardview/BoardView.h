@@ -46,8 +46,9 @@ class ClockPopup;
 
 // Where the three star markers sit along the progress bar's fill (x from the fill's start, of
 // `width`): each at its threshold's share of the full score, but never closer than `minGap` to
-// the next, so close thresholds still show three stars apart. The last one keeps its place (the
-// top score is what the player aims at); the earlier ones give way towards the start.
+// the next (a marker and a quarter), so close thresholds still show three stars apart. The last one
+// keeps its place (the top score is what the player aims at); the earlier ones give way towards the
+// start.
 std::array<float, 3> StarMarkerPositions(const std::array<int32_t, 3>& thresholds, int32_t maxScore,
                                          float width, float minGap);
 
