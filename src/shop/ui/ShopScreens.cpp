@@ -145,17 +145,21 @@ void FitCoinText(engine::ShadowText* t) {
 // --- IAPBlock ---
 
 void IAPBlock::BuildRow(RectTransform* row, float width, float rowY) {
-    const float boxWidth = width - kButtonWidth - 3 * 18;
+    // A narrow block (the shop popup's list, a small window) shares its row out: the button and
+    // the coin give up some width so the amount keeps room to be read.
+    const float buttonWidth = std::min(kButtonWidth, std::round(width * 0.38f));
+    const float boxWidth = width - buttonWidth - 3 * 18;
+    const float icon = std::min(kCoinIcon, std::round(boxWidth * 0.36f));
     const float boxX = -width / 2 + 18 + boxWidth / 2;
     coinContainer = Box("CoinBox", row, "Panels/Counter", {boxX, rowY}, {boxWidth, kRowHeight - 20},
                         Color::white());
     coinImg = Picture("Coin", coinContainer->transform(), "Icons/Coin",
-                      {-boxWidth / 2 + 14 + kCoinIcon / 2, 0}, {kCoinIcon, kCoinIcon});
-    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize, {kCoinIcon / 2 + 6, 0},
-                      {boxWidth - kCoinIcon - 30, kRowHeight - 30});
+                      {-boxWidth / 2 + 14 + icon / 2, 0}, {icon, icon});
+    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize, {icon / 2 + 6, 0},
+                      {boxWidth - icon - 30, kRowHeight - 30});
     buyButton =
-        ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - kButtonWidth / 2, rowY},
-                       {kButtonWidth, kButtonHeight}, kPriceSize);
+        ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - buttonWidth / 2, rowY},
+                       {buttonWidth, kButtonHeight}, kPriceSize);
     btnImg = buyButton->gameObject()->GetComponent<Image>();
     priceTxt = CaptionOf(buyButton);
     buyButton->onClick = [this] { Buy(); };
