@@ -54,6 +54,7 @@
 #include "menu/SettingsPopup.h"
 #include "prelevel/PlayPopup.h"
 #include "rewards/RewardCanvas.h"
+#include "services/AdManager.h"
 #include "services/gdpr/ui/GDPRManager.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
@@ -226,6 +227,14 @@ const std::vector<PopupBuilder>& Builders() {
          [] { return Root(BonusPopup::InitializeBonus(2, GameManager::instance)); },
          {"Close"}},
         {"booster_purchase", [] { return Root(BonusPopup::InitializeBooster(1)); }, {"Close"}},
+        {"bonus_purchase_advert",
+         [] {
+             // The full card: an advert is ready when the popup opens.
+             Nimbrel::AdManager ads;
+             ads.OnRewardedLoaded("");
+             return Root(BonusPopup::InitializeBonus(1, GameManager::instance));
+         },
+         {"Close"}},
         {"shop_popup", [] { return Root(ShopPopupCanvas::Open()); }, {"Close"}},
         {"offer_starter",
          [] { return Offer("StarterPack"); },
