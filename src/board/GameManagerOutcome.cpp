@@ -303,6 +303,8 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
     engine::GameObject* dim =
         engine::GameObject::Create("Dim", scenePivot != nullptr ? scenePivot : transform());
     auto* dimSprite = dim->AddComponent<engine::SpriteRenderer>();
+    // One white unit square, tinted: scaled below to cover any screen the board is framed for.
+    dimSprite->sprite = engine::Sprite::Create(engine::Texture::Solid(2, 2, 255, 255, 255, 255), 2);
     dimSprite->sortingOrder = 7;
     dimSprite->color = ui::Shade(0);
     {
