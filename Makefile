@@ -35,10 +35,10 @@ test-asan:
 		$(MAKE) test PRESET=asan
 
 # The sanitizer run of the readers of outside data and the stores only (saves, settings, levels,
-# services, HTTP, store receipts, rewards, events, the level server): what CI runs on a machine
-# too small for the whole suite twice.
+# services, HTTP, store receipts, rewards, events, the level server, animal bundles): what CI
+# runs on a machine too small for the whole suite twice.
 ASAN_CORE := test_engine_core test_engine_io test_data test_settings test_services test_shop \
-	test_economy test_liveops test_tournament test_server
+	test_economy test_liveops test_tournament test_server test_animal_bundle
 test-asan-core: deps
 	@if [ ! -f build/asan/build.ninja ]; then cmake --preset asan; fi
 	cmake --build build/asan -j $(JOBS) --target $(ASAN_CORE)
@@ -57,7 +57,7 @@ bench:
 # (the committed seeds are the small named files there); a crash is kept in build/fuzz/crashes/.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := player_data level_data rule_override services_settings remote_config deep_link \
-	collector_answer wav png level_upload store_receipt
+	collector_answer wav png level_upload store_receipt animal_bundle
 fuzz: deps
 	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \

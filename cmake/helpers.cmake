@@ -35,10 +35,10 @@ function(pellix_sources out)
 endfunction()
 
 # One static library per source folder (or per group of folders that still include each other).
-#   pellix_module(name DIRS <folders> [EXCLUDE <folders>] [DEPS <targets>])
+#   pellix_module(name DIRS <folders> | SRCS <files> [EXCLUDE <folders>] [DEPS <targets>])
 function(pellix_module name)
-    cmake_parse_arguments(M "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
-    pellix_sources(srcs DIRS ${M_DIRS} EXCLUDE ${M_EXCLUDE})
+    cmake_parse_arguments(M "" "" "DIRS;SRCS;EXCLUDE;DEPS" ${ARGN})
+    pellix_sources(srcs DIRS ${M_DIRS} SRCS ${M_SRCS} EXCLUDE ${M_EXCLUDE})
     if(NOT srcs)
         set(stub ${CMAKE_BINARY_DIR}/stubs/${name}_stub.cpp)
         file(WRITE ${stub} "// ${name} has no sources yet\n")

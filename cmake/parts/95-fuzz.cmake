@@ -24,7 +24,8 @@ if(PELLIX_FUZZ)
         "wav:engine_audio"
         "png:engine_render"
         "level_upload:server_core"
-        "store_receipt:game_shop")
+        "store_receipt:game_shop"
+        "animal_bundle:pellix_animal_bundle")
     set(PELLIX_FUZZ_NAMES "")
     foreach(entry IN LISTS pellix_fuzz_targets)
         string(REPLACE ":" ";" parts ${entry})

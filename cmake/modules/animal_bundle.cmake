@@ -1,0 +1,40 @@
+# Downloaded animal bundles: the reader the game checks a bundle with (libzip from memory, SHA-256
+# by libsodium), the pellix-bundle builder that packs a built animal folder, and their tests.
+pkg_check_modules(PELLIX_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PELLIX_BUNDLE_SODIUM REQUIRED IMPORTED_TARGET libsodium)
+
+# Only Bundle.cpp: the rest of src/animal is another library's.
+pellix_module(pellix_animal_bundle SRCS src/animal/Bundle.cpp
+    DEPS engine_io PkgConfig::PELLIX_LIBZIP PkgConfig::PELLIX_BUNDLE_SODIUM)
+
+# A build step (cmake/parts/22-bundles.cmake) and what the tests run, so it is built in every
+# configuration, the sanitizer one included.
+add_executable(pellix-bundle ${CMAKE_SOURCE_DIR}/tools/bundle/main.cpp)
+target_link_libraries(pellix-bundle PRIVATE pellix_animal_bundle)
+
+pellix_tests(test_animal_bundle DIRS tests/animal/bundle
+    DEPS pellix_animal_bundle PkgConfig::PELLIX_LIBZIP PkgConfig::PELLIX_BUNDLE_SODIUM)
+if(TARGET test_animal_bundle)
+    target_compile_definitions(test_animal_bundle PRIVATE
+        PELLIX_BUNDLE_BIN="$<TARGET_FILE:pellix-bundle>"
+        PELLIX_BUNDLE_FIXTURE="${CMAKE_SOURCE_DIR}/tests/animal/fixtures/tiger")
+    add_dependencies(test_animal_bundle pellix-bundle)
+endif()
+
+# Verify and read of a real bundle: the Tiger's when the bundles are built, else the fixture's.
+pellix_bench(bench_animal_bundle SRCS bench/animal/*.cpp DEPS pellix_animal_bundle)
+if(TARGET bench_animal_bundle)
+    set(pellix_fixture_bundle ${CMAKE_BINARY_DIR}/bench_data/fixture_tiger_bundle)
+    add_custom_command(OUTPUT ${pellix_fixture_bundle}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench_data
+        COMMAND pellix-bundle --animal Tiger --in ${CMAKE_SOURCE_DIR}/tests/animal/fixtures/tiger
+            --out ${pellix_fixture_bundle}
+        DEPENDS pellix-bundle ${CMAKE_SOURCE_DIR}/tests/animal/fixtures/tiger/rig.json
+        COMMENT "Packing the fixture animal bundle"
+        VERBATIM)
+    add_custom_target(bench_animal_bundle_data DEPENDS ${pellix_fixture_bundle})
+    add_dependencies(bench_animal_bundle bench_animal_bundle_data)
+    target_compile_definitions(bench_animal_bundle PRIVATE
+        PELLIX_TIGER_BUNDLE="${CMAKE_BINARY_DIR}/bundles/pellix/android/animals/tiger"
+        PELLIX_FIXTURE_BUNDLE="${pellix_fixture_bundle}")
+endif()
