@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animal/Animals.h"
+#include "engine/anim/PuppetDrawers.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
@@ -73,6 +74,10 @@ void AnimalFigure::SetModel(engine::anim::PuppetModelPtr model, int32_t id) {
 
 bool AnimalFigure::PlayClip(std::string_view suffix, float blend) {
     if (!animator_) return false;
+    // Flags stay set once set: a state asked for by name starts from none of them, or the
+    // "any state -> Idle" transition would take it straight back.
+    animator_->SetBool("Idle", false);
+    animator_->SetBool("Land", false);
     return animator_->Play(name_ + " " + std::string(suffix), 0, 0, blend);
 }
 
@@ -117,13 +122,16 @@ void AnimalFigure::Apply() {
         sy = 1 - 0.28f * k;
     }
     body_->SetLocalScale({width * sx, sy, 1});
-    ShowPose();
 }
 
-// The puppet's drawer is added once the engine's puppet graphic is in: until then the portrait
-// stands in.
-void AnimalFigure::AttachPuppet() {}
-
-void AnimalFigure::ShowPose() {}
+void AnimalFigure::AttachPuppet() {
+    RectTransform* r = engine::CreateRect("Puppet", body_, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* g = r->gameObject()->AddComponent<engine::anim::PuppetGraphic>();
+    g->model = model_;
+    g->animator = animator_.get();
+    g->raycastTarget = false;
+    puppet_ = r->gameObject();
+    portrait_->gameObject()->SetActive(false);
+}
 
 }  // namespace pellix::animal

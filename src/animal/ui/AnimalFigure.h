@@ -65,7 +65,6 @@ public:
 private:
     void Apply();
     void AttachPuppet();
-    void ShowPose();
     engine::RectTransform* rect_ = nullptr;
     engine::RectTransform* body_ = nullptr;
     engine::Image* portrait_ = nullptr;

@@ -74,7 +74,9 @@ Burst* Burst::Create(const char* name, engine::Transform* parent, Vector2 positi
         Image* img = engine::CreateImage("Piece", r, look.sprite ? ui::Sprite(look.sprite) : nullptr,
                                          {0, 0}, look.size, c);
         img->raycastTarget = false;
-        b->pieces_.push_back({img});
+        Piece piece;
+        piece.image = img;
+        b->pieces_.push_back(piece);
     }
     r->gameObject()->SetActive(false);
     return b;
