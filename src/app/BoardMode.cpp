@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/AnimalWiring.h"
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
 #include "app/GameBoardServices.h"
@@ -76,6 +77,9 @@ int RunBoard(const AppOptions& options) {
     if (!options.autoplay && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;
+        const std::optional<std::string> assets = ResolveAssetUrl(options.assetUrl, std::cerr);
+        if (!assets) return 2;
+        game.assetBaseUrl = *assets;
         game.width = run.width;
         game.height = run.height;
         game.firstScene = options.level ? "Board" : "Menu";
