@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build game run test test-asan test-asan-core bench fuzz format clean
+.PHONY: all deps configure build game run serve test test-asan test-asan-core bench fuzz format clean
 space := $(subst ,, )
 
 all: build
@@ -26,6 +26,19 @@ game: configure
 run: game
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD_DIR)/pellix $(ARGS); \
 	else echo "pellix: no display, running headless"; $(BUILD_DIR)/pellix --demo --headless $(ARGS); fi
+
+# Serves the built asset tree (the animal bundles) read-only on 127.0.0.1:$(SERVE_PORT), the
+# game's default asset address http://127.0.0.1:8090/.
+SERVE_PORT ?= 8090
+serve: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pellix-server
+	@if ninja -C $(BUILD_DIR) -t query bundles >/dev/null 2>&1; then \
+		cmake --build $(BUILD_DIR) -j $(JOBS) --target bundles || exit 1; \
+	else \
+		echo "serve: this build has no 'bundles' target; serving $(BUILD_DIR)/bundles as it is"; \
+		mkdir -p $(BUILD_DIR)/bundles; \
+	fi
+	$(BUILD_DIR)/pellix-server --static --root $(BUILD_DIR)/bundles --host 127.0.0.1 --port $(SERVE_PORT)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 900

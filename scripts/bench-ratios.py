@@ -27,6 +27,11 @@ PAIRS = [
      "real_time", 1 / 3, "≥ 3× faster than lib2geom"),
     ("path closest distance", "bench_yardstick_path", "BM_PathClosestDistance_Ours",
      "BM_PathClosestDistance_Lib2geom", "real_time", 1 / 3, "≥ 3× faster than lib2geom"),
+    ("asset GET, 256 KiB bundle (time per request)", "bench_server",
+     "BM_AssetGetBundle_PellixServer", "BM_AssetGetBundle_Nginx", "s_per_request", 2.0,
+     "≥ 0.5× nginx's requests per second"),
+    ("asset GET, 2 KiB file (time per request)", "bench_server", "BM_AssetGetSmall_PellixServer",
+     "BM_AssetGetSmall_Nginx", "s_per_request", 2.0, "≥ 0.5× nginx's requests per second"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
 ]

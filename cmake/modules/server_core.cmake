@@ -17,16 +17,20 @@ if(TARGET test_server)
     target_compile_definitions(test_server PRIVATE
         PELLIX_SERVER_BIN="$<TARGET_FILE:pellix-server>"
         PELLIX_NGINX_BIN="${PELLIX_NGINX}" PELLIX_OPENSSL_BIN="${PELLIX_OPENSSL}"
-        PELLIX_NGINX_CONF="${CMAKE_SOURCE_DIR}/server/nginx/pellix-levels.conf")
+        PELLIX_NGINX_CONF="${CMAKE_SOURCE_DIR}/server/nginx/pellix-levels.conf"
+        PELLIX_NGINX_ASSETS_CONF="${CMAKE_SOURCE_DIR}/server/nginx/assets.conf")
     add_dependencies(test_server pellix-server)
 endif()
 
 # The upload handler is a fuzz target (cmake/parts/95-fuzz.cmake).
 
-# GET throughput against nginx (wrk) and upload latency under 100 clients.
+# GET throughput against nginx (wrk) of the level routes and of the static tree, and upload
+# latency under 100 clients.
 pellix_bench(bench_server SRCS bench/server_*.cpp DEPS server_core)
 if(TARGET bench_server)
+    find_program(PELLIX_NGINX nginx PATHS /usr/sbin /sbin)
     target_compile_definitions(bench_server PRIVATE
-        PELLIX_SERVER_BIN="$<TARGET_FILE:pellix-server>")
+        PELLIX_SERVER_BIN="$<TARGET_FILE:pellix-server>" PELLIX_NGINX_BIN="${PELLIX_NGINX}"
+        PELLIX_NGINX_ASSETS_CONF="${CMAKE_SOURCE_DIR}/server/nginx/assets.conf")
     add_dependencies(bench_server pellix-server)
 endif()
