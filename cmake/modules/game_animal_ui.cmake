@@ -1,9 +1,8 @@
 # The animal screens (src/animal/ui): the pet-download popup and its small progress bar, the
 # unlock scene "NewAnimal" and the puppet figure the home screen and the picker show. The
-# animal manager they ask lives in its own library.
+# animal manager they ask lives in its own library. Their tests run over the home screen
+# (tests/menu).
 pellix_module(game_animal_ui DIRS src/animal/ui
     DEPS pellix_animal game_economy game_ui game_data services engine_anim engine_render engine_scene
     engine_loc)
 list(APPEND PELLIX_APP_LIBS game_animal_ui)
-pellix_tests(test_animal_ui DIRS tests/animal/ui DEPS game_menu game_animal_ui engine_io
-    ENV SDL_VIDEODRIVER=dummy)

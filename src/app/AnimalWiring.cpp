@@ -41,7 +41,8 @@ engine::anim::PuppetModelPtr LoadElephant() {
             return engine::Assets::Read("animals/elephant/" + std::string(name));
         },
         engine::Resources::Density(), &why);
-    if (!model) std::fprintf(stderr, "pellix: the packaged Elephant cannot be read: %s\n", why.c_str());
+    if (!model)
+        std::fprintf(stderr, "pellix: the packaged Elephant cannot be read: %s\n", why.c_str());
     return model;
 }
 

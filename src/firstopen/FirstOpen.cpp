@@ -83,7 +83,8 @@ void FirstOpen::Decide() {
     } else {
         prefs.SetInt("hasmeta", 1);
         variant = "animal";
-        if (animal::AnimalManager::instance == nullptr && createAnimalManager) createAnimalManager();
+        if (animal::AnimalManager::instance == nullptr && createAnimalManager)
+            createAnimalManager();
         if (animal::AnimalManager* am = animal::AnimalManager::instance) {
             // Loaded now so that the board can seat it on the shooter.
             am->GetAnimal(SaveManager::playerData ? SaveManager::playerData->chosenAnimal : 0);

@@ -161,8 +161,8 @@ void AnimalPicker::Initialize() {
     auto column = [this](int32_t i) { return padding * static_cast<float>(i % 3 - 1); };
     auto row = [](int32_t i) { return static_cast<float>(i / 3); };
 
-    selectContainer = engine::CreateRect("SelectContainer", content, {0.5f, 1}, {0.5f, 1},
-                                         {0, 0}, {3 * padding, 0}, {0.5f, 1});
+    selectContainer = engine::CreateRect("SelectContainer", content, {0.5f, 1}, {0.5f, 1}, {0, 0},
+                                         {3 * padding, 0}, {0.5f, 1});
     for (int32_t id = 0; id <= current; ++id) {
         RectTransform* r = ui::MakeCard("Animal", selectContainer,
                                         {column(id), -padding * (0.5f + row(id))}, {cell, cell})
@@ -173,8 +173,8 @@ void AnimalPicker::Initialize() {
             AddAnimalBtn(id, r);
         } else {
             SetAnimalSprite(id, r)->color = Color(1, 1, 1, 0.6f);
-            auto* bar = animal::DownloadingPet::Create(r, id, {0, -cell * 0.36f},
-                                                       {cell * 0.8f, 28});
+            auto* bar =
+                animal::DownloadingPet::Create(r, id, {0, -cell * 0.36f}, {cell * 0.8f, 28});
             downloaders.push_back(bar);
         }
     }
@@ -185,17 +185,16 @@ void AnimalPicker::Initialize() {
         ui::MakeLabel("Heading", unlockTitleBlock, kHeadingSize, {0, 0}, {3 * padding, kHeadingH});
     heading->shadow->color = Color(0.3f, 0.1f, 0.4f, 0.6f);
     menuManager->BindLoc(heading, [] { return ui::Loc("lockedAnimals"); });
-    unlockContainer =
-        engine::CreateRect("UnlockContainer", content, {0.5f, 1}, {0.5f, 1},
-                           {0, -unlockedH - kHeadingH}, {3 * padding, 0}, {0.5f, 1});
+    unlockContainer = engine::CreateRect("UnlockContainer", content, {0.5f, 1}, {0.5f, 1},
+                                         {0, -unlockedH - kHeadingH}, {3 * padding, 0}, {0.5f, 1});
     const float step = kLockedStep * padding;
     int32_t lockedRows = 0;
     for (int32_t id = current + 1; id < kAnimals; ++id) {
         const int32_t i = id - current - 1;
         lockedRows = i / 3 + 1;
         RectTransform* r =
-            ui::MakeCard("Locked", unlockContainer,
-                         {column(i), -step * row(i) - cell / 2 - 10}, {cell, cell}, kLockedTint)
+            ui::MakeCard("Locked", unlockContainer, {column(i), -step * row(i) - cell / 2 - 10},
+                         {cell, cell}, kLockedTint)
                 ->rectTransform();
         r->anchorMin = r->anchorMax = {0.5f, 1};
         cells[static_cast<size_t>(id)] = r;

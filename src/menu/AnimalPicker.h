@@ -37,8 +37,8 @@ public:
 
     bool initialized = false;
     bool visible = false;
-    float padding = 200;                    // the grid's step, canvas units (fitted to the width)
-    engine::Vector2 checkPos{62, 62};       // the check mark on a cell, from its centre
+    float padding = 200;               // the grid's step, canvas units (fitted to the width)
+    engine::Vector2 checkPos{62, 62};  // the check mark on a cell, from its centre
     std::vector<animal::DownloadingPet*> downloaders;
 
     MenuManager* menuManager = nullptr;

@@ -249,7 +249,8 @@ void MenuManager::Start() {
     }
     // 5. The animal picker, or its "Coming soon!" card without animals.
     if (animalPicker != nullptr)
-        animalPicker->SetSimpleVariant(!animalVariant_ || animal::AnimalManager::instance == nullptr);
+        animalPicker->SetSimpleVariant(!animalVariant_ ||
+                                       animal::AnimalManager::instance == nullptr);
 }
 
 void MenuManager::Update() {
@@ -490,8 +491,7 @@ void MenuManager::LoadAnimal() {
 
 void MenuManager::CheerAnimal() {
     if (animalFigure == nullptr) return;
-    const bool crocodile =
-        animalFigure->id() == static_cast<int32_t>(animal::Animals::Crocodile);
+    const bool crocodile = animalFigure->id() == static_cast<int32_t>(animal::Animals::Crocodile);
     if (crocodile) RotateAnimal(110);
     animalFigure->PlayClip("Success");
     engine::WeakRef<animal::AnimalFigure> figure(animalFigure);

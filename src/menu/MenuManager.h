@@ -117,8 +117,8 @@ public:
     engine::RectTransform* animalPlaceholder = nullptr;  // animal variant: the animal's place
     animal::AnimalFigure* animalFigure = nullptr;        // the chosen animal, standing there
     engine::RectTransform* animalShadow = nullptr;
-    engine::RectTransform* animalDrag = nullptr;  // the horizontal drag that turns the animal
-    engine::Image* nextAnimalImg = nullptr;       // on the pet-chest slot: the animal to come
+    engine::RectTransform* animalDrag = nullptr;        // the horizontal drag that turns the animal
+    engine::Image* nextAnimalImg = nullptr;             // on the pet-chest slot: the animal to come
     engine::RectTransform* comingSoonMarker = nullptr;  // ... or none left to come
     AnimalPicker* animalPicker = nullptr;
     engine::RectTransform* levelCard = nullptr;

@@ -113,7 +113,8 @@ void AnimalFigure::Update() {
 
 void AnimalFigure::Apply() {
     const float c = std::cos((yAngle - kFront) * kPi / 180.0f);
-    const float width = (c < 0 ? -1.0f : 1.0f) * (kMinTurnWidth + (1 - kMinTurnWidth) * std::abs(c));
+    const float width =
+        (c < 0 ? -1.0f : 1.0f) * (kMinTurnWidth + (1 - kMinTurnWidth) * std::abs(c));
     // Flattened on touching the ground, then a little taller, then at rest.
     float sx = 1, sy = 1;
     if (squashT_ < 1) {

@@ -71,8 +71,8 @@ Burst* Burst::Create(const char* name, engine::Transform* parent, Vector2 positi
     b->look_ = look;
     for (int i = 0; i < look.count; ++i) {
         const Color c = look.colourful ? kConfetti[i % std::size(kConfetti)] : Color(1, 1, 1, 1);
-        Image* img = engine::CreateImage("Piece", r, look.sprite ? ui::Sprite(look.sprite) : nullptr,
-                                         {0, 0}, look.size, c);
+        Image* img = engine::CreateImage(
+            "Piece", r, look.sprite ? ui::Sprite(look.sprite) : nullptr, {0, 0}, look.size, c);
         img->raycastTarget = false;
         Piece piece;
         piece.image = img;
@@ -187,8 +187,8 @@ void NewPetAnimation::Build() {
     for (int side = 0; side < 2; ++side) {
         confetti.angleMin = side == 0 ? 55 : 100;
         confetti.angleMax = side == 0 ? 80 : 125;
-        a->confetti[side] = Burst::Create("Confetti", cam, {side == 0 ? -300.0f : 300.0f, -620},
-                                          confetti);
+        a->confetti[side] =
+            Burst::Create("Confetti", cam, {side == 0 ? -300.0f : 300.0f, -620}, confetti);
     }
 
     engine::ShadowText* title =
@@ -315,9 +315,9 @@ Routine NewPetAnimation::MoveCamera(Vector2 to, float seconds) {
 Routine NewPetAnimation::Shake() {
     // 6. A steady rumble while falling, a hard jolt dying away on landing.
     auto around = [this](float range) {
-        return cameraStart_ + Vector2(engine::Random::Range(-range, range),
-                                      engine::Random::Range(-range, range)) *
-                                  kShakeUnit;
+        return cameraStart_ +
+               Vector2(engine::Random::Range(-range, range), engine::Random::Range(-range, range)) *
+                   kShakeUnit;
     };
     while (!landed)
         co_await MoveCamera(around(0.1f), 1.0f / 8.0f);

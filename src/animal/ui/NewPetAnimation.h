@@ -29,10 +29,10 @@ class NewPetAnimation : public engine::Behaviour {
 public:
     static constexpr const char* kName = "NewAnimal";
     static constexpr const char* kMenuScene = "Menu";
-    static constexpr float kHeightUnit = 300;   // canvas units per unit of height
-    static constexpr float kShakeUnit = 100;    // canvas units per unit of camera travel
-    static constexpr float kLineUnit = 140;     // canvas units per unit of the speed lines
-    static constexpr float kGroundY = -190;     // the feet on the ground, from the centre
+    static constexpr float kHeightUnit = 300;  // canvas units per unit of height
+    static constexpr float kShakeUnit = 100;   // canvas units per unit of camera travel
+    static constexpr float kLineUnit = 140;    // canvas units per unit of the speed lines
+    static constexpr float kGroundY = -190;    // the feet on the ground, from the centre
     static constexpr int kSpeedLines = 10;
     static inline NewPetAnimation* instance = nullptr;
 
@@ -51,10 +51,10 @@ public:
     bool promptShown = false;  // the fall is over; waiting for the tap
     bool tapped = false;
     bool landed = false;
-    bool cheersDone = false;   // the three cheers are over and the animal idles
+    bool cheersDone = false;  // the three cheers are over and the animal idles
     bool leaving = false;
     int32_t cheers = 0;
-    float height = 3;          // above the ground, units
+    float height = 3;  // above the ground, units
     engine::Curve slowAC = engine::Curve::SmoothOut();
     engine::Curve bumpUIAC = engine::Curve::PopIn();
 

@@ -55,13 +55,13 @@ NewPetDownloading* NewPetDownloading::Initialize(int32_t id, std::function<void(
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     title->SetText("<b>" + ui::Loc("newAnimal") + "</b>");
 
-    d->petImg = engine::CreateImage("Pet", p.panel, AnimalPortrait(id), {0, kPetY},
-                                    {kPetSize, kPetSize});
+    d->petImg =
+        engine::CreateImage("Pet", p.panel, AnimalPortrait(id), {0, kPetY}, {kPetSize, kPetSize});
     d->petImg->preserveAspect = true;
     d->petImg->raycastTarget = false;
 
-    engine::ShadowText* text = ui::MakeLabel("Text", p.panel, kTextSize, {0, kTextY},
-                                             {kPanelW - 70, 44}, ui::Ink());
+    engine::ShadowText* text =
+        ui::MakeLabel("Text", p.panel, kTextSize, {0, kTextY}, {kPanelW - 70, 44}, ui::Ink());
     text->shadow->color = Color(1, 1, 1, 0.6f);
     text->SetText(ui::Loc("petDownloading"));
 
@@ -70,9 +70,9 @@ NewPetDownloading* NewPetDownloading::Initialize(int32_t id, std::function<void(
     if (groove->sprite && groove->sprite->border.any()) groove->type = Image::Type::Sliced;
     groove->raycastTarget = false;
     d->parentBar = groove->rectTransform();
-    Image* fill = engine::CreateImage("ProgressBar", d->parentBar,
-                                      ui::Sprite("Events/ProgressFill"), {kFillInset / 2, 0},
-                                      {0, kBarH - kFillInset / 2});
+    Image* fill =
+        engine::CreateImage("ProgressBar", d->parentBar, ui::Sprite("Events/ProgressFill"),
+                            {kFillInset / 2, 0}, {0, kBarH - kFillInset / 2});
     fill->rectTransform()->anchorMin = fill->rectTransform()->anchorMax = {0, 0.5f};
     fill->rectTransform()->pivot = {0, 0.5f};
     if (fill->sprite && fill->sprite->border.any()) fill->type = Image::Type::Sliced;
