@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "animal/ui/NewPetDownloading.h"
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
@@ -199,6 +200,7 @@ const std::vector<PopupBuilder>& Builders() {
         {"local_event_won", [] { return Root(LocalEventPopup::Show(MarathonEvent(true))); }},
         {"tournament", [] { return Tournament(); }, {"Close"}},
         {"failed_purchase", [] { return Root(FailedPurchase::Open()); }},
+        {"pet_download", [] { return Root(animal::NewPetDownloading::Initialize(2)); }, {"Close"}},
         {"home",
          [] {
              MenuManager::Register();

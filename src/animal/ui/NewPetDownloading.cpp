@@ -29,9 +29,9 @@ namespace {
 // Canvas units of the popup's 1000-unit-high canvas; fits a 9:20 window (450 units wide).
 constexpr float kPanelW = 430, kPanelH = 540;
 constexpr float kTitleY = 206, kTitleSize = 52;
-constexpr float kPetY = 46, kPetSize = 230;
-constexpr float kTextY = -112, kTextSize = 30;
-constexpr float kBarY = -180, kBarW = 340, kBarH = 46;
+constexpr float kPetY = 58, kPetSize = 210;
+constexpr float kTextY = -100, kTextSize = 30, kTextH = 84;
+constexpr float kBarY = -186, kBarW = 340, kBarH = 46;
 constexpr float kCloseX = 200, kCloseY = 255, kCloseSize = 66;
 constexpr float kOpenSeconds = 1.0f / 3.0f, kCloseSeconds = 0.25f;
 }  // namespace
@@ -61,7 +61,7 @@ NewPetDownloading* NewPetDownloading::Initialize(int32_t id, std::function<void(
     d->petImg->raycastTarget = false;
 
     engine::ShadowText* text =
-        ui::MakeLabel("Text", p.panel, kTextSize, {0, kTextY}, {kPanelW - 70, 44}, ui::Ink());
+        ui::MakeLabel("Text", p.panel, kTextSize, {0, kTextY}, {kPanelW - 70, kTextH}, ui::Ink());
     text->shadow->color = Color(1, 1, 1, 0.6f);
     text->SetText(ui::Loc("petDownloading"));
 
