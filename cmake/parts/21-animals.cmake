@@ -19,7 +19,10 @@ foreach(rig IN LISTS pellix_animal_rigs)
     # The part list decides which layers are rendered: a rig edit re-reads it.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rig})
     file(READ ${rig} rig_text)
-    string(JSON part_count LENGTH ${rig_text} parts)
+    string(JSON part_count ERROR_VARIABLE rig_error LENGTH ${rig_text} parts)
+    if(rig_error)
+        message(FATAL_ERROR "${rig}: no parts list (${rig_error})")
+    endif()
     math(EXPR last "${part_count} - 1")
     set(layers ${CMAKE_BINARY_DIR}/animal-layers/${lower})
     set(out ${PELLIX_GENERATED_DIR}/animals/${lower})
@@ -52,13 +55,21 @@ foreach(rig IN LISTS pellix_animal_rigs)
     list(APPEND pellix_animal_outputs ${outputs})
     list(APPEND pellix_animal_folders ${out})
 endforeach()
+# Later parts (the bundles) find the built folders in pellix_animal_folders and their files in
+# pellix_animal_outputs; the `animals` target builds them all.
 add_custom_target(animals ALL DEPENDS ${pellix_animal_outputs})
 
-# `animals`: every built folder holds what the game asks for (pictures at both densities, the
-# parts the clips move, the clips the game plays for that animal).
+# `animals`: the committed sources are what the generator writes, and every built folder holds
+# what the game asks for (pictures at both densities, the parts the clips move, the clips the game
+# plays for that animal); `animals_check_test`: the check names each fault planted in a copy of
+# the build.
 if(PELLIX_TESTS)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_test(NAME animals
         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check.py
+            --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR}
+            --generator ${CMAKE_SOURCE_DIR}/tools/animals/generate.py)
+    add_test(NAME animals_check_test
+        COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/animals/check_test.py
             --root ${CMAKE_SOURCE_DIR} --generated ${PELLIX_GENERATED_DIR})
 endif()

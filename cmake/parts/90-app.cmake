@@ -6,7 +6,7 @@ target_link_libraries(pellix PRIVATE game_app ${PELLIX_APP_LIBS} game_data engin
 # What `make run` builds: the game and the art and sound it loads, none of the tests, benchmarks
 # or tools.
 add_custom_target(game)
-add_dependencies(game pellix art sound)
+add_dependencies(game pellix art sound animals)
 
 if(PELLIX_TESTS)
     add_test(NAME app_smoke COMMAND ${CMAKE_COMMAND} -DPELLIX=$<TARGET_FILE:pellix>

@@ -7,14 +7,19 @@ For each assets/animals/<Name>/: the built animals/<lower>/rig.json parses; ever
 "image" and a "rect" on the canvas, and its picture exists at 1x and at twice that size at 2x;
 the parts are exactly the SVG's top-level groups, in the same order; every part a clip or the
 rig names exists; transitions and the entry name real clips; and every clip the game plays for
-that animal is there. Prints every fault and exits 1 if there was any.
+that animal is there. With --generator, the committed sources must also be what the generator
+writes today (an edit of the table or the drawing code was run and committed). Prints every fault
+and exits 1 if there was any.
 """
 
 import argparse
 import json
 import os
+import filecmp
 import struct
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 ANIMALS = ["Elephant", "Tiger", "Crocodile", "Giraffe", "Hippo", "Lion", "Bear", "Coyote", "Deer",
@@ -109,7 +114,11 @@ def check_animal(name, src, built, faults):
     for c in clips:
         if not isinstance(c.get("length"), (int, float)) or c["length"] <= 0:
             fault("clip %s has no length" % c.get("name"))
+        moved = set()
         for t in c.get("tracks") or []:
+            if (t.get("part"), t.get("channel")) in moved:
+                fault("clip %s moves %s.%s twice" % (c.get("name"), t.get("part"), t.get("channel")))
+            moved.add((t.get("part"), t.get("channel")))
             if t.get("part") != "root" and t.get("part") not in names:
                 fault("clip %s animates a missing part %r" % (c.get("name"), t.get("part")))
             if t.get("channel") not in CHANNELS:
@@ -130,12 +139,32 @@ def check_animal(name, src, built, faults):
         fault("entry %r is not a clip" % rig.get("entry"))
 
 
+def check_generated(root, generator, faults):
+    """Runs the generator into a scratch tree and compares its files with the committed ones."""
+    with tempfile.TemporaryDirectory() as tmp:
+        run = subprocess.run([sys.executable, generator, "--root", tmp], capture_output=True, text=True)
+        if run.returncode != 0:
+            faults.append("generator failed: " + run.stderr.strip())
+            return
+        for folder, _, files in os.walk(tmp):
+            for f in files:
+                rel = os.path.relpath(os.path.join(folder, f), tmp)
+                committed = os.path.join(root, rel)
+                if not os.path.exists(committed) or not filecmp.cmp(committed, os.path.join(folder, f),
+                                                                    shallow=False):
+                    faults.append("%s is not what %s writes: run it and commit the result" % (
+                        rel, os.path.relpath(generator, root)))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--root", required=True)
     ap.add_argument("--generated", required=True)
+    ap.add_argument("--generator", help="the generator whose output the sources must be")
     args = ap.parse_args()
     faults = []
+    if args.generator:
+        check_generated(args.root, args.generator, faults)
     sources = os.path.join(args.root, "assets", "animals")
     present = sorted(os.listdir(sources)) if os.path.isdir(sources) else []
     for name in ANIMALS:

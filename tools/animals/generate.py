@@ -395,7 +395,7 @@ def pattern_body(a, bx, by, brx, bry):
         out.append(patch(a, bx + 42, by + 10, 16))
         out.append(patch(a, bx + 20, by - 40, 10))
     elif p == "dots":
-        for (dx, dy) in ((-46, -20), (-40, 4), (44, -18), (40, 6), (-30, -38), (32, -38)):
+        for (dx, dy) in ((-28, -36), (28, -36), (-14, -46), (14, -46), (-30, -20), (30, -20)):
             out.append(ellipse(bx + dx, by + dy, 5, 4, 'fill="#ffffff" fill-opacity="0.85"'))
     elif p == "scutes":
         for (dx, dy) in ((-30, -14), (0, -22), (30, -14), (-36, 16), (36, 16)):
@@ -512,6 +512,10 @@ def draw_leg(a, cx, top, foot_y):
         return leg
     leg = '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" %s/>' % (
         cx - w, top, w * 2, foot_y - top - 4, w * 0.9, fill, ink)
+    if k["pattern"] == "stripes":
+        for dy in (12, 26):
+            leg += path("M%g %g l13 4 l-13 4 Z" % (cx - w, top + dy), 'fill="%s"' % k["accent"])
+            leg += path("M%g %g l-13 4 l13 4 Z" % (cx + w, top + dy), 'fill="%s"' % k["accent"])
     if f in ("hoof", "sock"):
         leg += path("M%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
             cx - w - 1, foot_y - 22, cx + w + 1, foot_y - 22, cx + w + 4, foot_y, cx, foot_y,
@@ -704,25 +708,25 @@ def draw_muzzle(a, hx, hy, hrx, hry):
     if m == "croc":
         top = hy - 6
         d = "M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g C%g %g %g %g %g %g C%g %g %g %g %g %g Z" % (
-            hx - 46, top, hx - 54, top + 40, hx - 40, top + 86, hx - 30, top + 104,
-            hx - 16, top + 118, hx + 16, top + 118, hx + 30, top + 104,
-            hx + 40, top + 86, hx + 54, top + 40, hx + 46, top,
+            hx - 42, top, hx - 48, top + 34, hx - 36, top + 74, hx - 28, top + 88,
+            hx - 16, top + 100, hx + 16, top + 100, hx + 28, top + 88,
+            hx + 36, top + 74, hx + 48, top + 34, hx + 42, top,
             hx + 20, top - 10, hx - 20, top - 10, hx - 46, top)
         out = path(d, 'fill="%s" %s' % (a.fill(k["colour"]), ink))
         # Teeth along both jaws, then the mouth line over them.
         for side in (-1, 1):
-            for i in range(5):
-                y = top + 24 + i * 17
-                x = hx + side * (50 - i * 3.2 - (i > 3) * 6)
+            for i in range(4):
+                y = top + 22 + i * 17
+                x = hx + side * (45 - i * 2.6 - (i > 2) * 5)
                 out += path("M%g %g L%g %g L%g %g Z" % (x, y, x + side * 9, y + 6, x, y + 12),
                             'fill="#ffffff" %s' % a.ink(1.5))
         out += path("M%g %g C%g %g %g %g %g %g C%g %g %g %g %g %g" % (
-            hx - 48, top + 14, hx - 46, top + 80, hx - 20, top + 108, hx, top + 110,
-            hx + 20, top + 108, hx + 46, top + 80, hx + 48, top + 14), mouth)
+            hx - 44, top + 14, hx - 42, top + 70, hx - 20, top + 92, hx, top + 94,
+            hx + 20, top + 92, hx + 42, top + 70, hx + 44, top + 14), mouth)
         for side in (-1, 1):
-            out += ellipse(hx + side * 10, top + 96, 4, 3, 'fill="%s"' % a.outline)
+            out += ellipse(hx + side * 10, top + 82, 4, 3, 'fill="%s"' % a.outline)
         out += ellipse(hx - 18, top + 24, 12, 26, 'fill="#ffffff" fill-opacity="0.22"')
-        for (dx, dy) in ((-20, 46), (14, 40), (-6, 66), (20, 72)):
+        for (dx, dy) in ((-20, 42), (14, 36), (-4, 60), (18, 62)):
             out += ellipse(hx + dx, top + dy, 6, 4, 'fill="%s" fill-opacity="0.45"' % darken(k["colour"], 0.3))
         return "snout", (hx, top), out
     if m == "hippo":
@@ -770,7 +774,16 @@ def draw_muzzle(a, hx, hy, hrx, hry):
     pointed = m == "pointed"
     cy = hy + hry * (0.38 if not pointed else 0.42)
     w = 30 if not pointed else 24
-    out = ellipse(hx, cy, w * 1.25 if not pointed else w, 22 if not pointed else 26, 'fill="%s" %s' % (mf, ink))
+    if pointed:
+        # Fox and coyote: a pale mask over the cheeks narrowing to the nose.
+        out = path("M%g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+            hx - hrx + 3, hy + 2, hx - 34, hy + hry + 6, hx, hy + hry * 0.86,
+            hx + 34, hy + hry + 6, hx + hrx - 3, hy + 2,
+            hx + 22, hy + hry * 0.02, hx, hy + hry * 0.22, hx - 22, hy + hry * 0.02, hx - hrx + 3, hy + 2),
+            'fill="%s" %s' % (mf, ink))
+        cy = hy + hry * 0.5
+    else:
+        out = ellipse(hx, cy, w * 1.25, 22, 'fill="%s" %s' % (mf, ink))
     out += path("M%g %g Q%g %g %g %g Q%g %g %g %g Z" % (hx - 11, cy - 10, hx, cy - 16, hx + 11, cy - 10,
                                                          hx, cy + 4, hx - 11, cy - 10),
                 'fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"' % (nose, a.outline))
@@ -965,6 +978,13 @@ def build(name, looks):
 
 
 def write(path_, text):
+    # Unchanged files keep their time stamps, so the build re-renders only the animals that changed.
+    try:
+        with open(path_, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
     os.makedirs(os.path.dirname(path_), exist_ok=True)
     with open(path_, "w", encoding="utf-8") as f:
         f.write(text)

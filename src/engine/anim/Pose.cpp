@@ -65,11 +65,26 @@ void PartTransforms(const Rig& rig, const Pose& pose, Affine2D* out) {
         return trs * Affine2D{1, 0, 0, 1, -pivot.x, -pivot.y};
     };
     const Affine2D root = local(-1, rig.origin);
-    for (size_t i = 0; i < rig.parts.size(); ++i) {
-        const Part& p = rig.parts[i];
-        const Affine2D& parent = p.parent >= 0 && size_t(p.parent) < i ? out[p.parent] : root;
-        out[i] = parent * local(int(i), p.pivot);
+    // Parts are in draw order, not parent order: each part's chain of not yet placed ancestors
+    // is placed top down first. Fixed-size bookkeeping, so this never allocates.
+    const int n = int(std::min(rig.parts.size(), size_t(kMaxParts)));
+    bool done[kMaxParts] = {};
+    int chain[kMaxParts];
+    for (int i = 0; i < n; ++i) {
+        int len = 0;
+        for (int j = i; j >= 0 && j < n && !done[j] && len < n; j = rig.parts[size_t(j)].parent)
+            chain[len++] = j;
+        while (len > 0) {
+            const int k = chain[--len];
+            if (done[k]) continue;
+            const int parent = rig.parts[size_t(k)].parent;
+            const bool placed = parent >= 0 && parent < n && done[parent];
+            out[k] = (placed ? out[parent] : root) * local(k, rig.parts[size_t(k)].pivot);
+            done[k] = true;
+        }
     }
+    for (size_t i = size_t(n); i < rig.parts.size(); ++i)
+        out[i] = root * local(int(i), rig.parts[i].pivot);
 }
 
 }  // namespace pellix::engine::anim

@@ -100,7 +100,7 @@ struct Pose {
 void SampleClip(const Rig& rig, const Clip& clip, float time, Pose& out);
 // out = a * (1 - w) + b * w, channel by channel (out may be a or b).
 void BlendPoses(const Pose& a, const Pose& b, float w, Pose& out);
-// Canvas-to-canvas map of every part in `pose`, parents before children:
+// Canvas-to-canvas map of every part in `pose` (parts may be listed before their parents):
 // parent ∘ translate(pivot + offset) · rotate(rot) · scale(sx, sy) · translate(−pivot), the root's
 // channels applied about the rig's origin. `out` holds rig.parts.size() entries.
 void PartTransforms(const Rig& rig, const Pose& pose, Affine2D* out);

@@ -99,6 +99,7 @@ bool ChannelByName(const std::string& s, Channel& out) {
 void ReadParts(const Json& root, Rig& rig) {
     const Json& parts = Array(root, "parts", "the rig", kMaxParts);
     if (parts.empty()) Refuse("the rig has no parts");
+    std::vector<std::string> parents;
     for (size_t i = 0; i < parts.size(); ++i) {
         const Json& p = parts[i];
         std::string what = "part " + std::to_string(i);
@@ -108,15 +109,12 @@ void ReadParts(const Json& root, Rig& rig) {
         what = "part \"" + part.name + "\"";
         if (part.name.empty() || part.name == "root") Refuse(what + " has a reserved name");
         if (rig.FindPart(part.name) >= 0) Refuse(what + " is listed twice");
-        const std::string parent = Text(p, "parent", what, false);
-        if (!parent.empty() && parent != "root") {
-            // Parents come before their children, so the chain always ends at the root.
-            part.parent = rig.FindPart(parent);
-            if (part.parent < 0)
-                Refuse(what + " has parent \"" + parent + "\" not listed before it");
-        }
+        parents.push_back(Text(p, "parent", what, false));
         part.pivot = Point(p, "pivot", what);
         part.image = Text(p, "image", what, false);
+        // The pipeline writes the picture's file name; the folder and extension are the loader's.
+        if (part.image.size() > 4 && part.image.compare(part.image.size() - 4, 4, ".png") == 0)
+            part.image.resize(part.image.size() - 4);
         if (!part.image.empty()) {
             if (!IsPlainName(part.image)) Refuse(what + " has a bad image name");
             const Json* r = Member(p, "rect");
@@ -127,6 +125,24 @@ void ReadParts(const Json& root, Rig& rig) {
             if (!(part.rect[2] > 0 && part.rect[3] > 0)) Refuse(what + " rect has no area");
         }
         rig.parts.push_back(std::move(part));
+    }
+    // Parts are listed in draw order, so a parent may come after its children (a tail behind
+    // the body); the chain of parents must still end at the root.
+    const int n = int(rig.parts.size());
+    for (int i = 0; i < n; ++i) {
+        const std::string& parent = parents[size_t(i)];
+        if (parent.empty() || parent == "root") continue;
+        rig.parts[size_t(i)].parent = rig.FindPart(parent);
+        if (rig.parts[size_t(i)].parent < 0)
+            Refuse("part \"" + rig.parts[size_t(i)].name + "\" has no parent \"" + parent + "\"");
+    }
+    for (int i = 0; i < n; ++i) {
+        int j = i, steps = 0;
+        while (j >= 0 && steps <= n) {
+            j = rig.parts[size_t(j)].parent;
+            ++steps;
+        }
+        if (j >= 0) Refuse("part \"" + rig.parts[size_t(i)].name + "\" is its own ancestor");
     }
 }
 

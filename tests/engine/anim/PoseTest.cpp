@@ -66,33 +66,45 @@ TEST(Pose, BlendsChannelByChannel) {
 
 // The map of a part: parent ∘ T(pivot + offset) R S T(-pivot); the root about the origin.
 TEST(Pose, ChildrenFollowTheirParentsTurnAndSquash) {
-    const Rig rig = Fixture();
-    Pose pose;
-    pose.Reset(rig);
-    auto set = [&](int part, Channel c, float v) {
-        pose.values[size_t(part + 1) * kChannels + size_t(c)] = v;
-    };
-    Affine2D m[2];
-    PartTransforms(rig, pose, m);
-    EXPECT_TRUE(Near(m[1].Apply({300, 250}), Vector2{300, 250}));  // rest: identity
+    // Listed in draw order, a child may come before its parent (the arm behind the body).
+    for (bool armFirst : {false, true}) {
+        SCOPED_TRACE(armFirst ? "arm listed first" : "body listed first");
+        nlohmann::json json = testing::FixtureRig();
+        json["parts"][1]["image"] = "arm.png";
+        if (armFirst) std::swap(json["parts"][0], json["parts"][1]);
+        std::string why;
+        auto parsed = Rig::Parse(json.dump(), &why);
+        ASSERT_TRUE(parsed) << why;
+        const Rig& rig = *parsed;
+        ASSERT_EQ(rig.parts[size_t(rig.FindPart("arm"))].image, "arm");
+        const int body = rig.FindPart("body"), arm = rig.FindPart("arm");
+        Pose pose;
+        pose.Reset(rig);
+        auto set = [&](int part, Channel c, float v) {
+            pose.values[size_t(part + 1) * kChannels + size_t(c)] = v;
+        };
+        Affine2D m[2];
+        PartTransforms(rig, pose, m);
+        EXPECT_TRUE(Near(m[arm].Apply({300, 250}), Vector2{300, 250}));  // rest: identity
 
-    set(1, Channel::Rot, 90);  // the arm turns clockwise about its shoulder (250, 250)
-    PartTransforms(rig, pose, m);
-    EXPECT_TRUE(Near(m[1].Apply({300, 250}), Vector2{250, 300}));
-    EXPECT_TRUE(Near(m[0].Apply({300, 250}), Vector2{300, 250}));  // the body does not
+        set(arm, Channel::Rot, 90);  // the arm turns clockwise about its shoulder (250, 250)
+        PartTransforms(rig, pose, m);
+        EXPECT_TRUE(Near(m[arm].Apply({300, 250}), Vector2{250, 300}));
+        EXPECT_TRUE(Near(m[body].Apply({300, 250}), Vector2{300, 250}));  // the body does not
 
-    set(0, Channel::ScaleX, 2);  // the body stretches about (200, 260): the arm goes with it
-    set(0, Channel::X, 10);
-    PartTransforms(rig, pose, m);
-    EXPECT_TRUE(Near(m[1].Apply({300, 250}), Vector2{310, 300}));
-    EXPECT_TRUE(Near(m[1].Apply({250, 250}), Vector2{310, 250}));
+        set(body, Channel::ScaleX, 2);  // the body stretches about (200, 260): the arm goes with it
+        set(body, Channel::X, 10);
+        PartTransforms(rig, pose, m);
+        EXPECT_TRUE(Near(m[arm].Apply({300, 250}), Vector2{310, 300}));
+        EXPECT_TRUE(Near(m[arm].Apply({250, 250}), Vector2{310, 250}));
 
-    pose.Reset(rig);
-    set(-1, Channel::ScaleY, 0.5f);  // the root squashes about the feet (200, 370)
-    set(-1, Channel::Y, -20);
-    PartTransforms(rig, pose, m);
-    EXPECT_TRUE(Near(m[0].Apply({200, 370}), Vector2{200, 350}));
-    EXPECT_TRUE(Near(m[1].Apply({250, 250}), Vector2{250, 290}));
+        pose.Reset(rig);
+        set(-1, Channel::ScaleY, 0.5f);  // the root squashes about the feet (200, 370)
+        set(-1, Channel::Y, -20);
+        PartTransforms(rig, pose, m);
+        EXPECT_TRUE(Near(m[body].Apply({200, 370}), Vector2{200, 350}));
+        EXPECT_TRUE(Near(m[arm].Apply({250, 250}), Vector2{250, 290}));
+    }
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ TEST(Rig, RefusesABadRigWithAReason) {
              for (int i = 0; i < 64; ++i)
                  r["parts"].push_back({{"name", "p" + std::to_string(i)}, {"pivot", {0, 0}}});
          }},
-        {"not listed before", [](json& r) { r["parts"][0]["parent"] = "arm"; }},
-        {"not listed before", [](json& r) { r["parts"][1]["parent"] = "arm"; }},  // itself
+        {"no parent \"tail\"", [](json& r) { r["parts"][1]["parent"] = "tail"; }},
+        {"own ancestor", [](json& r) { r["parts"][0]["parent"] = "arm"; }},
+        {"own ancestor", [](json& r) { r["parts"][1]["parent"] = "arm"; }},
         {"listed twice", [](json& r) { r["parts"][1]["name"] = "body"; }},
         {"bad image name", [](json& r) { r["parts"][1]["image"] = "../../etc/passwd"; }},
         {"no area", [](json& r) { r["parts"][0]["rect"][2] = 0; }},
