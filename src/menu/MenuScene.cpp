@@ -45,6 +45,7 @@ constexpr float kGearSize = 96;
 constexpr float kWidgetsTop = -170;  // below the top bar
 constexpr float kLogoY = 430, kLogoSize = 130;
 constexpr float kHeroY = 150, kBallSize = 250, kElephantSize = 330;
+constexpr float kFeetUp = 50;  // the animal's feet just behind the level card's top edge
 constexpr float kCardY = -90, kCardW = 560, kCardH = 270;
 constexpr float kLevelY = 72, kStarsY = 10, kBarY = -48, kGoalY = -100;
 constexpr float kBarW = 240, kBarH = 46;
@@ -220,16 +221,17 @@ void BuildHome(MenuManager* m, RectTransform* home) {
             ->raycastTarget = false;
     }
 
-    Image* shadow = engine::CreateImage("AnimalShadow", home, ui::Sprite("Menu/Glow"),
-                                        {0, kHeroY - kElephantSize * 0.45f}, {kElephantSize, 60},
-                                        Color(0.1f, 0.05f, 0.2f, 0.35f));
+    Image* shadow = engine::CreateImage(
+        "AnimalShadow", home, ui::Sprite("Menu/Glow"), {0, kHeroY - kElephantSize * 0.5f + kFeetUp},
+        {kElephantSize * 0.75f, 56}, Color(0.1f, 0.05f, 0.2f, 0.35f));
     shadow->raycastTarget = false;
     m->animalShadow = shadow->rectTransform();
     RectTransform* animalAt = engine::CreateRect("Animal", home, {0.5f, 0.5f}, {0.5f, 0.5f},
                                                  {0, kHeroY - kElephantSize * 0.5f},
                                                  {kElephantSize, kElephantSize}, {0.5f, 0});
-    m->animalFigure = animal::AnimalFigure::Create("Figure", animalAt, {0, -kElephantSize * 0.5f},
-                                                   {kElephantSize, kElephantSize});
+    // The feet just behind the level card's top edge.
+    m->animalFigure = animal::AnimalFigure::Create(
+        "Figure", animalAt, {0, -kElephantSize * 0.5f + 50}, {kElephantSize, kElephantSize});
     m->animalPlaceholder = animalAt;
     // The turn control: an invisible hit area over the animal.
     Image* drag = engine::CreateImage("AnimalDrag", animalAt, nullptr, {0, 0},

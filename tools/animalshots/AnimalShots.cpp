@@ -17,9 +17,12 @@
 #include "animal/ui/NewPetAnimation.h"
 #include "app/GameWindow.h"
 #include "data/SaveManager.h"
+#include "engine/core/Clock.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "menu/MenuManager.h"
 #include "menu/NavigationBar.h"
 #include "services/gdpr/GDPRConsent.h"
@@ -50,8 +53,9 @@ fs::path DataFolder(const fs::path& out, std::initializer_list<int32_t> cached) 
     for (int32_t id : cached) {
         const std::string name = animal::AnimalFileName(id);
         fs::copy_file(fs::path(PELLIX_BUNDLE_DIR) / name, folder / "animals" / name, ec);
-        if (ec) std::fprintf(stderr, "pellix-animal-shots: no %s bundle: %s\n", name.c_str(),
-                             ec.message().c_str());
+        if (ec)
+            std::fprintf(stderr, "pellix-animal-shots: no %s bundle: %s\n", name.c_str(),
+                         ec.message().c_str());
     }
     return folder;
 }
@@ -70,6 +74,9 @@ int Shot(const fs::path& out, const char* name, const Player& who,
     pd.chosenAnimal = who.chosenAnimal;
     pd.starChests = who.starChests;
     pd.lastSeenStarChests = who.lastSeen;
+    // The day's wheel and the impulsive offers would cover every shot: all already seen to.
+    pd.lastDaily = SaveManager::LocalDayOfYear();
+    pd.purchases = {"pellix.pack.starter"};
     SaveManager::playerData = pd;
     SaveManager::SavePlayerData();
     const fs::path data = DataFolder(out, cached);
@@ -87,10 +94,14 @@ int Shot(const fs::path& out, const char* name, const Player& who,
     return rc;
 }
 
-// The download that never ends here (no server) shown part-way.
+// The download that never ends here (no server) shown part-way: set after the manager's own
+// frame step has copied the request's progress, before the screens read it. Called on one frame
+// of a run (the engine's reset at the run's end takes the hook out).
 void Downloading(int32_t id, float progress) {
-    if (auto* am = animal::AnimalManager::instance; am != nullptr && am->IsQueued(id))
-        am->Queue[id].progress = progress;
+    engine::Engine::AddFrameHook(engine::FrameStage::BeforeUpdate, [id, progress] {
+        if (auto* am = animal::AnimalManager::instance; am != nullptr && am->IsQueued(id))
+            am->Queue[id].progress = progress;
+    });
 }
 
 }  // namespace
@@ -106,36 +117,43 @@ int main(int argc, char** argv) {
     settings.levelsToUnlockNewAnimal = 10;
     StaticData::gameSettings = &settings;
     engine::Localization::Get().LoadDefault();
+    // A fixed ordinary day (the end of May): no seasonal offer, the same shots every run.
+    engine::ManualClock clock{1'748'606'400.0};
+    clock.SetFollowFrames(true);
+    engine::Clock::Install(&clock);
     constexpr int32_t kTiger = 1, kCrocodile = 2;
     int rc = 0;
 
     rc |= Shot(out, "home_animal.png", {}, {kTiger, kCrocodile}, "Menu",
-               [](int f) { return f >= 60; });
+               [](int f) { return f >= 90; });
     Player won;
     won.starChests = 15;
     rc |= Shot(out, "home_cheer.png", won, {kTiger, kCrocodile}, "Menu",
-               [](int f) { return f >= 24; });
+               [](int f) { return f >= 40; });
     rc |= Shot(out, "picker.png", {}, {kTiger}, "Menu", [](int f) {
-        if (f == 5 && NavigationBar::instance != nullptr) NavigationBar::instance->ClickOnBtn(2);
-        Downloading(kCrocodile, 0.45f);
-        return f >= 60;
+        if (f == 30 && NavigationBar::instance != nullptr) NavigationBar::instance->ClickOnBtn(2);
+        if (f == 30) Downloading(kCrocodile, 0.45f);
+        return f >= 90;
     });
     Player chest;
     chest.level = 20;
     chest.currentAnimal = kTiger;
     rc |= Shot(out, "pet_download.png", chest, {kTiger}, "Menu", [](int f) {
-        if (f == 5 && MenuManager::instance != nullptr) MenuManager::instance->OpenChest(false);
-        Downloading(kCrocodile, 0.6f);
-        return f >= 40;
+        if (f == 30 && MenuManager::instance != nullptr) MenuManager::instance->OpenChest(false);
+        if (f == 30) Downloading(kCrocodile, 0.6f);
+        return f >= 70;
     });
-    rc |= Shot(out, "new_animal_fall.png", chest, {kTiger, kCrocodile}, "NewAnimal",
-               [](int f) { return f >= 45; });
-    rc |= Shot(out, "new_animal_tap.png", chest, {kTiger, kCrocodile}, "NewAnimal",
-               [](int f) { return f >= 190; });
-    rc |= Shot(out, "new_animal_landed.png", chest, {kTiger, kCrocodile}, "NewAnimal", [](int f) {
-        if (f == 170 && animal::NewPetAnimation::instance != nullptr)
-            animal::NewPetAnimation::instance->Tap();
-        return f >= 200;
-    });
+    // The unlock scene, entered from the home screen as the pet chest does.
+    auto unlock = [](int tapAt, int shotAt) {
+        return [tapAt, shotAt](int f) {
+            if (f == 10) engine::SceneManager::LoadScene(animal::NewPetAnimation::kName);
+            if (f == tapAt && animal::NewPetAnimation::instance != nullptr)
+                animal::NewPetAnimation::instance->Tap();
+            return f >= shotAt;
+        };
+    };
+    rc |= Shot(out, "new_animal_fall.png", chest, {kTiger, kCrocodile}, "Menu", unlock(-1, 50));
+    rc |= Shot(out, "new_animal_tap.png", chest, {kTiger, kCrocodile}, "Menu", unlock(-1, 200));
+    rc |= Shot(out, "new_animal_landed.png", chest, {kTiger, kCrocodile}, "Menu", unlock(180, 215));
     return rc;
 }

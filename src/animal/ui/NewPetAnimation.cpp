@@ -70,13 +70,14 @@ Burst* Burst::Create(const char* name, engine::Transform* parent, Vector2 positi
     auto* b = r->gameObject()->AddComponent<Burst>();
     b->look_ = look;
     for (int i = 0; i < look.count; ++i) {
-        const Color c = look.colourful ? kConfetti[i % std::size(kConfetti)] : Color(1, 1, 1, 1);
+        const Color c = look.colourful ? kConfetti[i % std::size(kConfetti)] : look.tint;
         Image* img = engine::CreateImage(
             "Piece", r, look.sprite ? ui::Sprite(look.sprite) : nullptr, {0, 0}, look.size, c);
         img->raycastTarget = false;
         Piece piece;
         piece.image = img;
         b->pieces_.push_back(piece);
+        b->base_.push_back(c.a);
     }
     r->gameObject()->SetActive(false);
     return b;
@@ -119,7 +120,7 @@ void Burst::Update() {
         r->SetLocalEulerAngles({0, 0, p.angle});
         const float s = 1 + look_.grow * k;
         r->SetLocalScale({s, s, 1});
-        p.image->color.a = k < 0.7f ? 1.0f : (1 - k) / 0.3f;
+        p.image->color.a = base_[&p - pieces_.data()] * (k < 0.7f ? 1.0f : (1 - k) / 0.3f);
     }
     if (!any) {
         playing_ = false;
@@ -177,12 +178,13 @@ void NewPetAnimation::Build() {
     dust.grow = 1.2f;
     dust.spin = 0;
     dust.colourful = false;
+    dust.tint = Color(0.85f, 0.78f, 0.62f, 0.55f);  // dry earth
     a->landParticles = Burst::Create("LandParticles", cam, {0, kGroundY + 10}, dust);
     // Two cannons in the bottom corners, shooting up and inwards.
     Burst::Look confetti;
     confetti.count = 36;
-    confetti.speedMin = 1300;
-    confetti.speedMax = 2100;
+    confetti.speedMin = 2000;
+    confetti.speedMax = 2900;
     confetti.life = 2.2f;
     for (int side = 0; side < 2; ++side) {
         confetti.angleMin = side == 0 ? 55 : 100;
@@ -196,6 +198,7 @@ void NewPetAnimation::Build() {
     title->shadow->color = Color(0.3f, 0.1f, 0.4f, 0.6f);
     title->SetGradient(ui::TitleTop(), ui::TitleBottom());
     title->SetText("<b>" + ui::Loc("newAnimal") + "</b>");
+    a->title = title;
     a->tapTxt = ui::MakeLabel("TapPrompt", root, kTapSize, {0, kTapY}, {600, kTapSize * 1.4f});
     a->tapTxt->SetText("<b>" + ui::Loc("tapToLand") + "</b>");
     a->continueBtn = ui::MakeButton("Continue", root, "Buttons/Green", ui::Loc("continue"),
@@ -204,6 +207,7 @@ void NewPetAnimation::Build() {
 
     // 1. Set-up: hidden until their moment; the animal becomes the player's.
     a->tapTxt->gameObject()->SetActive(false);
+    a->title->transform()->parent()->gameObject()->SetActive(false);
     a->continueBtn->gameObject()->SetActive(false);
     a->shadow->gameObject()->SetActive(false);
     a->claimed = ChestOpener::ClaimPetChest();
@@ -265,16 +269,21 @@ Routine NewPetAnimation::Run() {
     }
     height = 0;
     PlaceModel();
-    // 5. The continue button pops in, then three cheers.
+    // 5. The continue button (and the title) pop in, then three cheers.
     continueBtn->gameObject()->SetActive(true);
+    engine::Transform* heading = title->transform()->parent();
+    heading->gameObject()->SetActive(true);
     RectTransform* button = continueBtn->GetComponent<RectTransform>();
     t = 0;
     while (t < 1) {
-        button->SetLocalScale({bumpUIAC.Evaluate(t), bumpUIAC.Evaluate(t), 1});
+        const float s = bumpUIAC.Evaluate(t);
+        button->SetLocalScale({s, s, 1});
+        heading->SetLocalScale({s, s, 1});
         co_await NextFrame();
         t += 3 * engine::Time::deltaTime();
     }
     button->SetLocalScale({1, 1, 1});
+    heading->SetLocalScale({1, 1, 1});
     for (cheers = 0; cheers < 3;) {
         co_await WaitSeconds(2);
         ++cheers;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/Curve.h"
@@ -61,6 +62,7 @@ public:
     // --- Screen elements ---
     AnimalFigure* model = nullptr;
     engine::RectTransform* cameraRect = nullptr;  // what the shake moves
+    engine::ShadowText* title = nullptr;          // shown with the continue button
     engine::ShadowText* tapTxt = nullptr;
     engine::Button* continueBtn = nullptr;
     engine::Image* shadow = nullptr;
@@ -99,6 +101,7 @@ public:
         float gravity = -1600;                // canvas units per second²
         float life = 1.8f, grow = 0, spin = 540;
         bool colourful = true;
+        engine::Color tint = engine::Color::white();  // the pieces' colour when not colourful
     };
     static Burst* Create(const char* name, engine::Transform* parent, engine::Vector2 position,
                          const Look& look);
@@ -114,6 +117,7 @@ private:
     };
     Look look_;
     std::vector<Piece> pieces_;
+    std::vector<float> base_;  // each piece's own opacity
     bool playing_ = false;
 };
 
