@@ -167,6 +167,7 @@ void MenuManager::Setup() {
         if (p.currentAnimal > a) {
             p.currentAnimal = a;
             p.chosenAnimal = 0;
+            LoadAnimal();  // the animal shown may be one no longer unlocked
         }
         if (p.currentAnimal < a && a <= kLastAnimal) {
             ShowOpenChest(false);

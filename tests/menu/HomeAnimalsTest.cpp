@@ -160,6 +160,22 @@ TEST_F(HomeAnimalsTest, ThePickerShowsCachedAnimalsAsButtonsAndTurnsADownloadBar
     EXPECT_EQ(Stored().chosenAnimal, kCrocodile);
 }
 
+TEST_F(HomeAnimalsTest, ADragAcrossTheAnimalTurnsItAndLettingGoTurnsItBack) {
+    Player(25, kCrocodile, kTiger);
+    Manager({kTiger});
+    MenuManager& m = Home();
+    Step();
+    ASSERT_EQ(m.animalFigure->id(), kTiger);
+    const engine::Vector2 from = PixelOf(m.animalDrag);
+    const uint64_t start = engine::Time::frameCount() + 1;
+    input.Drag(start, from, from + engine::Vector2(-150, 0), 10);
+    Step(8);
+    // Dragged left: the animal turns past its front (an angle above 180).
+    EXPECT_GT(m.animalFigure->yAngle, animal::AnimalFigure::kFront + 10);
+    Step(kSecond);
+    EXPECT_FLOAT_EQ(m.animalFigure->yAngle, animal::AnimalFigure::kFront);
+}
+
 TEST_F(HomeAnimalsTest, ThePetDownloadPopupFillsAndEntersTheUnlockSceneWhenTheDownloadEnds) {
     Player(20, kTiger, kTiger);
     AnimalManager& am = Manager({kTiger});
