@@ -3,7 +3,7 @@
 # tutorial prompts (src/board/tutorial).
 pellix_module(game_board DIRS src/board
     DEPS game_balls game_data game_difficulty game_life engine_scene engine_path engine_render engine_input
-    engine_resources engine_loc services game_ui)
+    engine_resources engine_loc engine_anim services game_ui)
 list(APPEND PELLIX_APP_LIBS game_board)
 
 # The harness every board test and benchmark uses: builds a board from a level fixture, steps

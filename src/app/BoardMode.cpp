@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include "animal/AmbientColor.h"
+#include "animal/AnimalManager.h"
 #include "app/AnimalWiring.h"
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
@@ -37,6 +39,24 @@ void PlayOnCopy(int level) {
 
 void GameBoardServices::OpenCoinShop() {
     app::OpenCoinShop();
+}
+
+engine::anim::PuppetModelPtr GameBoardServices::RiderModel() {
+    animal::AnimalManager* m = animal::AnimalManager::instance;
+    return m != nullptr ? m->GetLoadedAnimal() : nullptr;
+}
+
+int GameBoardServices::RiderAnimal() {
+    // The loaded model's own id: when the chosen animal could not be had the manager fell back
+    // to the Elephant, and the clips must be the Elephant's then.
+    animal::AnimalManager* m = animal::AnimalManager::instance;
+    return m != nullptr ? m->loadedId : 0;
+}
+
+std::optional<engine::Color> GameBoardServices::AmbientLight() {
+    animal::AnimalManager* m = animal::AnimalManager::instance;
+    if (m == nullptr) return std::nullopt;
+    return animal::AmbientColor::GetColor(m->loadedId);
 }
 
 bool HasDisplay() {

@@ -2,9 +2,11 @@
 // What the board asks of the game around it, handed in when the board scene is made (the app's
 // composition root, the board window, a test). Every answer has a harmless default, so a board
 // built by a test or the headless player needs neither object; nothing here is a global hook.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/anim/Puppet.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Sprite.h"
@@ -47,6 +49,15 @@ public:
     virtual void UpdateEventsWin(const GameData& /*gameData*/, int /*stars*/, bool /*firstTry*/) {}
     // A won level's stars go to the tournament (starting one when none runs).
     virtual void SendTournamentStars(int /*stars*/) {}
+
+    // The animal riding the shooter: the loaded model (null: no animal, the bow stands in) and
+    // which animal it is (0..17, it names the clips the board plays). The model is shared with
+    // its owner and never changed by the board, so leaving the board needs no hand-back.
+    virtual engine::anim::PuppetModelPtr RiderModel() { return nullptr; }
+    virtual int RiderAnimal() { return 0; }
+    // The scene's ambient light for the riding animal, applied when the board starts; empty:
+    // the light stays as it is.
+    virtual std::optional<engine::Color> AmbientLight() { return std::nullopt; }
 
     // The defaults above, for boards made without services.
     static BoardServices& Default();

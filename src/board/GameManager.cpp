@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderable.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "services/NimbrelManager.h"
@@ -81,6 +83,10 @@ void GameManager::SceneStart() {
         SaveManager::SavePlayerData();
     }
     lastChanceCount = 0;
+    // The riding animal's light, as on the home screen it came from.
+    if (std::optional<engine::Color> ambient = Services().AmbientLight()) {
+        engine::RenderSettings::ambientLight = *ambient;
+    }
     Track();
     ReportAnalytics();
 }

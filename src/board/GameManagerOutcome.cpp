@@ -323,11 +323,19 @@ engine::Routine GameManager::VictoryDance(float lastBallDistance, int pathId) {
         particleManager->PlayFireworks(Vector3(centre.x, 2.5f, centre.z));
     }
     events.Push(BoardEventType::VictoryFireworks);
-    co_await engine::WaitSeconds(0.5f);
+    // The riding animal rolls in and cheers before the popup; the board's play is over, so the
+    // extra wait changes nothing but when the popup opens.
+    Shooter* rider = _Shooter != nullptr && _Shooter->HasAnimal() ? _Shooter : nullptr;
+    if (rider != nullptr) {
+        co_await rider->AnimalCelebrates(centre);
+    } else {
+        co_await engine::WaitSeconds(0.5f);
+    }
 
     if (BoardPopups::installed != nullptr) {
         BoardPopups::installed->openWin(*this, level, score, stars);
     }
+    if (rider != nullptr) rider->StartRoutine(rider->AnimalShrinksBack());
     if (firstLevels) {
         events.Push(BoardEventType::OnboardingStep, kOnboardingVictory);
         ReportAnalytics();

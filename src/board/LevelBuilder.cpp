@@ -59,6 +59,10 @@ constexpr float kTargetGap = 15.0f;
 // The shooter: where its two balls are held, relative to its centre.
 constexpr float kPrimaryAnchorZ = 0.55f;
 constexpr float kSecondaryAnchorZ = -0.35f;
+// The riding animal: its feet behind the reserve ball, its head towards the aim, about three
+// balls tall (the puppet canvas is 4 world units at scale 1).
+constexpr float kAnimalRideZ = -0.55f;
+constexpr float kAnimalRideScale = 0.42f;
 
 Vector3 FromPath(engine::PathVector3 p) {
     return Vector3(p.x, p.y, p.z);
@@ -315,6 +319,8 @@ void LevelBuilder::InstantiateShooter() {
     secondary->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, kSecondaryAnchorZ));
     GameObject* pivot = GameObject::Create("Pivot", t);
     GameObject* animal = GameObject::Create("AnimalContainer", t);
+    animal->transform()->SetLocalPosition(Vector3(0.0f, 0.0f, kAnimalRideZ));
+    animal->transform()->SetLocalScale(Vector3(kAnimalRideScale, 1.0f, kAnimalRideScale));
     GameObject* bow = GameObject::Create("Bow", t);
     bow->SetActive(false);
 
@@ -344,7 +350,10 @@ void LevelBuilder::InstantiateShooter() {
         t->SetPosition(platform0 + sliderPaddingTop);
         gm->defaultSlideRot = t->rotation();
     }
-    // No animal loader exists on this board yet, so the bow stays the shooter's figure.
+    // The animal the home screen loaded rides the shooter; without one the bow stays.
+    if (engine::anim::PuppetModelPtr model = gm->services->RiderModel()) {
+        shooter->AssignAnimal(std::move(model), gm->services->RiderAnimal());
+    }
 }
 
 // Step 10

@@ -30,9 +30,11 @@ void Shooter::Initialize() {
     Load();
     PlaceBalls();
     instance = this;
-    // No animal rides the shooter on this board: the bow stands in for it.
-    if (animalShadowRenderer != nullptr) animalShadowRenderer->SetEnabled(false);
-    if (bowObject != nullptr) bowObject->SetActive(true);
+    // Without an animal the bow stands in for it. The shadow shows only once it has a picture.
+    if (animalShadowRenderer != nullptr) {
+        animalShadowRenderer->SetEnabled(HasAnimal() && animalShadowRenderer->sprite != nullptr);
+    }
+    if (bowObject != nullptr) bowObject->SetActive(!HasAnimal());
 }
 
 void Shooter::Load() {
@@ -147,6 +149,7 @@ void Shooter::SwitchingBalls(bool isLoading) {
 
 void Shooter::LateUpdate() {
     if (switch_.running && Time::frameCount() != switch_.startFrame) StepSwitching();
+    StepAnimal(Time::deltaTime());
 }
 
 void Shooter::StepSwitching() {

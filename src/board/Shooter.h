@@ -2,17 +2,25 @@
 // The launcher: holds the primary ball (the next shot) and the secondary ball (the reserve),
 // stands on a platform or rides the slider, and turns to face the finger.
 #include <cstdint>
+#include <memory>
+#include <string>
+
 #include "balls/BallType.h"
+#include "engine/anim/Puppet.h"
 
 #include "engine/core/Color.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Routine.h"
 
 namespace pellix::engine {
 class GameObject;
 class Transform;
 class SpriteRenderer;
+namespace anim {
+class PuppetRenderer;
+}
 }  // namespace pellix::engine
 
 namespace pellix {
@@ -26,6 +34,9 @@ public:
     enum class SwitchMode : int { Loop = 0, Recreate = 1 };
 
     static inline Shooter* instance = nullptr;
+
+    Shooter();
+    ~Shooter() override;
 
     engine::Transform* trans = nullptr;
     BallPool* ballPool = nullptr;
@@ -86,7 +97,49 @@ public:
     void SwitchingBalls(bool isLoading);
     void LateUpdate() override;
 
+    // --- The animal riding the shooter (ShooterRider.cpp) ---
+    // What an animal plays when the shooter fires: the clip, where in it the kick starts
+    // (normalised) and whether it kicks in place.
+    struct KickChoice {
+        std::string clip;
+        float delay = 0.2f;
+        bool grounded = false;
+    };
+    // How an animal rolls in to celebrate a win: the clip and where in it the roll starts.
+    struct RollChoice {
+        std::string clip;
+        float start = 0.05f;
+        bool inPlace = true;  // rolls on the spot while it slides in, rather than a rolling run
+    };
+    static KickChoice KickFor(int animal);
+    static RollChoice RollFor(int animal);
+    static std::string AnimalName(int animal);  // "Elephant"; "" for an id that is not an animal
+
+    engine::Transform* animalTrans = nullptr;  // the animal's own object
+    engine::anim::PuppetRenderer* animalRenderer = nullptr;
+    std::unique_ptr<engine::anim::Animator> animator;
+    int animalId = 0;
+    std::string kickAnim, idleAnim;
+    bool groundWhileShooting = false;
+    float kickDelay = 0.2f;
+    bool waitingToIdle = false;
+    // The animal's scale while it rides, in world units per canvas unit: "unit scale" of the
+    // celebration, which grows it three times.
+    float animalRideScale = 1.0f;
+
+    bool HasAnimal() const { return animator != nullptr; }
+    // Puts `model` on the shooter as animal `animal` (0..17), replacing the bow.
+    void AssignAnimal(engine::anim::PuppetModelPtr model, int animal);
+    // The win: the animal leaves the shooter and rolls in over the dimmed board to `centre`,
+    // celebrates, and turns for a moment (the win popup opens after this).
+    engine::Routine AnimalCelebrates(engine::Vector3 centre);
+    // While the win popup opens: the animal shrinks back to its riding size and idles.
+    engine::Routine AnimalShrinksBack();
+
 private:
+    void KickAnimal();
+    void StepAnimal(float dt);
+
     struct SwitchState {
         bool running = false;
         bool isLoading = false;

@@ -19,6 +19,7 @@ using engine::Vector3;
 
 void Shooter::Shoot(Vector3 fingerWorldPosition) {
     shootingT = 0.0f;
+    KickAnimal();
     gm->_GameData.ballShot += 1;
     PlaceBalls();
 

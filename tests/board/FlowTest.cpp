@@ -12,6 +12,7 @@
 #include "board/ScoreManager.h"
 #include "board/Shooter.h"
 #include "board/harness/BoardHarness.h"
+#include "board/harness/RiderFixture.h"
 #include "board/tutorial/Tutorial.h"
 #include "boardview/ConfirmQuit.h"
 #include "boardview/LastChanceManager.h"
@@ -19,9 +20,11 @@
 #include "boardview/PauseManager.h"
 #include "boardview/WinManager.h"
 #include "data/SaveManager.h"
+#include "engine/anim/PuppetDrawers.h"
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/loc/Localization.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
@@ -209,6 +212,44 @@ TEST(Victory, TheLastBallAtTheExitGivesNoFinalPointsButTheSequenceGoesOn) {
     EXPECT_TRUE(gm.finalPointsShown.empty());
     EXPECT_EQ(gm.scoreManager->score, scoreBefore);
     EXPECT_TRUE(gm.victoryDanceDone);
+}
+
+TEST(Victory, TheRidingAnimalRollsInCheersAndIsBackToSizeIdlingUnderTheWinPopup) {
+    // One animal that rolls on the spot while it slides in, one with a rolling run.
+    for (const int animal : {0, 12}) {
+        SCOPED_TRACE(Shooter::AnimalName(animal));
+        RiderServices services(animal);
+        HarnessOptions options;
+        options.services = &services;
+        BoardHarness h(StraightLevel(20.0f, 30), options);
+        GameManager& gm = h.gm();
+        Shooter& s = h.shooter();
+        h.Step(30);
+        ClearBoard(h);
+        gm.Win(gm._Paths[0].Length(), 0);
+        const float ride = s.animalRideScale;
+        float biggest = 0.0f;
+        bool rolled = false, cheered = false;
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                biggest = std::max(biggest, s.animalTrans->lossyScale().x);
+                rolled = rolled || s.animator->CurrentState() == Shooter::RollFor(animal).clip;
+                cheered = cheered ||
+                          s.animator->CurrentState() == Shooter::AnimalName(animal) + " Success";
+                return WinManager::instance != nullptr;
+            },
+            900));
+        EXPECT_TRUE(rolled);
+        EXPECT_TRUE(cheered);
+        EXPECT_NEAR(biggest, 3.0f * ride, 1e-3f);
+        // Off the shooter, in the middle of the view, upright.
+        EXPECT_FALSE(s.animalTrans->IsChildOf(s.trans));
+        EXPECT_NEAR(s.animalTrans->position().x, gm.mainCamera->position().x, 1e-3f);
+        h.Step(kSecond);
+        EXPECT_NEAR(s.animalTrans->lossyScale().x, ride, 1e-5f);
+        EXPECT_EQ(s.animator->CurrentState(), Shooter::AnimalName(animal) + " Idle");
+        EXPECT_TRUE(gm.victoryDanceDone);
+    }
 }
 
 TEST(Victory, WinPopupLandsStarsOneByOneAndCountsTheScore) {

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
+#include "animal/AmbientColor.h"
 #include "app/BoardWindow.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"
@@ -16,8 +20,10 @@
 #include "boardview/BoardView.h"
 #include "boardview/ClockPopup.h"
 #include "data/SaveManager.h"
+#include "engine/anim/Puppet.h"
 #include "engine/io/MemoryPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/resources/ResourceLocator.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
@@ -34,6 +40,44 @@ struct Shot {
     BallType forced = BallType::Normal;  // loaded into the shooter after two seconds
     bool timerWarning = false;           // start the clock, shoot when the warning shows
     bool boosters = false;               // the TNT and paint boosters armed before the level
+    int animal = -1;                     // the animal riding the shooter (its folder's name)
+    const char* animalFolder = "";
+    bool celebrating = false;  // caught cheering over the dimmed board after the win
+};
+
+// The riding animal read from the built art (the folders the package and the bundles are made
+// from).
+class RiderShotServices : public BoardServices {
+public:
+    RiderShotServices(int animal, std::string folder)
+        : animal_(animal), folder_(std::move(folder)) {}
+    // Read when the board is built: the screen is open by then, so the pictures are decoded.
+    engine::anim::PuppetModelPtr RiderModel() override {
+        if (model_) return model_;
+        std::string why;
+        model_ = engine::anim::LoadPuppetFromFiles(
+            [this](std::string_view name) -> std::optional<std::string> {
+                std::ifstream in(engine::ResourceLocator::GeneratedRoot() + "/animals/" + folder_ +
+                                     "/" + std::string(name),
+                                 std::ios::binary);
+                if (!in) return std::nullopt;
+                std::ostringstream bytes;
+                bytes << in.rdbuf();
+                return bytes.str();
+            },
+            2, &why);
+        if (!model_) std::fprintf(stderr, "pellix-shots: %s: %s\n", folder_.c_str(), why.c_str());
+        return model_;
+    }
+    int RiderAnimal() override { return animal_; }
+    std::optional<engine::Color> AmbientLight() override {
+        return animal::AmbientColor::GetColor(animal_);
+    }
+
+private:
+    int animal_;
+    std::string folder_;
+    engine::anim::PuppetModelPtr model_;
 };
 
 bool ShotInFlight(GameManager& gm, BallType type) {
@@ -66,7 +110,14 @@ int main(int argc, char** argv) {
         {"win.png", 3, 800, 1},
         {"timer-warning.png", 14, 5000, 1, BallType::Normal, true},
         {"boosters.png", 16, 600, 2, BallType::Normal, false, true},
+        {"animals/elephant-riding.png", 49, 530, 3, BallType::Normal, false, false, 0, "elephant"},
+        {"animals/sheep-riding.png", 20, 640, 4, BallType::Normal, false, false, 16, "sheep"},
+        {"animals/elephant-win.png", 3, 1400, 1, BallType::Normal, false, false, 0, "elephant",
+         true},
+        {"animals/crocodile-win.png", 3, 1400, 1, BallType::Normal, false, false, 2, "crocodile",
+         true},
     };
+    std::filesystem::create_directories(out / "animals");
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
     for (const Shot& s : shots) {
@@ -89,6 +140,20 @@ int main(int argc, char** argv) {
         run.screenshot = (out / s.file).string();
         // Careless shots let the chain with the booster balls grow.
         if (s.boosters) run.randomShotChance = 1.0f;
+        std::unique_ptr<RiderShotServices> rider;
+        if (s.animal >= 0) {
+            rider = std::make_unique<RiderShotServices>(s.animal, s.animalFolder);
+            run.services = rider.get();
+        }
+        int cheeringSince = -1;
+        if (s.celebrating) {
+            run.captureNow = [&cheeringSince](GameManager& gm, int frame) {
+                Shooter* sh = gm._Shooter;
+                if (sh == nullptr || !sh->HasAnimal() || !gm.gameWon) return false;
+                if (cheeringSince < 0 && sh->animator->GetBool("Celebrate")) cheeringSince = frame;
+                return cheeringSince >= 0 && frame >= cheeringSince + 40;
+            };
+        }
         const BallType forced = s.forced;
         bool loaded = false;
         bool fired = false;

@@ -73,6 +73,9 @@ public:
         Rest().UpdateEventsWin(data, stars, firstTry);
     }
     void SendTournamentStars(int stars) override { Rest().SendTournamentStars(stars); }
+    engine::anim::PuppetModelPtr RiderModel() override { return Rest().RiderModel(); }
+    int RiderAnimal() override { return Rest().RiderAnimal(); }
+    std::optional<engine::Color> AmbientLight() override { return Rest().AmbientLight(); }
 
 private:
     BoardServices& Rest() { return rest != nullptr ? *rest : BoardServices::Default(); }
