@@ -7,6 +7,7 @@
 #include "animal/AnimalManager.h"
 #include "animal/Animals.h"
 #include "animal/ui/AnimalFigure.h"
+#include "animal/ui/NewPetDownloading.h"
 #include "board/BoardSounds.h"
 #include "data/SaveManager.h"
 #include "engine/core/Clock.h"
@@ -559,7 +560,16 @@ void MenuManager::OpenChest(bool isStarChest) {
         return;
     }
     if (!animalVariant_ || !services.openChest) return;
-    if (GameObject* shown = services.openChest(*this, false)) PushPopup(shown);
+    GameObject* shown = services.openChest(*this, false);
+    if (shown == nullptr) return;
+    // The back key closes the download popup as its own close button does.
+    if (auto* downloading = shown->GetComponent<animal::NewPetDownloading>()) {
+        PushPopup(shown, [popup = engine::WeakRef<animal::NewPetDownloading>(downloading)] {
+            if (animal::NewPetDownloading* p = popup.get()) p->Cancel();
+        });
+        return;
+    }
+    PushPopup(shown);
 }
 
 // --- Star flight (used while no other star animation is installed) ---

@@ -184,10 +184,11 @@ TEST_F(HomeAnimalsTest, ThePetDownloadPopupFillsAndEntersTheUnlockSceneWhenTheDo
     ASSERT_TRUE(am.IsQueued(kCrocodile));
     ASSERT_TRUE(m.unlockPetChest.get() != nullptr);  // the Crocodile's chest waits
 
-    // Closing it leaves the download running and the player at home.
+    // Closing it (the back key, as its close button) leaves the download running and the player
+    // at home.
     m.OpenChest(false);
     ASSERT_NE(NewPetDownloading::instance, nullptr);
-    NewPetDownloading::instance->Cancel();
+    m.BackKey();
     Step(kSecond);
     EXPECT_EQ(NewPetDownloading::instance, nullptr);
     EXPECT_TRUE(am.IsQueued(kCrocodile));
