@@ -34,7 +34,7 @@ engine::SpritePtr AnimalPortrait(int32_t id);
 class AnimalFigure : public engine::Behaviour {
 public:
     static constexpr float kFront = 180;  // the angle at which the animal faces the viewer
-    static constexpr float kMinTurnWidth = 0.35f;
+    static constexpr float kMinTurnWidth = 0.5f;
 
     // A figure of `size` whose feet stand on the bottom middle of the rect at `position`.
     static AnimalFigure* Create(const char* name, engine::Transform* parent,
