@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // A record some weeks into the game: purchases, offers and a few local events.
 void InstallPlayedRecord(GameSettings& settings) {
     SaveManager::ResetForTests();
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     SaveManager::LoadPlayerData();
     PlayerData& p = *SaveManager::playerData;
     p.level = 87;

@@ -39,7 +39,7 @@ void BM_BoardFrame(benchmark::State& state) {
     static GameSettings settings;
     if (StaticData::gameSettings == nullptr) {
         DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
     }
     engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
     PlayerData player;

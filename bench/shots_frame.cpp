@@ -164,7 +164,7 @@ pellix::GameSettings& Table() {
 
 // A whole level played by the bot, reported as game time per wall time.
 void BM_WholeLevelHeadless(benchmark::State& state) {
-    pellix::StaticData::gameSettings = &Table();
+    pellix::StaticData::InstallGameSettings(&Table());
     double game = 0.0, wall = 0.0;
     int won = 0, played = 0;
     uint64_t seed = 1;
@@ -183,7 +183,7 @@ void BM_WholeLevelHeadless(benchmark::State& state) {
     state.counters["game_per_wall"] = wall > 0.0 ? game / wall : 0.0;
     state.counters["game_s"] = played > 0 ? game / played : 0.0;
     state.counters["won"] = played > 0 ? static_cast<double>(won) / played : 0.0;
-    pellix::StaticData::gameSettings = nullptr;
+    pellix::StaticData::InstallGameSettings(nullptr);
 }
 BENCHMARK(BM_WholeLevelHeadless)->Arg(5)->Arg(20)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 # Designer and player records, the save, the settings and the audio manager (src/data and
-# src/settings). The two folders share a library while SaveManager reads the installed settings
-# (see scripts/layering-allow.txt).
+# src/settings). One library: settings builds on data (the save's rules), and the save's rules are
+# installed with the settings.
 pellix_module(game_data DIRS src/data src/settings
     DEPS engine_core engine_io engine_resources engine_audio engine_loc engine_scene)
 list(APPEND PELLIX_APP_LIBS game_data)

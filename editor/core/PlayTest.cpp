@@ -31,7 +31,7 @@ bool PlayTest::Start(const LevelData& record, std::string* why) {
     settings_.levels[kPlayLevel - 1] = record;
     keptSettings_ = StaticData::gameSettings;
     keptPlayer_ = SaveManager::playerData;
-    StaticData::gameSettings = &settings_;
+    StaticData::InstallGameSettings(&settings_);
     engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
     PlayerData player;
     player.level = kPlayLevel;
@@ -66,7 +66,7 @@ bool PlayTest::Running(float dt) {
 void PlayTest::Stop() {
     if (!active_) return;
     active_ = false;
-    StaticData::gameSettings = keptSettings_;
+    StaticData::InstallGameSettings(keptSettings_);
     SaveManager::playerData = keptPlayer_;
 }
 

@@ -78,7 +78,7 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
             for (const auto& p : loaded.problems)
                 std::cerr << "  " << p << '\n';
         }
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
     }
 
     // One level, or a run of levels (--levels A-B) played in turn with a report each.

@@ -61,7 +61,7 @@ std::filesystem::path StartGame(const AppOptions& options, engine::Platform& pla
             for (const auto& p : loaded.problems)
                 console << "  " << p << '\n';
         }
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
     }
     std::string locError;
     if (!engine::Localization::Get().LoadDefault(&locError))

@@ -48,6 +48,15 @@ enum class BoardEventType : uint8_t {
     // A chain match counted as step `value` of a chain of shots (2 and up) or of a combo.
     ChainStep,
     ComboStep,
+    // Points gained during play (`value`: the points, at `position`): a match with its chain or
+    // combo bonus, or a butterfly home. The victory's remaining-track points have labels of
+    // their own and are not among them.
+    PointsGained,
+    // A star threshold passed during play (`value`: the star, 0-2; `position`: where the points
+    // that won it were shown). The victory's points fill their markers without one.
+    StarWon,
+    // A praise for the player (`value`: a BoardPraise; `position`: the points it praises).
+    Praise,
     // The level was lost (a chain at its exit, or no butterfly left to win with).
     LevelLost,
     // The victory sequence: it starts, the board dims, the fireworks go up.
@@ -79,6 +88,9 @@ enum class BoardEventType : uint8_t {
     // A bonus bought from stock was spent (`value`: its bonus index 0-2).
     StockBonusSpent,
 };
+
+// The `value` of Praise events.
+enum class BoardPraise : uint8_t { WellPlayed, Fantastic, Sweet, Splendid, Victory };
 
 // The `value` of OnboardingStep events.
 inline constexpr int kOnboardingVictory = 9;

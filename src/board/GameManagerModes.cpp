@@ -283,10 +283,10 @@ engine::Routine GameManager::WaitLastButterfly() {
     while (butterflyReached < butterflyTarget)
         co_await engine::NextFrame();
     DiscardShotsInFlight();
-    if (scoreManager != nullptr) {
-        scoreManager->praiseLabel = victoryLoc;
-        scoreManager->praiseRequests += 1;
-    }
+    events.Push({.type = BoardEventType::Praise,
+                 .value = static_cast<int>(BoardPraise::Victory),
+                 .position = scoreManager != nullptr ? scoreManager->lastPointsPosition
+                                                     : engine::Vector3()});
     StartRoutine(VictoryDance(0.0f, 0));
     StartRoutine(HideUIRect());
 }

@@ -99,10 +99,10 @@ void GameManager::Win(float lastBallDistance, int pathId) {
     winLastBallDistance = lastBallDistance;
     winPathId = pathId;
     DiscardShotsInFlight();
-    if (scoreManager != nullptr) {
-        scoreManager->praiseLabel = victoryLoc;
-        scoreManager->praiseRequests += 1;
-    }
+    events.Push({.type = BoardEventType::Praise,
+                 .value = static_cast<int>(BoardPraise::Victory),
+                 .position = scoreManager != nullptr ? scoreManager->lastPointsPosition
+                                                     : engine::Vector3()});
     StartRoutine(VictoryDance(lastBallDistance, pathId));
     StartRoutine(HideUIRect());
     if (ratePerformance != nullptr && !_Paths.empty()) {

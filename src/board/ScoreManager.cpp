@@ -1,7 +1,6 @@
 #include "board/ScoreManager.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "board/GameManager.h"
 #include "engine/core/Numbers.h"
@@ -52,10 +51,6 @@ void ScoreManager::Initialize(int targets, const GameSettings* settings) {
     chainCount = 0;
     comboCount = 0;
     fillBarPercent = 0.0f;
-    // Label texts are rebuilt on every match: keeping their room avoids allocating then.
-    comboLabel.reserve(48);
-    praiseLabel.reserve(48);
-    pointsLabel.reserve(16);
 }
 
 void ScoreManager::AskSound(int sound, float volume) {
@@ -63,24 +58,14 @@ void ScoreManager::AskSound(int sound, float volume) {
     lastSoundVolume = volume;
 }
 
-void ScoreManager::Tell(BoardEventType type, int step, engine::Vector3 pos) {
-    if (gameManager != nullptr)
-        gameManager->events.Push({.type = type, .value = step, .position = pos});
+void ScoreManager::Tell(BoardEventType type, int value, engine::Vector3 pos) {
+    BoardEvents* out = events;
+    if (out == nullptr && gameManager != nullptr) out = &gameManager->events;
+    if (out != nullptr) out->Push({.type = type, .value = value, .position = pos});
 }
 
-void ScoreManager::AskCombo(const std::string& term, int count) {
-    char digits[12];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    (void)ec;
-    comboLabel.assign(term);
-    comboLabel.append(" x");
-    comboLabel.append(digits, end);
-    comboLabelRequests += 1;
-}
-
-void ScoreManager::AskPraise(const std::string& term) {
-    praiseLabel.assign(term);
-    praiseRequests += 1;
+void ScoreManager::Praise(BoardPraise praise, engine::Vector3 pos) {
+    Tell(BoardEventType::Praise, static_cast<int>(praise), pos);
 }
 
 void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos) {
@@ -89,17 +74,15 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
         chainCount += 1;
         bonus = engine::SaturatingMul(pointsPerChain, chainCount);
         if (chainCount > 1) {
-            AskCombo(chainLoc, chainCount);
             AskSound(static_cast<int>(Sounds::Core_ChainRmvd), 0.3f);
             Tell(BoardEventType::ChainStep, chainCount, pos);
-            if (chainCount == 3) AskPraise(wellPlayedLoc);
-            if (chainCount == 5) AskPraise(fantasticLoc);
+            if (chainCount == 3) Praise(BoardPraise::WellPlayed, pos);
+            if (chainCount == 5) Praise(BoardPraise::Fantastic, pos);
             if (chainCount == 8 && gameManager != nullptr) gameManager->_GameData.chainX8 += 1;
         }
     } else {
         comboCount += 1;
         bonus = engine::SaturatingMul(pointsPerCombo, comboCount);
-        AskCombo(comboLoc, comboCount);
         Tell(BoardEventType::ComboStep, comboCount, pos);
         switch (comboCount) {
             case 1:
@@ -107,14 +90,14 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
                 break;
             case 2:
                 AskSound(static_cast<int>(Sounds::Core_Combo2), 0.2f);
-                AskPraise(sweetLoc);
+                Praise(BoardPraise::Sweet, pos);
                 break;
             case 3:
                 AskSound(static_cast<int>(Sounds::Core_Combo3), 0.2f);
                 break;
             case 4:
                 AskSound(static_cast<int>(Sounds::Core_Combo4), 0.2f);
-                AskPraise(splendidLoc);
+                Praise(BoardPraise::Splendid, pos);
                 break;
             default:
                 AskSound(static_cast<int>(Sounds::Core_Combo5), 0.2f);
@@ -126,14 +109,10 @@ void ScoreManager::AddPoints(int amount, bool justInserted, engine::Vector3 pos)
     const int32_t gained =
         engine::SaturatingAdd(engine::SaturatingMul(amount, pointsPerBall), bonus);
     score = engine::SaturatingAdd(score, gained);
+    lastPointsPosition = pos;
+    Tell(BoardEventType::PointsGained, gained, pos);
     WinStars(pos);
     SetBarTarget();
-    char digits[12];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, gained);
-    (void)ec;
-    pointsLabel.assign("+");
-    pointsLabel.append(digits, end);
-    lastPointsPosition = pos;
 }
 
 void ScoreManager::NoMatch(bool justInserted) {
@@ -143,14 +122,10 @@ void ScoreManager::NoMatch(bool justInserted) {
 
 void ScoreManager::ScoreButterfly(engine::Vector3 pos) {
     score = engine::SaturatingAdd(score, pointsPerButterfly);
+    lastPointsPosition = pos;
+    Tell(BoardEventType::PointsGained, pointsPerButterfly, pos);
     WinStars(pos);
     SetBarTarget();
-    char digits[12];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pointsPerButterfly);
-    (void)ec;
-    pointsLabel.assign("+");
-    pointsLabel.append(digits, end);
-    lastPointsPosition = pos;
 }
 
 void ScoreManager::AddFinalPoints(int amount) {
@@ -167,9 +142,9 @@ int ScoreManager::StarsWon() const {
     return 2;
 }
 
-void ScoreManager::WinStars(engine::Vector3 /*pos*/) {
+void ScoreManager::WinStars(engine::Vector3 pos) {
     while (currenStar < 3 && score >= starsScore[currenStar]) {
-        starAnimationsStarted += 1;
+        Tell(BoardEventType::StarWon, currenStar, pos);
         currenStar += 1;
     }
 }

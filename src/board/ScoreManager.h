@@ -1,9 +1,9 @@
 #pragma once
 // The level's score keeper: points for destroyed groups, the chain bonus for consecutive shots
 // that match, the combo bonus for matches made by closing gaps, the three star thresholds and the
-// progress bar's target. The floating labels and the flying stars are drawn by the board's
-// presentation; this class only asks for them (see the request fields below), so the rules can be
-// tested and played headless.
+// progress bar's target. What the player is shown of it (floating points, chain and combo counts,
+// praise, flying stars) goes into the board's events for the presentation to read after the step,
+// so the rules can be tested and played headless.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -33,6 +33,8 @@ public:
     int ballTargets = 0;
 
     GameManager* gameManager = nullptr;
+    // Where the score's moments go; without it, the board's events (nothing without a board).
+    BoardEvents* events = nullptr;
 
     // Localisation terms of the labels.
     std::string chainLoc = "Chain";
@@ -42,14 +44,8 @@ public:
     std::string splendidLoc = "Splendid";
     std::string comboLoc = "Combo";
 
-    // --- What the presentation is asked to show (the latest request of each kind) ---
-    std::string comboLabel;   // the localised chain or combo text + " x" + count
-    std::string praiseLabel;  // a praise term
-    std::string pointsLabel;  // "+" followed by the points gained
+    // Where the latest points were gained (the victory's praise shows there).
     engine::Vector3 lastPointsPosition;
-    int comboLabelRequests = 0;
-    int praiseRequests = 0;
-    int starAnimationsStarted = 0;
     // AudioManager::Sounds value of the last sound the step's chain or combo calls for, -1 for
     // none. The board's sound reader plays it from the ChainStep / ComboStep event.
     int lastSound = -1;
@@ -77,10 +73,8 @@ private:
     void WinStars(engine::Vector3 pos);
     void SetBarTarget();
     void AskSound(int sound, float volume);
-    // Appends a chain or combo step to the board's events (nothing without a board).
-    void Tell(BoardEventType type, int step, engine::Vector3 pos);
-    void AskCombo(const std::string& term, int count);
-    void AskPraise(const std::string& term);
+    void Tell(BoardEventType type, int value, engine::Vector3 pos);
+    void Praise(BoardPraise praise, engine::Vector3 pos);
 };
 
 }  // namespace pellix

@@ -158,12 +158,10 @@ void BoardView::BuildBars() {
         starsRect[i] = r;
     }
     if (sm != nullptr && sm->maxScore > 0) {
-        for (int i = 0; i < 3; ++i) {
-            starsRect[i]->anchoredPosition =
-                Vector2(padding + maxFillBarWidth * static_cast<float>(sm->starsScore[i]) /
-                                      static_cast<float>(sm->maxScore),
-                        0);
-        }
+        const std::array<float, 3> at =
+            StarMarkerPositions(sm->starsScore, sm->maxScore, maxFillBarWidth, kStarSize * 1.25f);
+        for (int i = 0; i < 3; ++i)
+            starsRect[i]->anchoredPosition = Vector2(padding + at[static_cast<size_t>(i)], 0);
     }
 
     // Target container: butterflies left, or the clock.

@@ -104,6 +104,9 @@ void PlayOne(const BoardEvent& e, AudioManager& audio) {
         case BoardEventType::LevelScored:
         case BoardEventType::OnboardingStep:
         case BoardEventType::StockBonusSpent:
+        case BoardEventType::PointsGained:
+        case BoardEventType::StarWon:
+        case BoardEventType::Praise:
             break;
     }
 }

@@ -74,12 +74,6 @@ std::string Term(std::string_view term) {
 }
 
 // "Chain x2" with a localised first word.
-std::string LocaliseCount(const std::string& label) {
-    const size_t cut = label.rfind(" x");
-    if (cut == std::string::npos) return Term(label);
-    return Term(label.substr(0, cut)) + label.substr(cut);
-}
-
 void AppendInt(std::string& out, int v) {
     char digits[16];
     auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
@@ -590,6 +584,27 @@ void BoardView::FollowBonuses() {
     }
 }
 
+std::array<float, 3> StarMarkerPositions(const std::array<int32_t, 3>& thresholds, int32_t maxScore,
+                                         float width, float minGap) {
+    std::array<float, 3> x{};
+    for (size_t i = 0; i < 3; ++i) {
+        const float share = maxScore > 0
+                                ? static_cast<float>(thresholds[i]) / static_cast<float>(maxScore)
+                                : 0.3f * static_cast<float>(i + 1);
+        x[i] = width * std::clamp(share, 0.0f, 1.0f);
+    }
+    for (size_t i = 2; i > 0; --i)
+        x[i - 1] = std::min(x[i - 1], x[i] - minGap);
+    // A bar too short for three gaps keeps the first marker on it and spreads from there.
+    const float lowest = std::min(minGap * 0.5f, width * 0.5f);
+    if (x[0] < lowest) {
+        x[0] = lowest;
+        for (size_t i = 1; i < 3; ++i)
+            x[i] = std::min(std::max(x[i], x[i - 1] + minGap), width);
+    }
+    return x;
+}
+
 void BoardView::FollowScore() {
     ScoreManager* sm = gm->scoreManager;
     if (sm == nullptr) return;
@@ -597,46 +612,26 @@ void BoardView::FollowScore() {
     if (!starsPlaced_ && sm->maxScore > 0 && starsRect[0] != nullptr) {
         starsPlaced_ = true;
         const float padding = 4.0f;
-        for (int i = 0; i < 3; ++i) {
-            const float x = padding + maxFillBarWidth * static_cast<float>(sm->starsScore[i]) /
-                                          static_cast<float>(sm->maxScore);
-            starsRect[i]->anchoredPosition = Vector2(x, 0.0f);
-        }
+        const std::array<float, 3> at = StarMarkerPositions(
+            sm->starsScore, sm->maxScore, maxFillBarWidth, starsRect[0]->sizeDelta.x * 1.25f);
+        for (int i = 0; i < 3; ++i)
+            starsRect[i]->anchoredPosition = Vector2(padding + at[static_cast<size_t>(i)], 0.0f);
     }
     if (sm->score != lastScore_) {
-        const int gained = sm->score - lastScore_;
         lastScore_ = sm->score;
         if (scoreText != nullptr) {
             std::string s;
             AppendInt(s, sm->score);
             scoreText->SetText(s);
         }
-        // The victory's remaining-track points have labels of their own (FinalPointUI).
-        if (gained > 0 && texts != nullptr && !gm->gameWon) {
-            texts->ShowPoints(sm->lastPointsPosition, gained);
-        }
     }
-    if (sm->comboLabelRequests != lastComboRequests_) {
-        lastComboRequests_ = sm->comboLabelRequests;
-        if (texts != nullptr)
-            texts->ShowCombo(sm->lastPointsPosition, LocaliseCount(sm->comboLabel));
-    }
-    if (sm->praiseRequests != lastPraiseRequests_) {
-        lastPraiseRequests_ = sm->praiseRequests;
-        if (texts != nullptr) {
-            Vector3 at = sm->lastPointsPosition;
-            if (gm->mainCamera != nullptr) at.x = gm->mainCamera->position().x;
-            texts->ShowPraise(at, Term(sm->praiseLabel));
-        }
-    }
-    // Stars: a flying star per threshold passed during play; the victory points turn markers
-    // at once.
+    // The floating texts and flying stars follow what the step told, each moment once.
+    gm->events.ReadSince(textsCursor_,
+                         [this, sm](const BoardEvent& e) { ShowScoreMoment(*sm, e); });
+    // The victory's points turn the markers they reach at once.
     while (starsShown_ < sm->currenStar && starsShown_ < 3) {
-        if (sm->starAnimationsStarted > starsShown_) {
-            StartRoutine(FlyStar(starsShown_, sm->lastPointsPosition));
-        } else if (starImgs[starsShown_] != nullptr) {
+        if (starImgs[starsShown_] != nullptr)
             starImgs[starsShown_]->sprite = BoardArt::Get().starFull;
-        }
         starsShown_ += 1;
     }
     // The bar fills at a fixed speed towards its target; a lower target is reached at once.
@@ -644,6 +639,60 @@ void BoardView::FollowScore() {
         const float target = std::min(sm->fillBarPercent, 1.0f) * maxFillBarWidth;
         fillWidth = fillWidth + kFillSpeed * dt >= target ? target : fillWidth + kFillSpeed * dt;
         progressFill->fillAmount = fillWidth / maxFillBarWidth;
+    }
+}
+
+void BoardView::ShowScoreMoment(const ScoreManager& sm, const BoardEvent& e) {
+    switch (e.type) {
+        case BoardEventType::PointsGained:
+            // The victory's remaining-track points have labels of their own (FinalPointUI).
+            if (texts != nullptr && e.value > 0 && !gm->gameWon)
+                texts->ShowPoints(e.position, e.value);
+            break;
+        case BoardEventType::ChainStep:
+        case BoardEventType::ComboStep: {
+            if (texts == nullptr) break;
+            std::string label =
+                Term(e.type == BoardEventType::ChainStep ? sm.chainLoc : sm.comboLoc);
+            label.append(" x");
+            AppendInt(label, e.value);
+            texts->ShowCombo(e.position, label);
+            break;
+        }
+        case BoardEventType::Praise: {
+            if (texts == nullptr) break;
+            const std::string* term = &gm->victoryLoc;
+            switch (static_cast<BoardPraise>(e.value)) {
+                case BoardPraise::WellPlayed:
+                    term = &sm.wellPlayedLoc;
+                    break;
+                case BoardPraise::Fantastic:
+                    term = &sm.fantasticLoc;
+                    break;
+                case BoardPraise::Sweet:
+                    term = &sm.sweetLoc;
+                    break;
+                case BoardPraise::Splendid:
+                    term = &sm.splendidLoc;
+                    break;
+                case BoardPraise::Victory:
+                    break;
+            }
+            // Praise is centred over the board whatever the match's place.
+            Vector3 at = e.position;
+            if (gm->mainCamera != nullptr) at.x = gm->mainCamera->position().x;
+            texts->ShowPraise(at, Term(*term));
+            break;
+        }
+        case BoardEventType::StarWon:
+            // A flying star per threshold passed during play, from where its points showed.
+            if (e.value == starsShown_ && starsShown_ < 3) {
+                StartRoutine(FlyStar(starsShown_, e.position));
+                starsShown_ += 1;
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -36,11 +36,21 @@ class GameManager;
 class InGameTextManager;
 class LevelBuilder;
 class ParticleManager;
+class ScoreManager;
+struct BoardEvent;
 }  // namespace pellix
 
 namespace pellix::boardview {
 
 class ClockPopup;
+
+// Where the three star markers sit along the progress bar's fill (x from the fill's start, of
+// `width`): each at its threshold's share of the full score, but never closer than `minGap` to
+// the next (a marker and a quarter), so close thresholds still show three stars apart. The last one
+// keeps its place (the top score is what the player aims at); the earlier ones give way towards the
+// start.
+std::array<float, 3> StarMarkerPositions(const std::array<int32_t, 3>& thresholds, int32_t maxScore,
+                                         float width, float minGap);
 
 class BoardView : public engine::Behaviour {
 public:
@@ -111,6 +121,7 @@ private:
     struct BallLook;
     void UpdateBase(Ball& ball, BallLook& look);
     engine::Routine FlyStar(int star, engine::Vector3 from);
+    void ShowScoreMoment(const ScoreManager& sm, const BoardEvent& e);
 
     // Per ball (by id): the rolling base layer, its roll angle and the distance it was last at.
     struct BallLook {  // NOLINT
@@ -131,8 +142,7 @@ private:
     std::vector<Drawn> drawn_;
     size_t dressedBalls_ = 0;
     int lastScore_ = 0;
-    int lastComboRequests_ = 0;
-    int lastPraiseRequests_ = 0;
+    uint64_t textsCursor_ = 0;  // the board's events read so far by the floating texts
     int starsShown_ = 0;
     std::string lastAnnouncement_;
     std::string lastTime_;

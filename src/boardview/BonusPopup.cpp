@@ -34,12 +34,12 @@ namespace {
 constexpr float kPopInSeconds = 0.5f;
 // Layout, canvas units. Without the advert the card shrinks to kPanelShortH and the coin
 // button takes the advert button's place.
-constexpr float kPanelW = 430, kPanelH = 470, kPanelShortH = 350;
-constexpr float kTitleY = 175, kCoinsY = 110, kItemY = 20, kItemSize = 120;
-constexpr float kBuyY = -95, kWatchY = -175, kBtnW = 300, kBtnH = 76;
+constexpr float kPanelW = 430, kPanelH = 500, kPanelShortH = 380;
+constexpr float kTitleY = 190, kCoinsY = 125, kItemY = 30, kItemSize = 120;
+constexpr float kBuyY = -80, kWatchY = -165, kBtnW = 300, kBtnH = 76;
 // The short card keeps the top row (title, coins, close) at the same distance from its edge.
 constexpr float kShortShift = (kPanelH - kPanelShortH) / 2;
-constexpr float kShortBuyY = -105, kShortItemY = -22, kShortItemSize = 90;
+constexpr float kShortBuyY = -105, kShortItemY = -10, kShortItemSize = 90;
 
 const GameSettings& Settings() {
     static const GameSettings defaults;

@@ -7,8 +7,6 @@
 
 #include "engine/core/Clock.h"
 #include "engine/io/PreferenceStore.h"
-#include "settings/GameSettings.h"
-#include "settings/StaticData.h"
 
 namespace pellix {
 namespace {
@@ -24,9 +22,9 @@ State& S() {
     return state;
 }
 
-const GameSettings& Settings() {
-    static const GameSettings initial;
-    return StaticData::gameSettings ? *StaticData::gameSettings : initial;
+const SaveRules& Settings() {
+    static const SaveRules initial;
+    return SaveManager::rules ? *SaveManager::rules : initial;
 }
 
 constexpr int64_t kCoinsTop = std::numeric_limits<int32_t>::max();
@@ -218,9 +216,7 @@ bool SaveManager::SpendCoins(int32_t price) {
 
 int32_t SaveManager::GetDuplicateLevel() {
     int32_t level = playerData ? playerData->level : 1;
-    int32_t size = StaticData::gameSettings
-                       ? static_cast<int32_t>(StaticData::gameSettings->levels.size())
-                       : 0;
+    int32_t size = rules ? static_cast<int32_t>(rules->levels.size()) : 0;
     return GetDuplicateLevel(level, size);
 }
 
@@ -242,14 +238,14 @@ int32_t SaveManager::RecordNumberFor(int32_t level, int32_t tableSize) {
 }
 
 LevelData* SaveManager::LevelRecordFor(int32_t level) {
-    if (!StaticData::gameSettings) return nullptr;
-    auto& levels = StaticData::gameSettings->levels;
+    if (!rules) return nullptr;
+    auto& levels = rules->levels;
     int32_t record = RecordNumberFor(level, static_cast<int32_t>(levels.size()));
     return record > 0 ? &levels[record - 1] : nullptr;
 }
 
 int32_t SaveManager::MaxLives() {
-    if (!StaticData::gameSettings)
+    if (!rules)
         std::cerr << "pellix: no game settings installed; using " << Settings().maxLives
                   << " lives\n";
     return Settings().maxLives;

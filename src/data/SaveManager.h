@@ -8,6 +8,7 @@
 
 #include "data/LevelData.h"
 #include "data/PlayerData.h"
+#include "data/SaveRules.h"
 #include "engine/io/PreferenceStore.h"
 
 namespace pellix {
@@ -20,6 +21,9 @@ public:
 
     // The one record of the process; absent until the first LoadPlayerData.
     static inline std::optional<PlayerData> playerData;
+    // The level table and lives rules of the settings in use (not owned; installed with the
+    // settings, StaticData::InstallGameSettings). Without them the built-in rules apply.
+    static inline SaveRules* rules = nullptr;
 
     // Stores playerData under "playerdata". False (and a console line) when there is no record or
     // the store refused the write; the previously stored text is then still in place.
@@ -28,8 +32,7 @@ public:
     // lands or none (a grant and the bookkeeping that makes it happen once). False when refused;
     // the stored record and the other keys are then unchanged.
     static bool SavePlayerDataWith(const std::vector<engine::PreferenceChange>& changes);
-    // Creates or loads the record, once per process. Needs StaticData::gameSettings for the
-    // first-launch lives.
+    // Creates or loads the record, once per process. Needs the rules for the first-launch lives.
     static void LoadPlayerData();
     // A level left in the background by a closed app costs a life and two difficulty grades.
     static void CheckPotentialLostLife();
@@ -55,7 +58,7 @@ public:
     // The record number (1-based) played on level `level` with a table of `tableSize` records;
     // 0 when the table is empty.
     static int32_t RecordNumberFor(int32_t level, int32_t tableSize);
-    // The record of StaticData::gameSettings played on level `level`; null without settings or
+    // The record of the rules' level table played on level `level`; null without rules or
     // levels.
     static LevelData* LevelRecordFor(int32_t level);
 

@@ -112,7 +112,7 @@ void MenuManager::Setup() {
     screenSizeUI = Vector2(screenPx.y > 0 ? 1400.0f * screenPx.x / screenPx.y : 0.0f, 1400.0f);
     // 2.
     if (StaticData::gameSettings == nullptr && gameSettings != nullptr) {
-        StaticData::gameSettings = gameSettings;
+        StaticData::InstallGameSettings(gameSettings);
     }
     // 3. The variant: stored once chosen; a player from before the choice keeps the animals.
     auto& prefs = engine::Preferences::Get();

@@ -14,7 +14,10 @@ template <typename Record, typename Visit>
 void VisitFields(Record& s, Visit&& f) {
     constexpr int32_t kLevels = 1'000'000;  // the highest level number a setting may name
     constexpr int32_t kPrice = 1'000'000;   // coins
-#define PELLIX_RANGE(name, lowest, highest) f(#name, s.name, &GameSettings::name, lowest, highest)
+// (The cast names the members the record takes from SaveRules as members of the record.)
+#define PELLIX_RANGE(name, lowest, highest)                                                      \
+    f(#name, s.name, static_cast<decltype(s.name) GameSettings::*>(&GameSettings::name), lowest, \
+      highest)
     PELLIX_RANGE(levelsToUnlockNewAnimal, 1, kLevels);
     PELLIX_RANGE(starsInStarChest, 1, 10'000);
     PELLIX_RANGE(pointsPerBall, 1, 100'000);

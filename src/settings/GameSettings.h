@@ -8,11 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "data/LevelData.h"
+#include "data/SaveRules.h"
 
 namespace pellix {
 
-struct GameSettings {
-    std::vector<LevelData> levels;         // entry i holds level i + 1
+// The level table, the lives rules and the booster level come from SaveRules.
+struct GameSettings : SaveRules {
     int32_t levelsToUnlockNewAnimal = 10;  // animal k unlocks at level k x this
     int32_t starsInStarChest = 20;
     int32_t pointsPerBall = 10;  // the first star's score is ballsCount x this
@@ -32,10 +33,7 @@ struct GameSettings {
     int32_t levelOfTutorialButterly = 6;
     int32_t rateAfterLevel = 20;
     int32_t rateAfterMinutes = 15;
-    int32_t maxLives = 5;
-    int32_t refillLivesMinutes = 20;  // at least 1
     int32_t priceLifeRefill = 100;
-    int32_t minLevelBooster = 7;  // boosters, booster tutorial and daily wheel from this level
     float paintSpraySize = 5.0f;
     float tntBlastSize = 5.0f;
     float diameterMegaFireball = 5.0f;

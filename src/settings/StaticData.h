@@ -7,7 +7,8 @@ struct GameSettings;
 
 class StaticData {
 public:
-    // The settings record every scene uses; set once at start-up (not owned here).
+    // The settings record every scene uses (not owned here). Read it freely; set it only through
+    // InstallGameSettings, which also hands the save the rules it keeps.
     static inline GameSettings* gameSettings = nullptr;
     static inline bool hasMusic = false;
     static inline bool hasSound = false;
@@ -15,8 +16,11 @@ public:
     static inline bool usingBooster2 = false;    // ... with the paint booster
     static inline bool isSimpleVersion = false;  // the variant without animals
 
+    // Makes `settings` (may be null) the record in use, for the scenes and for the save.
+    static void InstallGameSettings(GameSettings* settings);
+
     static void ResetForTests() {
-        gameSettings = nullptr;
+        InstallGameSettings(nullptr);
         hasMusic = hasSound = usingBooster1 = usingBooster2 = isSimpleVersion = false;
     }
 };

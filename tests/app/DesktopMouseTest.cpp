@@ -75,7 +75,7 @@ class DesktopMouse : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(DesignerData::LoadGameSettings(DesignerData::DataDir(), settings_).ok);
-        StaticData::gameSettings = &settings_;
+        StaticData::InstallGameSettings(&settings_);
     }
     void TearDown() override { StaticData::ResetForTests(); }
     GameSettings settings_;

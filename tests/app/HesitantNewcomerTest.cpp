@@ -48,7 +48,7 @@ Idle WatchThenPlay(int level, uint64_t seed) {
 TEST(HesitantNewcomer, WatchingTheHandPromptForAMinuteDoesNotLoseTheFirstLevels) {
     GameSettings settings;
     ASSERT_TRUE(DesignerData::LoadGameSettings(DesignerData::DataDir(), settings).ok);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     for (int level : {1, 2, 3}) {
         for (uint64_t seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(::testing::Message() << "level " << level << ", seed " << seed);

@@ -73,13 +73,13 @@ protected:
         empty_ = fs::temp_directory_path() / ("pellix-package-seam-" + std::to_string(::getpid()));
         fs::create_directories(empty_);
         engine::ResourceLocator::OverrideRoots(empty_.string(), empty_.string());
-        StaticData::gameSettings = nullptr;
+        StaticData::InstallGameSettings(nullptr);
         package_ = std::make_shared<MemoryPackage>();
     }
     void TearDown() override {
         engine::Assets::SetReader(nullptr);
         engine::ResourceLocator::OverrideRoots("", "");
-        StaticData::gameSettings = nullptr;
+        StaticData::InstallGameSettings(nullptr);
         fs::remove_all(empty_);
     }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "board/ScoreManager.h"
 #include "settings/AudioManager.h"
@@ -10,6 +12,26 @@ namespace pellix {
 namespace {
 
 using Sounds = AudioManager::Sounds;
+
+// A score keeper with its own event buffer: what it told since the last look.
+struct Told {
+    std::unique_ptr<BoardEvents> events = std::make_unique<BoardEvents>();
+    uint64_t cursor = 0;
+    std::vector<BoardEvent> Since() {
+        std::vector<BoardEvent> out;
+        events->ReadSince(cursor, [&](const BoardEvent& e) { out.push_back(e); });
+        return out;
+    }
+    // The values of the events of one type since the last look.
+    static std::vector<int> Of(const std::vector<BoardEvent>& told, BoardEventType type) {
+        std::vector<int> out;
+        for (const BoardEvent& e : told)
+            if (e.type == type) out.push_back(e.value);
+        return out;
+    }
+};
+
+using V = std::vector<int>;
 
 GameSettings Settings() {
     GameSettings s;
@@ -77,6 +99,8 @@ TEST(ScoreManager, PointsAndThresholdsStopAtTheTopInsteadOfWrapping) {
         s.pointsPerCombo = c.perCombo;
         s.pointsPerButterfly = c.perButterfly;
         ScoreManager m;
+        Told told;
+        m.events = told.events.get();
         m.Initialize(100, &s);
         for (int32_t t : m.starsScore)
             EXPECT_GT(t, 0);
@@ -89,8 +113,8 @@ TEST(ScoreManager, PointsAndThresholdsStopAtTheTopInsteadOfWrapping) {
         m.ScoreButterfly({});
         m.AddFinalPoints(kTop);
         EXPECT_EQ(m.score, kTop);
-        EXPECT_EQ(m.pointsLabel.front(), '+');
-        EXPECT_EQ(m.pointsLabel.find('-'), std::string::npos) << m.pointsLabel;
+        for (int gained : Told::Of(told.Since(), BoardEventType::PointsGained))
+            EXPECT_GT(gained, 0);
         EXPECT_GE(m.fillBarPercent, 0.0f);
     }
 }
@@ -98,21 +122,33 @@ TEST(ScoreManager, PointsAndThresholdsStopAtTheTopInsteadOfWrapping) {
 TEST(ScoreManager, ChainStepsByShots) {
     const GameSettings s = Settings();
     ScoreManager m;
+    Told told;
+    m.events = told.events.get();
     m.Initialize(100, &s);
     m.AddPoints(3, true, {});
     EXPECT_EQ(m.score, 3 * 10 + 10);
-    EXPECT_EQ(m.comboLabelRequests, 0) << "the first chain step shows no label";
+    std::vector<BoardEvent> now = told.Since();
+    EXPECT_EQ(Told::Of(now, BoardEventType::ChainStep), V{})
+        << "the first chain step shows no label";
+    EXPECT_EQ(Told::Of(now, BoardEventType::PointsGained), V{40});
     m.AddPoints(3, true, {});
     EXPECT_EQ(m.score, 40 + 30 + 20);
-    EXPECT_EQ(m.comboLabel, "Chain x2");
+    now = told.Since();
+    EXPECT_EQ(Told::Of(now, BoardEventType::ChainStep), V{2});
     EXPECT_EQ(m.lastSound, static_cast<int>(Sounds::Core_ChainRmvd));
-    EXPECT_EQ(m.pointsLabel, "+50");
+    EXPECT_EQ(Told::Of(now, BoardEventType::PointsGained), V{50});
+    EXPECT_EQ(Told::Of(now, BoardEventType::Praise), V{});
     m.AddPoints(3, true, {});
-    EXPECT_EQ(m.praiseLabel, m.wellPlayedLoc);
+    now = told.Since();
+    EXPECT_EQ(Told::Of(now, BoardEventType::Praise), V{static_cast<int>(BoardPraise::WellPlayed)});
+    m.AddPoints(3, true, {});
+    m.AddPoints(3, true, {});
+    EXPECT_EQ(Told::Of(told.Since(), BoardEventType::Praise),
+              V{static_cast<int>(BoardPraise::Fantastic)});
     // A miss ends the chain and the combo; a closure without match ends the combo only.
     m.comboCount = 2;
     m.NoMatch(false);
-    EXPECT_EQ(m.chainCount, 3);
+    EXPECT_EQ(m.chainCount, 5);
     EXPECT_EQ(m.comboCount, 0);
     m.comboCount = 2;
     m.NoMatch(true);
@@ -123,18 +159,30 @@ TEST(ScoreManager, ChainStepsByShots) {
 TEST(ScoreManager, ComboStepsByClosures) {
     const GameSettings s = Settings();
     ScoreManager m;
+    Told told;
+    m.events = told.events.get();
     m.Initialize(100, &s);
+    constexpr int kNone = -1;
     struct Step {
         Sounds sound;
-        const char* label;
+        int praise;
     };
-    const Step steps[] = {{Sounds::Core_Combo1, "Combo x1"}, {Sounds::Core_Combo2, "Combo x2"},
-                          {Sounds::Core_Combo3, "Combo x3"}, {Sounds::Core_Combo4, "Combo x4"},
-                          {Sounds::Core_Combo5, "Combo x5"}, {Sounds::Core_Combo5, "Combo x6"}};
+    const Step steps[] = {{Sounds::Core_Combo1, kNone},
+                          {Sounds::Core_Combo2, static_cast<int>(BoardPraise::Sweet)},
+                          {Sounds::Core_Combo3, kNone},
+                          {Sounds::Core_Combo4, static_cast<int>(BoardPraise::Splendid)},
+                          {Sounds::Core_Combo5, kNone},
+                          {Sounds::Core_Combo5, kNone}};
+    int step = 0;
     for (const Step& st : steps) {
+        step += 1;
+        SCOPED_TRACE(step);
         m.AddPoints(3, false, {});
-        EXPECT_EQ(m.lastSound, static_cast<int>(st.sound)) << st.label;
-        EXPECT_EQ(m.comboLabel, st.label);
+        const std::vector<BoardEvent> now = told.Since();
+        EXPECT_EQ(m.lastSound, static_cast<int>(st.sound));
+        EXPECT_EQ(Told::Of(now, BoardEventType::ComboStep), V{step});
+        EXPECT_EQ(Told::Of(now, BoardEventType::Praise), st.praise == kNone ? V{} : V{st.praise});
+        EXPECT_EQ(Told::Of(now, BoardEventType::PointsGained), V{30 + 10 * step});
         EXPECT_FLOAT_EQ(m.lastSoundVolume, 0.2f);
     }
     // 3 x 10 + 10 x k for k = 1..6
@@ -144,14 +192,20 @@ TEST(ScoreManager, ComboStepsByClosures) {
 TEST(ScoreManager, OneGainCanWinSeveralStars) {
     const GameSettings s = Settings();
     ScoreManager m;
+    Told told;
+    m.events = told.events.get();
     m.Initialize(100, &s);
     m.AddPoints(260, false, {});  // 2600 + 10
     EXPECT_EQ(m.currenStar, 2);
-    EXPECT_EQ(m.starAnimationsStarted, 2);
+    EXPECT_EQ(Told::Of(told.Since(), BoardEventType::StarWon), (V{0, 1}));
     EXPECT_EQ(m.StarsWon(), 2);
     m.AddFinalPoints(900);
     EXPECT_EQ(m.currenStar, 3);
-    EXPECT_EQ(m.starAnimationsStarted, 2) << "final points fill the markers without flying stars";
+    const std::vector<BoardEvent> final = told.Since();
+    EXPECT_EQ(Told::Of(final, BoardEventType::StarWon), V{})
+        << "final points fill the markers without flying stars";
+    EXPECT_EQ(Told::Of(final, BoardEventType::PointsGained), V{})
+        << "the victory's points have labels of their own";
     EXPECT_EQ(m.StarsWon(), 3);
     EXPECT_FLOAT_EQ(m.fillBarPercent, 3510.0f / 3850.0f);
 }
@@ -159,10 +213,12 @@ TEST(ScoreManager, OneGainCanWinSeveralStars) {
 TEST(ScoreManager, ButterflyPoints) {
     const GameSettings s = Settings();
     ScoreManager m;
+    Told told;
+    m.events = told.events.get();
     m.Initialize(10, &s);
     m.ScoreButterfly({});
     EXPECT_EQ(m.score, 500);
-    EXPECT_EQ(m.pointsLabel, "+500");
+    EXPECT_EQ(Told::Of(told.Since(), BoardEventType::PointsGained), V{500});
     EXPECT_EQ(m.currenStar, 3);
 }
 

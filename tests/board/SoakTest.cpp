@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         DataLoadResult loaded = DesignerData::LoadGameSettings(DesignerData::DataDir(), settings_);
         ASSERT_FALSE(settings_.levels.empty()) << "no level table in " << DesignerData::DataDir();
-        StaticData::gameSettings = &settings_;
+        StaticData::InstallGameSettings(&settings_);
     }
     void TearDown() override { StaticData::ResetForTests(); }
     GameSettings settings_;

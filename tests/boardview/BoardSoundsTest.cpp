@@ -163,7 +163,7 @@ TEST_F(BoardSounds, AMatchOnTheDressedBoardIsHeardThroughTheViewInItsFrame) {
     static GameSettings settings;
     if (settings.levels.empty()) DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
     ASSERT_GE(settings.levels.size(), 20u);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Screen::SetSize(540, 1170);
     engine::Random::InitState(5);
     PlayerData player;

@@ -2,13 +2,20 @@
 // balls, on real level records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
 #include "board/InGameTextManager.h"
+#include "board/ScoreManager.h"
 #include "boardview/BoardArt.h"
 #include "boardview/BoardView.h"
 #include "boardview/ClockPopup.h"
@@ -41,7 +48,7 @@ protected:
         if (settings.levels.empty())
             DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
         ASSERT_GE(settings.levels.size(), 20u);
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Engine::Reset();
         engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
         engine::Screen::SetSize(540, 1170);
@@ -216,6 +223,114 @@ TEST_F(DressedBoard, FloatingTextsAtOnePointStackApartInsideTheBand) {
         for (size_t j = 0; j < i; ++j)
             EXPECT_TRUE(boxes[i].y0 >= boxes[j].y1 - 0.5f || boxes[j].y0 >= boxes[i].y1 - 0.5f)
                 << "overlaps " << labels[j]->current;
+    }
+}
+
+// Runs a piece of the board's work inside a frame's Update, as a shot landing would.
+struct DuringUpdate : engine::Behaviour {
+    std::function<void()> work;
+    void Update() override {
+        if (work) std::exchange(work, nullptr)();
+    }
+};
+
+// Makes three plain balls in a row one colour, between balls of other colours, and returns the
+// middle one (null if the chain has no such place).
+Ball* ThreeInARow(GameManager& gm) {
+    if (gm.ballsOnPath.empty()) return nullptr;
+    std::vector<Ball*>& chain = gm.ballsOnPath[0];
+    for (size_t at = 2; at + 2 < chain.size(); ++at) {
+        const int colour = chain[at]->color;
+        if (chain[at - 1]->type != BallType::Normal || chain[at]->type != BallType::Normal ||
+            chain[at + 1]->type != BallType::Normal || chain[at - 2]->color == colour ||
+            chain[at + 2]->color == colour)
+            continue;
+        chain[at - 1]->SetColor(colour);
+        chain[at + 1]->SetColor(colour);
+        return chain[at];
+    }
+    return nullptr;
+}
+
+// The floating texts come from what the step told, each moment once: a shot's match shows one
+// points label and no count; a closure's match shows the combo count once, never again later.
+TEST_F(DressedBoard, AMatchShowsItsPointsOnceAndAClosureItsComboCountOnce) {
+    GameManager& gm = Load(20);
+    Seconds(8.0f);
+    boardview::BoardView* view = boardview::BoardView::instance;
+    ASSERT_NE(view, nullptr);
+    InGameTextManager* texts = view->texts;
+    ASSERT_NE(texts, nullptr);
+    const ScoreManager& sm = *gm.scoreManager;
+    auto showingPoints = [&] {
+        std::vector<std::string> out;
+        for (InGameText* l : texts->pointsTexts)
+            if (l->showing) out.push_back(l->current);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_TRUE(showingPoints().empty());
+    ASSERT_FALSE(texts->comboText->showing);
+    auto* inject = engine::GameObject::Create("Inject")->AddComponent<DuringUpdate>();
+
+    struct Step {
+        bool fromShot;
+        int gained;  // points of a three-ball match at this step
+        bool comboShown;
+    };
+    const Step steps[] = {
+        {true, 3 * sm.pointsPerBall + sm.pointsPerChain, false},
+        {false, 3 * sm.pointsPerBall + sm.pointsPerCombo, true},
+    };
+    std::vector<std::string> expected;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.fromShot ? "a shot's match" : "a closure's match");
+        Ball* middle = ThreeInARow(gm);
+        ASSERT_NE(middle, nullptr) << "three plain balls in a row";
+        const int scoreBefore = sm.score;
+        inject->work = [&] { gm.CheckMatchFrom(middle, st.fromShot); };
+        engine::Engine::Frame(1.0f / 60.0f);
+        ASSERT_EQ(sm.score, scoreBefore + st.gained) << "one match, nothing else";
+        expected.push_back("+" + std::to_string(st.gained));
+        std::sort(expected.begin(), expected.end());
+        Seconds(0.2f);
+        EXPECT_EQ(showingPoints(), expected);
+        EXPECT_EQ(texts->comboText->showing, st.comboShown);
+        if (st.comboShown) {
+            const std::string& combo = texts->comboText->current;
+            EXPECT_EQ(combo.substr(combo.size() - 3), " x1") << combo;
+        }
+        EXPECT_EQ(texts->requestsDropped, 0) << "no moment is shown twice";
+    }
+    Seconds(2.0f);
+    EXPECT_TRUE(showingPoints().empty()) << "the labels go and do not come back";
+    EXPECT_FALSE(texts->comboText->showing);
+    EXPECT_EQ(texts->requestsDropped, 0);
+}
+
+// The star markers sit at their thresholds' share of the bar, except that close thresholds
+// (a level's own multipliers can put the second and third star near each other) keep a marker's
+// width apart, the earlier ones giving way.
+TEST(StarMarkers, ProportionalToTheThresholdsWithAMinimumGap) {
+    struct Case {
+        const char* name;
+        std::array<int32_t, 3> thresholds;
+        int32_t maxScore;
+        float width;
+        std::array<float, 3> expected;
+    };
+    const Case cases[] = {
+        {"far apart: exactly proportional", {100, 250, 350}, 385, 385, {100, 250, 350}},
+        {"second close to third", {100, 330, 350}, 385, 385, {100, 300, 350}},
+        {"all three close", {300, 320, 350}, 385, 385, {250, 300, 350}},
+        {"a bar too short for the gaps", {30, 32, 35}, 40, 120, {25, 75, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<float, 3> x =
+            boardview::StarMarkerPositions(c.thresholds, c.maxScore, c.width, 50);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(x[i], c.expected[i], 0.01f) << "star " << i + 1;
     }
 }
 

@@ -50,7 +50,7 @@ protected:
         priced.priceCoinForBooster1 = priced.priceCoinForBooster2 = 100;
         priced.amountComboToBuyWithCoins = 1;
         priced.amountComboToGetWithAd = 2;
-        StaticData::gameSettings = &priced;
+        StaticData::InstallGameSettings(&priced);
         engine::Engine::Reset();
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();
@@ -201,7 +201,7 @@ TEST_F(BonusPurchase, TheShortCardWithoutAnAdvertKeepsEveryPieceOnTheCardApart) 
     BonusPopup* popup = BonusPopup::InitializeBooster(2);
     engine::RectTransform* card = popup->popupRect;
     const float halfW = card->sizeDelta.x / 2, halfH = card->sizeDelta.y / 2;
-    EXPECT_FLOAT_EQ(card->sizeDelta.y, 350);
+    EXPECT_FLOAT_EQ(card->sizeDelta.y, 380);
     struct Box {
         const char* name;
         float l, r, b, t;

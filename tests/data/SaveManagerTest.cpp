@@ -449,7 +449,7 @@ TEST_F(SaveManagerTest, LevelRecordComesFromTheInstalledTable) {
     ASSERT_NE(SaveManager::LevelRecordFor(151), nullptr);
     EXPECT_EQ(SaveManager::LevelRecordFor(151), &settings.levels[100]);
     EXPECT_EQ(SaveManager::LevelRecordFor(149)->ballsCount, 149);
-    StaticData::gameSettings = nullptr;
+    StaticData::InstallGameSettings(nullptr);
     EXPECT_EQ(SaveManager::LevelRecordFor(1), nullptr);
 }
 

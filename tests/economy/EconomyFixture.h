@@ -26,7 +26,7 @@ protected:
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();
         engine::Preferences::Install(std::move(owned));
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Clock::Install(&clock);
         engine::Random::InitState(1234);
         ASSERT_TRUE(engine::Localization::Get().LoadCsv("term,en\nh,h\nm,m\n"));

@@ -55,7 +55,7 @@ TEST(GrantCrash, ChestPaysOnceWhenKilledAtAnyMoment) {
             engine::Preferences::Install(std::move(store.store));
             static GameSettings settings;
             settings.starsInStarChest = kChest;
-            StaticData::gameSettings = &settings;
+            StaticData::InstallGameSettings(&settings);
             StarChestSettings table;
             StarChestSegment seg;
             seg.minLevel = 1;

@@ -171,7 +171,7 @@ TEST_F(Offline, ASavedLevelBuildsOnTheBoardAndTheBotPlaysIt) {
     editor.reset();
     platform->Uninstall();
     engine::Engine::Reset();
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     HeadlessOptions o;
     o.level = 20;
     o.maxSeconds = 240;

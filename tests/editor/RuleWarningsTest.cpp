@@ -73,7 +73,7 @@ constexpr Phone kPhones[] = {{1080, 1920}, {1080, 2340}, {1080, 2460}};
 TEST(RuleWarnings, TheEditorWarnsWhereverTheBoardPutsAButtonOverATrack) {
     GameSettings settings;
     ASSERT_TRUE(DesignerData::LoadGameSettings(DesignerData::DataDir(), settings).ok);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     // The shipped table: no board shows a track under a button, and the editor agrees.
     for (int level = 3; level <= 40; ++level) {
         SCOPED_TRACE(level);

@@ -45,7 +45,7 @@ uint32_t Seed() {
     if (!opened.store) _exit(3);
     engine::Preferences::Install(std::move(opened.store));
     static GameSettings settings;
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     static engine::ManualClock clock(static_cast<double>(kStart));
     engine::Clock::Install(&clock);
     TournamentManager::remoteConfig = [](const std::string&) { return std::string(); };

@@ -33,7 +33,7 @@ protected:
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();
         engine::Preferences::Install(std::move(owned));
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Clock::Install(&clock);
         engine::Random::InitState(42);
         TournamentManager::remoteConfig = [this](const std::string& key) {

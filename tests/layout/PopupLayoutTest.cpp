@@ -17,6 +17,7 @@
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
+#include "boardview/BonusPopup.h"
 #include "boardview/ConfirmQuit.h"
 #include "boardview/LastChanceManager.h"
 #include "boardview/LoseManager.h"
@@ -54,11 +55,14 @@
 #include "menu/SettingsPopup.h"
 #include "prelevel/PlayPopup.h"
 #include "rewards/RewardCanvas.h"
+#include "services/AdManager.h"
 #include "services/gdpr/ui/GDPRManager.h"
 #include "settings/DesignerData.h"
 #include "settings/GameSettings.h"
 #include "settings/StaticData.h"
+#include "shop/ShopSettings.h"
 #include "shop/ui/ShopScreens.h"
+#include "shop/ui/ShopUi.h"
 
 namespace pellix {
 namespace {
@@ -76,14 +80,20 @@ struct PopupBuilder {
     std::vector<std::string> acrossEdge = {};
     // For a popup its behaviour builds on its first frame: the object to look for afterwards.
     const char* builtLater = nullptr;
+    // Light behind the panel that fills the screen and runs off it (a turning shine).
+    std::vector<std::string> offScreen = {};
 };
 
 // Whether `g` is, or is inside, one of the builder's objects meant to cross the panel's edge.
-bool OnCornerBadge(engine::Graphic* g, const PopupBuilder& builder) {
+bool Named(engine::Graphic* g, const std::vector<std::string>& names) {
     for (engine::Transform* t = g->transform(); t != nullptr; t = t->parent())
-        for (const std::string& name : builder.acrossEdge)
+        for (const std::string& name : names)
             if (t->gameObject()->name() == name) return true;
     return false;
+}
+
+bool OnCornerBadge(engine::Graphic* g, const PopupBuilder& builder) {
+    return Named(g, builder.acrossEdge);
 }
 
 DailyGiftSettings WheelSettings() {
@@ -136,6 +146,17 @@ engine::GameObject* Tournament() {
     return Root(TournamentPopup::Open());
 }
 
+// The shipped timed offer `name`, in its popup.
+engine::GameObject* Offer(const char* name) {
+    static ShopSettings shop;
+    if (shop.IAPS.empty())
+        ShopSettings::Load(DesignerData::DataDir() / "shop" / "shop_settings.json", shop);
+    for (const IAP& o : shop.IAPS)
+        if (o.name == name) return Root(ImpulsiveOffer::Show(o));
+    ADD_FAILURE() << "no shipped offer " << name;
+    return nullptr;
+}
+
 engine::GameObject* Root(engine::Component* c) {
     if (c == nullptr) return nullptr;
     engine::Transform* t = c->transform();
@@ -143,6 +164,9 @@ engine::GameObject* Root(engine::Component* c) {
         t = t->parent();
     return t->gameObject();
 }
+
+// The timed offer's close badge, its ribbon on the block's corner and the glow behind its cover.
+const std::vector<std::string> kOfferAcrossEdge = {"Close", "Tag", "Shine"};
 
 const std::vector<PopupBuilder>& Builders() {
     static const std::vector<PopupBuilder> builders = {
@@ -200,6 +224,42 @@ const std::vector<PopupBuilder>& Builders() {
         {"local_event_won", [] { return Root(LocalEventPopup::Show(MarathonEvent(true))); }},
         {"tournament", [] { return Tournament(); }, {"Close"}},
         {"failed_purchase", [] { return Root(FailedPurchase::Open()); }},
+        {"bonus_purchase",
+         [] { return Root(BonusPopup::InitializeBonus(2, GameManager::instance)); },
+         {"Close"}},
+        {"booster_purchase", [] { return Root(BonusPopup::InitializeBooster(1)); }, {"Close"}},
+        {"bonus_purchase_advert",
+         [] {
+             // The full card: an advert is ready when the popup opens.
+             Nimbrel::AdManager ads;
+             ads.OnRewardedLoaded("");
+             return Root(BonusPopup::InitializeBonus(1, GameManager::instance));
+         },
+         {"Close"}},
+        {"shop_popup", [] { return Root(ShopPopupCanvas::Open()); }, {"Close"}},
+        {"offer_starter",
+         [] { return Offer("StarterPack"); },
+         kOfferAcrossEdge,
+         nullptr,
+         {"ShineBehind"}},
+        {"offer_weekend",
+         [] { return Offer("WeekendWidgetPack"); },
+         kOfferAcrossEdge,
+         nullptr,
+         {"ShineBehind"}},
+        {"offer_holiday",
+         [] { return Offer("HolidayPack"); },
+         kOfferAcrossEdge,
+         nullptr,
+         {"ShineBehind"}},
+        {"purchase_sheet",
+         [] {
+             StoreProduct product;
+             product.id = "pellix.coins.medium";
+             product.availableToPurchase = true;
+             product.localizedPriceString = "$4.99";
+             return Root(PurchaseSheetPopup::Open(product, [](SheetDecision) {}));
+         }},
         {"pet_download", [] { return Root(animal::NewPetDownloading::Initialize(2)); }, {"Close"}},
         {"home",
          [] {
@@ -227,7 +287,7 @@ protected:
         if (settings.levels.empty())
             DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
         ASSERT_GE(settings.levels.size(), 1u);
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         ASSERT_TRUE(engine::Localization::Get().LoadDefault());
         engine::Engine::Reset();
         SaveManager::ResetForTests();
@@ -360,6 +420,7 @@ TEST_P(PopupLayout, FitsTheWindowAndEveryTextFitsItsBox) {
             corners[3] = centre + engine::Vector2{radius, -radius};
         }
         for (const engine::Vector2& c : corners) {
+            if (Named(g, builder.offScreen)) break;
             const engine::Vector2 p = canvas->CanvasToScreen(c);
             if (p.x < -slack || p.y < -slack || p.x > size.width + slack ||
                 p.y > size.height + slack) {

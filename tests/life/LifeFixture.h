@@ -33,7 +33,7 @@ protected:
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();
         engine::Preferences::Install(std::move(owned));
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Clock::Install(&clock);
         ASSERT_TRUE(engine::Localization::Get().LoadCsv(
             "term,en\nfull,Full\nh,\"h \"\nm,m\noutOfLives,Out of lives\nmoreLive,More "

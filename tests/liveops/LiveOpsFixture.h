@@ -50,7 +50,7 @@ protected:
         auto owned = std::make_unique<engine::MemoryPreferenceStore>();
         store = owned.get();
         engine::Preferences::Install(std::move(owned));
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         engine::Clock::Install(&clock);
         LocalLiveOpsManager::designEvent = [this](const std::string& name, float) {
             designEvents.push_back(name);

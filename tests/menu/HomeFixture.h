@@ -42,7 +42,7 @@ protected:
         settings.starsInStarChest = 20;
         settings.rateAfterLevel = 20;
         settings.rateAfterMinutes = 15;
-        StaticData::gameSettings = &settings;
+        StaticData::InstallGameSettings(&settings);
         clock.SetFollowFrames(true);
         engine::Clock::Install(&clock);
         engine::Localization::Get().LoadDefault();

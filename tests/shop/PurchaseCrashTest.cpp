@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(opened.store) << opened.error;
         engine::Preferences::Install(
             std::make_unique<KillingStore>(std::move(opened.store), armed));
-        StaticData::gameSettings = &gameSettings;
+        StaticData::InstallGameSettings(&gameSettings);
         SaveManager::ResetForTests();
         SaveManager::LoadPlayerData();
         StoreSimulatorOptions options;

@@ -91,7 +91,7 @@ protected:
         auto store = std::make_unique<pellix::engine::MemoryPreferenceStore>();
         prefs = store.get();
         pellix::engine::Preferences::Install(std::move(store));
-        pellix::StaticData::gameSettings = &gameSettings;
+        pellix::StaticData::InstallGameSettings(&gameSettings);
         pellix::SaveManager::ResetForTests();
         pellix::SaveManager::LoadPlayerData();
     }

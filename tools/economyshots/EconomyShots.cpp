@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     DailyGiftSettings::Load(DesignerData::DataDir() / "daily_gift_settings.json", wheel, &problems);
     for (const auto& p : problems)
         std::fprintf(stderr, "pellix-economy-shots: %s\n", p.c_str());
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Localization::Get().LoadDefault();
     int rc = 0;
 

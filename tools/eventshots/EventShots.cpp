@@ -50,7 +50,7 @@ void Fresh() {
     engine::UI::Reset();
     SaveManager::ResetForTests();
     engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Random::InitState(7);
     PlayerData pd;
     pd.level = 40;

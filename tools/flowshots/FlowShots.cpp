@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Localization::Get().LoadDefault();
     int rc = 0;
 

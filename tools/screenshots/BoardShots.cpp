@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     static GameSettings settings;
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
 
     const Shot shots[] = {
         {"classic.png", 49, 700, 3},

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(data);
     setenv("LANG", "en_US.UTF-8", 1);
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Localization::Get().LoadDefault();
     int rc = 0;
 

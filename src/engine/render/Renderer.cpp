@@ -273,7 +273,16 @@ void Renderer::DrawQuad(const Texture* texture, float sx, float sy, float sw, fl
     SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : ToSdl(blend));
     SDL_SetTextureColorMod(tex, ToByte(r), ToByte(g), ToByte(b));
     SDL_SetTextureAlphaMod(tex, ToByte(a));
+    // A source thinner than a texel (the middle of a nine-slice whose borders meet, stretched
+    // to fill a taller plate) repeats the texel row or column it sits on: an empty source
+    // rectangle would draw nothing at all, leaving a see-through band in the picture.
+    auto texel = [](float start, float size, int extent) {
+        return std::clamp(static_cast<int>(std::floor(start + size * 0.5f - 0.5f)), 0,
+                          std::max(extent - 1, 0));
+    };
     SDL_Rect src{int(sx), int(sy), int(sw), int(sh)};
+    if (src.w < 1) src = {texel(sx, sw, texture->Width()), src.y, 1, src.h};
+    if (src.h < 1) src = {src.x, texel(sy, sh, texture->Height()), src.w, 1};
     if (w < 0) {
         x += w;
         w = -w;

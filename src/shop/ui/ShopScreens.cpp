@@ -47,7 +47,9 @@ constexpr float kStoreCheckSeconds = 1;
 constexpr float kShopPopupWidth = 440, kShopPopupHeight = 860;
 constexpr float kShopPopupOpen = 0.5f;
 constexpr float kOfferOpen = 1.0f / 3.0f;
-constexpr float kOfferWidth = 440, kOfferHeight = 560;
+constexpr float kOfferWidth = 470, kOfferHeight = 560;
+// The offer's block stays on the cream inside of the popup's frame.
+constexpr float kOfferBlockWidth = kOfferWidth - 40;
 
 void Play(AudioManager::Sounds sound, float volume) {
     if (AudioManager::instance != nullptr) AudioManager::instance->PlaySound(sound, volume);
@@ -124,20 +126,40 @@ std::string OfferItemText(const OfferItem& item, const std::string& hoursTerm) {
     return "x" + std::to_string(item.amount);
 }
 
+// A long amount ("4000" in the narrow timed-offer block) takes a smaller size instead of running
+// out of its box.
+void FitCoinText(engine::ShadowText* t) {
+    if (t == nullptr || t->main == nullptr) return;
+    // The label's box is the kit's holder of the text layers.
+    auto* box = static_cast<RectTransform*>(t->transform()->parent());
+    if (box == nullptr) return;
+    const float room = box->sizeDelta.x;
+    float size = kCoinTextSize;
+    t->SetFontSize(size);
+    while (size > 20 && t->main->preferredWidth() > room) {
+        size -= 2;
+        t->SetFontSize(size);
+    }
+}
+
 // --- IAPBlock ---
 
 void IAPBlock::BuildRow(RectTransform* row, float width, float rowY) {
-    const float boxWidth = width - kButtonWidth - 3 * 18;
+    // A narrow block (the shop popup's list, a small window) shares its row out: the button and
+    // the coin give up some width so the amount keeps room to be read.
+    const float buttonWidth = std::min(kButtonWidth, std::round(width * 0.38f));
+    const float boxWidth = width - buttonWidth - 3 * 18;
+    const float icon = std::min(kCoinIcon, std::round(boxWidth * 0.36f));
     const float boxX = -width / 2 + 18 + boxWidth / 2;
     coinContainer = Box("CoinBox", row, "Panels/Counter", {boxX, rowY}, {boxWidth, kRowHeight - 20},
                         Color::white());
     coinImg = Picture("Coin", coinContainer->transform(), "Icons/Coin",
-                      {-boxWidth / 2 + 14 + kCoinIcon / 2, 0}, {kCoinIcon, kCoinIcon});
-    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize, {kCoinIcon / 2 + 6, 0},
-                      {boxWidth - kCoinIcon - 30, kRowHeight - 30});
+                      {-boxWidth / 2 + 14 + icon / 2, 0}, {icon, icon});
+    coinTexts = Label("CoinText", coinContainer->transform(), kCoinTextSize, {icon / 2 + 6, 0},
+                      {boxWidth - icon - 30, kRowHeight - 30});
     buyButton =
-        ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - kButtonWidth / 2, rowY},
-                       {kButtonWidth, kButtonHeight}, kPriceSize);
+        ui::MakeButton("Buy", row, "Buttons/Green", "", {width / 2 - 18 - buttonWidth / 2, rowY},
+                       {buttonWidth, kButtonHeight}, kPriceSize);
     btnImg = buyButton->gameObject()->GetComponent<Image>();
     priceTxt = CaptionOf(buyButton);
     buyButton->onClick = [this] { Buy(); };
@@ -164,8 +186,10 @@ void IAPBlock::ApplyBasics(const IAP& offer) {
     if (bgImg != nullptr) bgImg->color = offer.bgColor;
     if (coinContainer != nullptr) coinContainer->color = offer.textContainerColor;
     if (offer.coinAmount > 0) {
-        if (coinTexts != nullptr)
+        if (coinTexts != nullptr) {
             coinTexts->SetText("<b>" + std::to_string(offer.coinAmount) + "</b>");
+            FitCoinText(coinTexts);
+        }
         if (coinImg != nullptr && !offer.coinSprite.empty())
             coinImg->sprite = ui::Sprite(offer.coinSprite);
     }
@@ -192,7 +216,10 @@ void IAPBlock::SetIAP(const IAP& offer) {
     if (offer.coinAmount > 0) return;
     OfferItem first;
     if (offer.FirstItem(first)) {
-        if (coinTexts != nullptr) coinTexts->SetText("<b>" + OfferItemText(first, hLoc) + "</b>");
+        if (coinTexts != nullptr) {
+            coinTexts->SetText("<b>" + OfferItemText(first, hLoc) + "</b>");
+            FitCoinText(coinTexts);
+        }
         if (coinImg != nullptr) coinImg->sprite = ui::Sprite(OfferItemSprite(first.kind));
     } else if (coinContainer != nullptr) {
         coinContainer->gameObject()->SetActive(false);
@@ -329,7 +356,7 @@ ShopContainer* ShopContainer::Create(RectTransform* area) {
     // The offline message until the store answers.
     RectTransform* msg =
         engine::CreateRect("OfflineMsg", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {420, 360});
-    Image* card = ui::MakeCard("OfflineCard", msg, {0, 0}, {420, 360});
+    Image* card = ui::MakeCard("OfflineCard", msg, {0, 0}, {380, 360});
     card->raycastTarget = false;
     Picture("Offline", card->transform(), "Menu/Offline", {0, 70}, {180, 135});
     ShadowText* text =
@@ -501,7 +528,7 @@ ShopPopupCanvas* ShopPopupCanvas::Open() {
         Play(AudioManager::Sounds::UI_TapBtn, 0.5f);
         s->Close();
     };
-    s->listArea = engine::CreateRect("ShopArea", p.panel, {0, 0}, {1, 1}, {0, -40}, {-16, -130});
+    s->listArea = engine::CreateRect("ShopArea", p.panel, {0, 0}, {1, 1}, {0, -40}, {-40, -130});
     s->shopContainer = ShopContainer::Create(s->listArea);
     s->shopContainer->BuildShop(p.root);
     s->shopContainer->Show();
@@ -582,12 +609,12 @@ ImpulsiveOffer* ImpulsiveOffer::Show(const IAP& offer) {
     o->popupContainer = p.panel;
     o->shineAnimalsRect = shine;
     RectTransform* block = engine::CreateRect("Offer", p.panel, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                              {0, -40}, {kOfferWidth - 20, kHeight});
+                                              {0, -30}, {kOfferBlockWidth, kHeight});
     o->blockRect = block;
     const int slots = ShopManager::instance != nullptr
                           ? std::max(0, ShopManager::instance->shopSettings.largeBlockSlots)
                           : 4;
-    o->BuildLarge(block, kOfferWidth - 20, slots);
+    o->BuildLarge(block, kOfferBlockWidth, slots);
     // The popup's own title over the block; the block's title is the same text.
     o->title =
         Label("PopupTitle", p.panel, 44, {0, kOfferHeight / 2 - 50}, {kOfferWidth - 110, 70});

@@ -81,7 +81,7 @@ BoardHarness::BoardHarness(LevelData level, HarnessOptions opts) : options(std::
     // to take record n for level n.
     const int records = std::max(options.playerLevel + 1, 2);
     settings.levels.assign(static_cast<size_t>(records), level);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     StaticData::usingBooster1 = options.usingBooster1;
     StaticData::usingBooster2 = options.usingBooster2;
 

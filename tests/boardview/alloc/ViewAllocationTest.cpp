@@ -32,7 +32,7 @@ TEST(ViewAllocation, ADressedBoardRollingItsChainsAllocatesNothing) {
     static GameSettings settings;
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
     ASSERT_GE(settings.levels.size(), 20u);
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Engine::Reset();
     engine::Preferences::Install(std::make_unique<engine::MemoryPreferenceStore>());
     PlayerData player;

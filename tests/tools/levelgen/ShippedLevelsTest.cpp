@@ -138,7 +138,7 @@ TEST_F(ShippedLevels, EveryBoardFitsThePhoneAndItsCrossingsAreTheSearchResult) {
 }
 
 TEST_F(ShippedLevels, LevelsPastTheTablePlayTheCycleFromRecord100) {
-    StaticData::gameSettings = settings;
+    StaticData::InstallGameSettings(settings);
     const int32_t L = static_cast<int32_t>(Levels().size());
     auto record = [&](int32_t level) {
         LevelData* r = SaveManager::LevelRecordFor(level);

@@ -187,7 +187,7 @@ int RunEconomy(int argc, char** argv) {
     DailyGiftSettings::Load(DesignerData::DataDir() / "daily_gift_settings.json", wheel, &problems);
     for (const auto& p : problems)
         std::fprintf(stderr, "pellix-sim: %s\n", p.c_str());
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
 
     std::vector<Totals> totals(151);
     int longestShort = 0;     // most levels in a row any player spent unable to buy one continue

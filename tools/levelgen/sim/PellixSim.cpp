@@ -426,7 +426,7 @@ int main(int argc, char** argv) {
     for (const auto& p : loaded.problems)
         std::fprintf(stderr, "pellix-sim: %s\n", p.c_str());
     if (settings.levels.empty()) return 1;
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
 
     const std::vector<Run> runs = PlayAll(o);
     std::map<int, Row> byLevel;
