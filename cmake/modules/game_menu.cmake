@@ -1,7 +1,8 @@
 # The "Menu" scene (the home screen, its popups, widgets and navigation), the "FirstOpen" scene,
 # and the registration of the game's scenes.
 pellix_module(game_menu DIRS src/menu src/firstopen src/home
-    DEPS game_board game_life game_screen game_economy game_liveops services_ui engine_render
+    DEPS game_board game_life game_screen game_economy game_animal_ui game_liveops services_ui
+    engine_render
     engine_loc game_data)
 list(APPEND PELLIX_APP_LIBS game_menu)
 

@@ -106,6 +106,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = textValue(options.dataDir);
         } else if (arg == "--screenshot") {
             ok = textValue(options.screenshot);
+        } else if (arg == "--asset-url") {
+            ok = textValue(options.assetUrl);
         } else if (arg == "--window") {
             auto text = value();
             ok = false;
@@ -174,6 +176,7 @@ void PrintUsage(std::ostream& out) {
            "  --level N --seed S --autoplay --max-seconds T --json   headless play options\n"
            "  --levels A-B       headless: the bot plays levels A to B in turn, one report each\n"
            "  --window WxH --screenshot FILE.png --frames F --gallery   display options\n"
+           "  --asset-url URL  server of the animal bundles (default http://127.0.0.1:8090/)\n"
            "  --help           this text\n"
            "  ranges: N, A, B from 1 to "
         << L::kMaxLevel << " (B - A below " << L::kMaxLevelsPerRun << "); S from 0 to "

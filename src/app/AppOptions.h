@@ -26,6 +26,7 @@ struct AppOptions {
     std::optional<int> windowWidth;         // --window WxH, both set or neither
     std::optional<int> windowHeight;        //
     std::optional<std::string> screenshot;  // --screenshot FILE.png
+    std::optional<std::string> assetUrl;    // --asset-url URL (the animal bundles' server)
 };
 
 // The accepted range of each number on the command line. A value outside is a usage error that

@@ -6,6 +6,7 @@
 
 #include "animal/AmbientColor.h"
 #include "animal/AnimalManager.h"
+#include "app/AnimalWiring.h"
 #include "app/BoardWindow.h"
 #include "app/Boot.h"
 #include "app/GameBoardServices.h"
@@ -96,6 +97,9 @@ int RunBoard(const AppOptions& options) {
     if (!options.autoplay && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;
+        const std::optional<std::string> assets = ResolveAssetUrl(options.assetUrl, std::cerr);
+        if (!assets) return 2;
+        game.assetBaseUrl = *assets;
         game.width = run.width;
         game.height = run.height;
         game.firstScene = options.level ? "Board" : "Menu";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/AnimalWiring.h"
 #include "app/Boot.h"
 #include "app/ShopWiring.h"
 #include "boardview/BoardPopupsInstaller.h"
@@ -67,6 +68,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     // The shop exists from the start (the board's continue offer may open it); the home scene
     // starts the store.
     app::StartShop(options.dataFolder);
+    app::InstallAnimals(options.dataFolder, options.assetBaseUrl);
     RegisterGameScenes(options.boardServices);
     engine::SceneManager::LoadScene(options.firstScene);
     if (!offscreen && options.withAudio) {
@@ -99,6 +101,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
         rc = platform.Run();
     }
     app::StopShopFrames();
+    app::StopAnimals();
     platform.Uninstall();
     engine::Engine::Reset();
     return rc;

@@ -19,6 +19,7 @@ struct GameWindowOptions {
     int height = 1170;
     std::string firstScene = "Menu";
     std::string dataFolder;  // the services' folder; empty keeps them in memory
+    std::string assetBaseUrl = "http://127.0.0.1:8090/";  // the animal bundles' server
     bool withAudio = true;
     bool offscreen = false;
     int frames = 0;          // offscreen: frames to run

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "animal/AnimalManager.h"
+#include "data/SaveManager.h"
 #include "engine/core/Time.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/scene/GameObject.h"
@@ -81,6 +83,13 @@ void FirstOpen::Decide() {
     } else {
         prefs.SetInt("hasmeta", 1);
         variant = "animal";
+        if (animal::AnimalManager::instance == nullptr && createAnimalManager)
+            createAnimalManager();
+        if (animal::AnimalManager* am = animal::AnimalManager::instance) {
+            // Loaded now so that the board can seat it on the shooter.
+            am->GetAnimal(SaveManager::playerData ? SaveManager::playerData->chosenAnimal : 0);
+            am->CheckQueue();
+        }
     }
     Nimbrel::NimbrelManager::SetFirebaseUserProperty("meta_version", variant);
     done = true;

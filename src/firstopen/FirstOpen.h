@@ -2,7 +2,8 @@
 // The "FirstOpen" scene: a player who has not won level 1 comes here instead of the home
 // screen. It asks for the consent (the first thing a new player must answer), waits up to five
 // seconds for the remote configuration, fixes the game's variant from its "meta" value, records
-// it, and starts level 1 in "Board".
+// it, prepares the animal (the chosen one loaded, the first bundles queued) when the game runs
+// with animals, and starts level 1 in "Board".
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     // The remote configuration; empty: the services facade.
     static inline std::function<bool()> remoteConfigReady;
     static inline std::function<std::string(const std::string&)> remoteConfig;
+    // The animal variant: makes the process's animal manager when none exists. Empty: none is
+    // made (the board then seats no downloaded animal).
+    static inline std::function<void()> createAnimalManager;
 
     static void Register();
     static void Build();

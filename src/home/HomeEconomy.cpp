@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "animal/AnimalManager.h"
+#include "animal/ui/NewPetAnimation.h"
+#include "animal/ui/NewPetDownloading.h"
 #include "boardview/BonusPopup.h"
 #include "chest/ChestOpener.h"
 #include "chest/OpenChest.h"
@@ -12,6 +15,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -83,11 +87,15 @@ public:
 
 GameObject* ShowOpenChest(MenuManager&, bool isStarChest, RectTransform* slot) {
     if (!isStarChest) {
-        // No animal scene to open onto yet: the pet chest keeps its picture, and the unlock
-        // waits (unclaimed) for the celebration.
-        engine::Button* b =
-            ui::MakeButton("PetChest", slot, "Menu/PetChest", "", {0, 0}, slot->sizeDelta);
-        return b->gameObject();
+        // The unlock is claimed by the celebration scene, not here: a chest left unopened waits
+        // on its slot for the next visit.
+        OpenChest* pet = OpenChest::Initialize(
+            false, slot,
+            [](bool) {
+                if (MenuManager* home = MenuManager::instance) home->OpenChest(false);
+            },
+            std::min(slot->sizeDelta.x, slot->sizeDelta.y));
+        return pet->gameObject();
     }
     OpenChest* chest = OpenChest::Initialize(
         true, slot,
@@ -111,8 +119,22 @@ GameObject* ShowOpenChest(MenuManager&, bool isStarChest, RectTransform* slot) {
     return chest->gameObject();
 }
 
+// The pet chest: its animal still downloading opens the download popup (which goes on to the
+// unlock scene by itself), a cached one goes straight to the unlock scene.
+GameObject* OpenPetChest() {
+    animal::AnimalManager* am = animal::AnimalManager::instance;
+    if (am == nullptr) return nullptr;
+    const int32_t k = am->GetActualCurrenAnimal();
+    if (am->IsQueued(k)) {
+        animal::NewPetDownloading* popup = animal::NewPetDownloading::Initialize(k);
+        return popup->gameObject();
+    }
+    engine::SceneManager::LoadScene(animal::NewPetAnimation::kName);
+    return nullptr;
+}
+
 GameObject* OpenChestReward(MenuManager& m, bool isStarChest) {
-    if (!isStarChest) return nullptr;  // see ShowOpenChest: the pet chest waits
+    if (!isStarChest) return OpenPetChest();
     const StarChestResult r = ChestOpener::OpenStarChest(StarTable());
     if (!r.opened) {
         std::fprintf(stderr, "pellix: the star chest stays closed: %s\n", r.why.c_str());

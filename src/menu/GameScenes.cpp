@@ -1,5 +1,6 @@
 #include "menu/GameScenes.h"
 
+#include "animal/ui/NewPetAnimation.h"
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
 #include "data/SaveManager.h"
@@ -12,6 +13,7 @@ void RegisterGameScenes(BoardServices* boardServices) {
     boardview::BoardView::RegisterScene(boardServices);
     MenuManager::Register();
     FirstOpen::Register();
+    animal::NewPetAnimation::Register();
 }
 
 }  // namespace pellix

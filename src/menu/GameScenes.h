@@ -1,6 +1,6 @@
 #pragma once
-// The scenes of the game in a window: the home screen ("Menu"), the first launch ("FirstOpen")
-// and the dressed board ("Board").
+// The scenes of the game in a window: the home screen ("Menu"), the first launch ("FirstOpen"),
+// the dressed board ("Board") and the unlock of a new animal ("NewAnimal").
 namespace pellix {
 
 class BoardServices;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "animal/AnimalManager.h"
+#include "animal/Animals.h"
+#include "animal/ui/AnimalFigure.h"
+#include "animal/ui/NewPetDownloading.h"
 #include "board/BoardSounds.h"
 #include "data/SaveManager.h"
 #include "engine/core/Clock.h"
@@ -23,6 +27,7 @@
 #include "engine/ui/UIFactory.h"
 #include "life/LifeMenu.h"
 #include "life/LifePopup.h"
+#include "menu/AnimalPicker.h"
 #include "menu/NavigationBar.h"
 #include "menu/QuitPopup.h"
 #include "menu/RatePopup.h"
@@ -142,7 +147,16 @@ void MenuManager::Setup() {
     animalVariant_ = !StaticData::isSimpleVersion;
     Nimbrel::NimbrelManager::SetFirebaseUserProperty("meta_version",
                                                      animalVariant_ ? "animal" : "classic");
+    if (animalVariant_ && animal::AnimalManager::instance == nullptr &&
+        services.createAnimalManager) {
+        services.createAnimalManager();
+    }
     ApplyVariant();
+    if (animalVariant_) {
+        if (auto* am = animal::AnimalManager::instance) am->CheckQueue();
+        LoadAnimal();
+        if (auto* am = animal::AnimalManager::instance) am->SetAmbientLight();
+    }
     // 8.
     Nimbrel::NimbrelManager::GA("Menu", "", "", 0);
     if (p.level == 3) Nimbrel::NimbrelManager::GameAnalyticsDesign("Onboarding:v1:3:3_1_menu", 1);
@@ -154,8 +168,13 @@ void MenuManager::Setup() {
         if (p.currentAnimal > a) {
             p.currentAnimal = a;
             p.chosenAnimal = 0;
+            LoadAnimal();  // the animal shown may be one no longer unlocked
         }
-        if (p.currentAnimal < a && a <= kLastAnimal) ShowOpenChest(false);
+        if (p.currentAnimal < a && a <= kLastAnimal) {
+            ShowOpenChest(false);
+        } else {
+            ShowNextAnimal(a);
+        }
     }
     // 10. Stars won since the last visit fly in; otherwise the bar shows the count.
     const int32_t chestSize = std::max(1, gs.starsInStarChest);
@@ -167,6 +186,7 @@ void MenuManager::Setup() {
         starAnimationFrom = from;
         p.lastSeenStarChests = p.starChests;
         SaveManager::SavePlayerData();
+        if (animalVariant_) CheerAnimal();
         PlayBoardSound(AudioManager::Sounds::Flow_Start2, 0.6f);
         SetLevelLabel(p.level - 1);
         if (services.animateStars) {
@@ -176,6 +196,7 @@ void MenuManager::Setup() {
             StartRoutine(DefaultStarFlight(count, from, p.starChests));
         }
     } else {
+        if (animalVariant_ && animalFigure != nullptr) animalFigure->PlayClip("Idle");
         SetLevelLabel(p.level);
         SetStarProgress(p.starChests);
         if (p.starChests >= chestSize) ShowOpenChest(true);
@@ -200,6 +221,9 @@ void MenuManager::ApplyVariant() {
     if (petChestSlot != nullptr) petChestSlot->gameObject()->SetActive(animalVariant_);
     if (goalTxt != nullptr) goalTxt->transform()->parent()->gameObject()->SetActive(animalVariant_);
     if (navigationBar != nullptr) navigationBar->SetSimpleVariant(!animalVariant_);
+    if (animalDrag != nullptr) animalDrag->gameObject()->SetActive(animalVariant_);
+    if (nextAnimalImg != nullptr) nextAnimalImg->gameObject()->SetActive(false);
+    if (comingSoonMarker != nullptr) comingSoonMarker->gameObject()->SetActive(false);
 }
 
 void MenuManager::Start() {
@@ -225,7 +249,10 @@ void MenuManager::Start() {
     } else if (services.initializePurchasing) {
         services.initializePurchasing();
     }
-    // 5. The animal picker: its "Coming soon!" panel (NavigationBar builds it).
+    // 5. The animal picker, or its "Coming soon!" card without animals.
+    if (animalPicker != nullptr)
+        animalPicker->SetSimpleVariant(!animalVariant_ ||
+                                       animal::AnimalManager::instance == nullptr);
 }
 
 void MenuManager::Update() {
@@ -454,6 +481,48 @@ void MenuManager::BackKey() {
     Quit();
 }
 
+// --- The animal ---
+
+void MenuManager::LoadAnimal() {
+    if (animalFigure == nullptr || !SaveManager::playerData) return;
+    const int32_t chosen = SaveManager::playerData->chosenAnimal;
+    animal::AnimalManager* am = animal::AnimalManager::instance;
+    animalFigure->SetModel(am != nullptr ? am->GetAnimal(chosen) : nullptr, chosen);
+    animalFigure->yAngle = animal::AnimalFigure::kFront;
+}
+
+void MenuManager::CheerAnimal() {
+    if (animalFigure == nullptr) return;
+    const bool crocodile = animalFigure->id() == static_cast<int32_t>(animal::Animals::Crocodile);
+    if (crocodile) RotateAnimal(110);
+    animalFigure->PlayClip("Success");
+    engine::WeakRef<animal::AnimalFigure> figure(animalFigure);
+    StartRoutine([figure, crocodile]() -> Routine {
+        co_await WaitSeconds(2);
+        animal::AnimalFigure* f = figure.get();
+        if (f == nullptr) co_return;
+        f->SetBool("Idle", true);
+        if (crocodile) f->RotateTo(animal::AnimalFigure::kFront);
+    });
+}
+
+void MenuManager::RotateAnimal(float angle) {
+    if (animalFigure != nullptr) animalFigure->RotateTo(angle);
+}
+
+void MenuManager::OnAnimalScroll(float x) {
+    if (animalFigure != nullptr) animalFigure->yAngle = x / -5 + animal::AnimalFigure::kFront;
+}
+
+void MenuManager::ShowNextAnimal(int32_t unlocked) {
+    const bool more = unlocked < kLastAnimal;
+    if (nextAnimalImg != nullptr) {
+        nextAnimalImg->gameObject()->SetActive(more);
+        if (more) nextAnimalImg->sprite = animal::AnimalPortrait(unlocked + 1);
+    }
+    if (comingSoonMarker != nullptr) comingSoonMarker->gameObject()->SetActive(!more);
+}
+
 // --- Chests ---
 
 void MenuManager::ShowOpenChest(bool isStarChest) {
@@ -491,7 +560,16 @@ void MenuManager::OpenChest(bool isStarChest) {
         return;
     }
     if (!animalVariant_ || !services.openChest) return;
-    if (GameObject* shown = services.openChest(*this, false)) PushPopup(shown);
+    GameObject* shown = services.openChest(*this, false);
+    if (shown == nullptr) return;
+    // The back key closes the download popup as its own close button does.
+    if (auto* downloading = shown->GetComponent<animal::NewPetDownloading>()) {
+        PushPopup(shown, [popup = engine::WeakRef<animal::NewPetDownloading>(downloading)] {
+            if (animal::NewPetDownloading* p = popup.get()) p->Cancel();
+        });
+        return;
+    }
+    PushPopup(shown);
 }
 
 // --- Star flight (used while no other star animation is installed) ---

@@ -31,8 +31,13 @@ namespace pellix::ui {
 class Counter;
 }
 
+namespace pellix::animal {
+class AnimalFigure;
+}
+
 namespace pellix {
 
+class AnimalPicker;
 class LifeMenu;
 class NavigationBar;
 class WidgetManager;
@@ -109,8 +114,13 @@ public:
     engine::RectTransform* playParticles = nullptr;  // the marker above the play button
     engine::RectTransform* ballContainer = nullptr;  // simple variant
     engine::RectTransform* ball = nullptr;
-    engine::RectTransform* animalPlaceholder = nullptr;  // animal variant: the Elephant
+    engine::RectTransform* animalPlaceholder = nullptr;  // animal variant: the animal's place
+    animal::AnimalFigure* animalFigure = nullptr;        // the chosen animal, standing there
     engine::RectTransform* animalShadow = nullptr;
+    engine::RectTransform* animalDrag = nullptr;        // the horizontal drag that turns the animal
+    engine::Image* nextAnimalImg = nullptr;             // on the pet-chest slot: the animal to come
+    engine::RectTransform* comingSoonMarker = nullptr;  // ... or none left to come
+    AnimalPicker* animalPicker = nullptr;
     engine::RectTransform* levelCard = nullptr;
     engine::Image* starSlots[3] = {nullptr, nullptr, nullptr};  // the level card's stars
     LifeMenu* lifeMenu = nullptr;
@@ -146,6 +156,19 @@ public:
     engine::GameObject* TopPopup();
     // The back key: the topmost popup closes; with none open the quit popup opens.
     void BackKey();
+
+    // --- The animal (animal variant) ---
+    // Shows the chosen animal (the manager's model; its portrait while there is no manager).
+    void LoadAnimal();
+    // The cheer after a won level: "<Name> Success", back to idle after 2 s.
+    void CheerAnimal();
+    // Turns the animal to `angle` degrees (180: facing the viewer) over 0.2 s.
+    void RotateAnimal(float angle);
+    // The turn control dragged `x` canvas units from its rest.
+    void OnAnimalScroll(float x);
+    // Shows the animal that comes after `unlocked` on the pet-chest slot, or the coming-soon
+    // marker when none is left.
+    void ShowNextAnimal(int32_t unlocked);
 
     // --- Chests ---
     void ShowOpenChest(bool isStarChest);

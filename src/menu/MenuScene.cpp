@@ -5,8 +5,10 @@
 // any resize keep it in place.
 #include <cmath>
 
+#include "animal/ui/AnimalFigure.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/UIFactory.h"
 #include "life/LifeMenu.h"
 #include "life/ui/LifePopupCanvas.h"
+#include "menu/AnimalPicker.h"
 #include "menu/MenuManager.h"
 #include "menu/NavigationBar.h"
 #include "menu/WidgetManager.h"
@@ -42,6 +45,7 @@ constexpr float kGearSize = 96;
 constexpr float kWidgetsTop = -170;  // below the top bar
 constexpr float kLogoY = 430, kLogoSize = 130;
 constexpr float kHeroY = 150, kBallSize = 250, kElephantSize = 330;
+constexpr float kFeetUp = 50;  // the animal's feet just behind the level card's top edge
 constexpr float kCardY = -90, kCardW = 560, kCardH = 270;
 constexpr float kLevelY = 72, kStarsY = 10, kBarY = -48, kGoalY = -100;
 constexpr float kBarW = 240, kBarH = 46;
@@ -98,6 +102,42 @@ public:
             r->SetLocalScale({s, s, 1});
         }
     }
+};
+
+// The turn control over the animal: a horizontal drag begun on it turns the animal with the
+// finger; let go, it turns back to face the viewer.
+class AnimalDrag : public engine::Behaviour {
+public:
+    MenuManager* menu = nullptr;
+
+    void Update() override {
+        engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
+        if (menu == nullptr || canvas == nullptr) return;
+        if (engine::Input::touchCount() == 0) {
+            if (tracking_) Release();
+            return;
+        }
+        const engine::Touch touch = engine::Input::GetTouch(0);
+        const Vector2 p = canvas->ScreenToCanvas(touch.position);
+        if (touch.phase == engine::TouchPhase::Began) {
+            engine::Graphic* hit = engine::UI::RaycastScreenPoint(touch.position);
+            tracking_ = hit != nullptr && hit->transform() == transform();
+            startX_ = p.x;
+            return;
+        }
+        if (!tracking_) return;
+        menu->OnAnimalScroll(p.x - startX_);
+        if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)
+            Release();
+    }
+
+private:
+    void Release() {
+        tracking_ = false;
+        menu->RotateAnimal(animal::AnimalFigure::kFront);
+    }
+    bool tracking_ = false;
+    float startX_ = 0;
 };
 
 RectTransform* Screen(const char* name, engine::Transform* parent) {
@@ -181,18 +221,23 @@ void BuildHome(MenuManager* m, RectTransform* home) {
             ->raycastTarget = false;
     }
 
-    Image* shadow = engine::CreateImage("AnimalShadow", home, ui::Sprite("Menu/Glow"),
-                                        {0, kHeroY - kElephantSize * 0.45f}, {kElephantSize, 60},
-                                        Color(0.1f, 0.05f, 0.2f, 0.35f));
+    Image* shadow = engine::CreateImage(
+        "AnimalShadow", home, ui::Sprite("Menu/Glow"), {0, kHeroY - kElephantSize * 0.5f + kFeetUp},
+        {kElephantSize * 0.75f, 56}, Color(0.1f, 0.05f, 0.2f, 0.35f));
     shadow->raycastTarget = false;
     m->animalShadow = shadow->rectTransform();
     RectTransform* animalAt = engine::CreateRect("Animal", home, {0.5f, 0.5f}, {0.5f, 0.5f},
                                                  {0, kHeroY - kElephantSize * 0.5f},
                                                  {kElephantSize, kElephantSize}, {0.5f, 0});
-    Image* elephant = engine::CreateImage("Elephant", animalAt, ui::Sprite("Menu/Elephant"), {0, 0},
-                                          {kElephantSize, kElephantSize});
-    elephant->raycastTarget = false;
+    // The feet just behind the level card's top edge.
+    m->animalFigure = animal::AnimalFigure::Create(
+        "Figure", animalAt, {0, -kElephantSize * 0.5f + 50}, {kElephantSize, kElephantSize});
     m->animalPlaceholder = animalAt;
+    // The turn control: an invisible hit area over the animal.
+    Image* drag = engine::CreateImage("AnimalDrag", animalAt, nullptr, {0, 0},
+                                      {kElephantSize, kElephantSize}, Color(1, 1, 1, 0));
+    drag->gameObject()->AddComponent<AnimalDrag>()->menu = m;
+    m->animalDrag = drag->rectTransform();
 
     // The level card: the level, its star slots, the star chest's progress and the pet goal.
     Image* card = ui::MakeCard("LevelCard", home, {0, kCardY}, {kCardW, kCardH});
@@ -225,6 +270,17 @@ void BuildHome(MenuManager* m, RectTransform* home) {
                                           {kChestX, kBarY + 6}, {kChestW, kChestH});
     m->petChestSlot = engine::CreateRect("PetChestSlot", c, {0.5f, 0.5f}, {0.5f, 0.5f},
                                          {-kChestX, kBarY + 6}, {kChestW, kChestH});
+    // While no pet chest waits, its slot shows the animal the goal leads to.
+    m->nextAnimalImg = engine::CreateImage("NextAnimal", m->petChestSlot, nullptr, {0, 4},
+                                           {kChestH + 10, kChestH + 10});
+    m->nextAnimalImg->preserveAspect = true;
+    m->nextAnimalImg->raycastTarget = false;
+    m->comingSoonMarker = ui::MakeIcon("ComingSoonMarker", m->petChestSlot, "Nav/Paw", {0, 0},
+                                       {kChestH * 0.8f, kChestH * 0.8f})
+                              ->rectTransform();
+    m->comingSoonMarker->GetComponent<Image>()->color = Color(1, 1, 1, 0.6f);
+    m->nextAnimalImg->gameObject()->SetActive(false);
+    m->comingSoonMarker->gameObject()->SetActive(false);
     RectTransform* goal =
         engine::CreateRect("Goal", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, kGoalY}, {kCardW - 60, 50});
     m->goalTxt = engine::ShadowText::Create(goal, "Text", 30, ui::Ink(), Color(0, 0, 0, 0));
@@ -247,7 +303,7 @@ void BuildHome(MenuManager* m, RectTransform* home) {
         idle->moteAge.push_back(static_cast<float>(i) * 0.26f);
     }
     idle->card = c;
-    idle->animal = elephant->rectTransform();
+    idle->animal = m->animalFigure->portrait()->rectTransform();
     idle->play = m->playBtn->GetComponent<RectTransform>();
     m->fxLayer = Screen("Fx", home);
 }
@@ -267,13 +323,7 @@ void BuildShop(MenuManager* m, RectTransform* shop) {
 }
 
 void BuildAnimals(MenuManager* m, RectTransform* animals) {
-    engine::ShadowText* title = Title("Title", animals, {0, 440}, 90);
-    m->BindLoc(title, [] { return ui::Loc("animals"); });
-    Image* card = ui::MakeCard("ComingSoonCard", animals, {0, 40}, {540, 520});
-    card->raycastTarget = false;
-    ui::MakeIcon("Paw", card->transform(), "Nav/Paw", {0, 90}, {180, 180})->raycastTarget = false;
-    engine::ShadowText* soon = Title("ComingSoon", card->transform(), {0, -90}, 64);
-    m->BindLoc(soon, [] { return ui::Loc("comingSoon"); });
+    m->animalPicker = AnimalPicker::Build(m, animals);
 }
 
 void BuildNavigation(MenuManager* m, engine::Transform* root, RectTransform* screens[3]) {

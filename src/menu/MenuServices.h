@@ -96,6 +96,9 @@ struct MenuServices {
     // The shop screen's contents, built under `screen` the first time the shop tab opens.
     // Empty: the offline message.
     std::function<void(MenuManager&, engine::RectTransform* screen)> buildShop;
+    // The animal variant's home screen: makes the process's animal manager when none exists yet.
+    // Empty: no manager (the home screen shows the animal's portrait, the picker "Coming soon!").
+    std::function<void()> createAnimalManager;
     // Opens a web page (terms, privacy). Empty: the system browser.
     std::function<bool(const std::string& url)> openUrl;
     // Ends the application after the records are saved. Empty: the engine's quit request.

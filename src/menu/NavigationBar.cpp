@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ShadowText.h"
+#include "menu/AnimalPicker.h"
 #include "menu/MenuManager.h"
 #include "settings/AudioManager.h"
 #include "ui/Theme.h"
@@ -94,6 +95,8 @@ void NavigationBar::Settle() {
     }
     if (indicator != nullptr)
         indicator->anchoredPosition = Vector2(indicatorX, indicator->anchoredPosition.y);
+    if (menuManager != nullptr && menuManager->animalPicker != nullptr && currentBtn != 2)
+        menuManager->animalPicker->Hide();
 }
 
 void NavigationBar::ClickOnBtn(int32_t idx) {
@@ -118,6 +121,8 @@ void NavigationBar::ClickOnBtn(int32_t idx) {
     }
     if (indicator != nullptr) indicatorStart_ = indicator->anchoredPosition.x;
     if (screens[idx] != nullptr) screens[idx]->gameObject()->SetActive(true);
+    if (idx == 2 && menuManager != nullptr && menuManager->animalPicker != nullptr)
+        menuManager->animalPicker->Show();
     if (idx == 0) {
         if (SaveManager::playerData)
             SaveManager::playerData->lastShopNotif = SaveManager::LocalDayOfYear();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AnimalWiring.h"
 #include "app/AppOptions.h"
 
 namespace pellix::app {
@@ -95,6 +96,42 @@ TEST(AppOptions, UsageListsTheRanges) {
     std::ostringstream out;
     PrintUsage(out);
     EXPECT_NE(out.str().find("from 1 to 1000000"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace pellix::app
+
+namespace pellix::app {
+namespace {
+
+// The animal bundles' server: an address the HTTP layer would refuse ends the run with a reason
+// rather than quietly downloading from somewhere it must not.
+TEST(AppOptions, TheAssetServerMustBeAnAddressTheDownloadsMayUse) {
+    struct Case {
+        const char* given;     // nullptr: not on the command line
+        const char* resolved;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {nullptr, "http://127.0.0.1:8090/"},
+        {"https://assets.example.org/pellix", "https://assets.example.org/pellix/"},
+        {"http://127.0.0.1:9000/", "http://127.0.0.1:9000/"},
+        {"http://assets.example.org/", nullptr},           // plain http off this machine
+        {"https://user:pw@assets.example.org/", nullptr},  // user info in the address
+        {"ftp://assets.example.org/", nullptr},
+    };
+    for (const Case& c : cases) {
+        Parsed p = c.given ? Parse({"--asset-url", c.given}) : Parse({});
+        ASSERT_TRUE(p.ok) << p.error;
+        std::ostringstream console;
+        const std::optional<std::string> url = ResolveAssetUrl(p.options.assetUrl, console);
+        if (c.resolved == nullptr) {
+            EXPECT_FALSE(url) << c.given;
+            EXPECT_NE(console.str().find("--asset-url is refused"), std::string::npos);
+        } else {
+            ASSERT_TRUE(url) << (c.given ? c.given : "default") << ": " << console.str();
+            EXPECT_EQ(*url, c.resolved);
+        }
+    }
 }
 
 }  // namespace

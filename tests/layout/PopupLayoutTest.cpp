@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "animal/ui/NewPetDownloading.h"
 #include "board/BoardScene.h"
 #include "board/GameManager.h"
 #include "boardview/BoardView.h"
@@ -259,6 +260,7 @@ const std::vector<PopupBuilder>& Builders() {
              product.localizedPriceString = "$4.99";
              return Root(PurchaseSheetPopup::Open(product, [](SheetDecision) {}));
          }},
+        {"pet_download", [] { return Root(animal::NewPetDownloading::Initialize(2)); }, {"Close"}},
         {"home",
          [] {
              MenuManager::Register();

@@ -45,6 +45,9 @@ std::vector<std::string> Candidates(std::string_view name) {
         out.push_back(ResourceLocator::GeneratedRoot() + "/art/" + rest);
         out.push_back(ResourceLocator::ResourceRoot() + "/art/" + rest);
         out.push_back(ResourceLocator::ResourceRoot() + "/assets/art/" + rest);
+    } else if (StartsWith(name, "animals/")) {
+        // The packaged animal (the Elephant): the art pipeline's built rig and layers.
+        out.push_back(ResourceLocator::GeneratedRoot() + "/animals/" + rest);
     } else if (StartsWith(name, "sound/")) {
         out.push_back(ResourceLocator::GeneratedRoot() + "/sound/" + rest);
         out.push_back(ResourceLocator::ResourceRoot() + "/sound/" + rest);

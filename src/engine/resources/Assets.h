@@ -38,7 +38,8 @@ public:
 };
 
 // The desktop package: the folders of a build tree or an unpacked install (ResourceLocator).
-// data/ comes from the resource folder; art/ and sound/ from the generated folder, then the
+// data/ comes from the resource folder; animals/ (the packaged Elephant) from the generated
+// folder; art/ and sound/ from the generated folder, then the
 // resource folder (art/ also from assets/art, where the nine-slice borders live); fonts/ from
 // the resource folder's assets/fonts, then the system's font folders.
 class FolderAssetReader final : public AssetReader {
