@@ -2,13 +2,11 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Boot.h"
 #include "app/HeadlessPlay.h"
-#include "data/SaveManager.h"
 #include "engine/core/Numbers.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Texture.h"
@@ -70,26 +68,9 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
     UsePackageOf(platform);
     // Nothing is drawn: pictures are sized from their headers, never decoded.
     engine::Texture::SetDecodePictures(false);
-    const int first = options.levelsFirst.value_or(options.level.value_or(1));
-    const int last = options.levelsLast.value_or(first);
     static GameSettings settings;
     if (StaticData::gameSettings == nullptr) {
-        // Only the records played are read: parsing all the level files cost more than
-        // playing a short level. Any problem with them falls back to the whole table, whose
-        // load reports every broken file and keeps the levels before the first one.
-        DataLoadResult loaded = DesignerData::LoadGameSettingsWithoutLevels(settings);
-        std::vector<bool> read(settings.levels.size(), false);
-        for (int level = first; loaded.ok && level <= last; ++level) {
-            const int32_t record =
-                SaveManager::RecordNumberFor(level, static_cast<int32_t>(settings.levels.size()));
-            if (record < 1 || read[static_cast<size_t>(record - 1)]) continue;
-            loaded = DesignerData::ReadLevelRecord(record, settings);
-            read[static_cast<size_t>(record - 1)] = true;
-        }
-        if (!loaded.ok) {
-            settings = GameSettings{};
-            loaded = DesignerData::LoadGameSettings(settings);
-        }
+        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
         if (!loaded.ok) {
             std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
                       << " has problems; playing the " << settings.levels.size()
@@ -102,6 +83,8 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
 
     // One level, or a run of levels (--levels A-B) played in turn with a report each.
     // Both ends were range-checked with the command line, so the count below cannot wrap.
+    const int first = options.levelsFirst.value_or(options.level.value_or(1));
+    const int last = options.levelsLast.value_or(first);
     int rc = 0;
     for (int level = first; level <= last; ++level) {
         if (PlayOneHeadless(options, platform, level) != 0) rc = 1;
