@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -221,6 +222,42 @@ DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorial
 }
 
 }  // namespace
+
+DataLoadResult DesignerData::LoadGameSettingsWithoutLevels(GameSettings& out) {
+    const Source data{true, "data"};
+    DataLoadResult result;
+    const std::string shown = "game_settings.json";
+    if (auto value = ReadJsonFile(data, shown, shown, result)) {
+        std::vector<std::string> problems;
+        out.ReadJson(*value, &problems);
+        Note(result, shown, problems);
+    }
+    const std::map<int32_t, std::string> files = ListLevelFiles(data.In("levels"), result);
+    // Numbered 1 to N without a hole: the last number is the count.
+    if (!files.empty() && files.rbegin()->first == static_cast<int32_t>(files.size())) {
+        out.levels.assign(files.size(), LevelData{});
+    } else if (!files.empty()) {
+        result.problems.push_back("levels/: the level numbers have a hole");
+    }
+    result.ok = result.problems.empty();
+    return result;
+}
+
+DataLoadResult DesignerData::ReadLevelRecord(int32_t number, GameSettings& out) {
+    DataLoadResult result;
+    if (number < 1 || number > static_cast<int32_t>(out.levels.size())) {
+        result.problems.push_back("levels/: no level " + std::to_string(number));
+        result.ok = false;
+        return result;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.json", static_cast<int>(number));
+    auto level = ReadLevelFile(Source{true, "data/levels"}, number, name,
+                               out.levelOfTutorialButterly, result);
+    if (level) out.levels[static_cast<size_t>(number - 1)] = std::move(*level);
+    result.ok = result.problems.empty();
+    return result;
+}
 
 DataLoadResult DesignerData::LoadStarChestSettings(const std::filesystem::path& file,
                                                    StarChestSettings& out) {
