@@ -54,7 +54,9 @@ TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def run(binary, names, repetitions, min_time):
-    cmd = [binary, "--benchmark_filter=^(%s)$" % "|".join(names),
+    # Whole-process benchmarks run a fixed number of iterations, which Google Benchmark adds to
+    # their names ("/iterations:10").
+    cmd = [binary, "--benchmark_filter=^(%s)(/iterations:[0-9]+)?$" % "|".join(names),
            "--benchmark_repetitions=%d" % repetitions,
            "--benchmark_enable_random_interleaving=true",
            "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"]
@@ -67,7 +69,8 @@ def median_ns(runs, name, field):
     values = []
     errors = {}
     for r in runs:
-        if r.get("run_type") != "iteration" or r.get("run_name", r["name"]) != name:
+        run_name = r.get("run_name", r["name"]).split("/iterations:")[0]
+        if r.get("run_type") != "iteration" or run_name != name:
             continue
         if r.get("error_occurred"):
             raise RuntimeError("%s: %s" % (name, r.get("error_message", "failed")))
