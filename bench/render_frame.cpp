@@ -1,11 +1,16 @@
 // Render cost of a busy board frame at 540 x 1170 with SDL's software renderer: 300 balls, two
-// track meshes, the background and a full UI bar; and start-up to the first presented frame of
-// the game binary beside a bare SDL program that only opens a window and presents once.
+// track meshes, the background and a full UI bar; start-up to the first presented frame and to
+// the drawn home screen of the game binary beside a bare SDL program that only opens a window
+// and presents once; and the peak memory of the game showing its home screen and a board.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -162,19 +167,48 @@ BENCHMARK(RenderFrameBench)
     ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
 
-double RunSeconds(const std::vector<std::string>& args) {
+struct RunResult {
+    double seconds = -1;
+    double peakRssMb = 0;  // the child's largest resident set
+};
+
+RunResult Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    RunResult r;
+    // The game's console lines (the desktop services say what they would do) stay out of the
+    // benchmark's report.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return r;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+    return r;
+}
+
+double RunSeconds(const std::vector<std::string>& args) {
+    return Run(args).seconds;
+}
+
+// The game's own data folder for the runs below, so they never touch the player's.
+const std::string& DataDir() {
+    static std::string dir = [] {
+        char name[] = "/tmp/pellix-bench-XXXXXX";
+        return std::string(mkdtemp(name) ? name : "/tmp");
+    }();
+    return dir;
 }
 
 // Whole-process times, each program exiting right after the frame measured: the game's first
@@ -198,8 +232,85 @@ void StartupBareSdl(benchmark::State& state) {
         total += RunSeconds({BARE_BIN});
     state.counters["ms"] = total / double(state.iterations()) * 1e3;
 }
+// The game from its home screen, offscreen, exiting after its first frame: the scene, its
+// pictures and fonts loaded and drawn once.
+void StartupHome(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state)
+        total += RunSeconds({PELLIX_BIN, "--home", "--frames", "1", "--data-dir", DataDir()});
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
 BENCHMARK(StartupBareSdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupHome)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupFirstPresent)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupGallery)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Peak resident memory, in MB (counter rss_mb): the game showing its home screen for 60 frames
+// and then level 1's board for 60, offscreen, beside the bare SDL program's.
+void PeakRssHomeAndBoard(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, Run({PELLIX_BIN, "--home", "--level", "1", "--frames", "60",
+                                   "--data-dir", DataDir()})
+                                  .peakRssMb);
+    state.counters["rss_mb"] = peak;
+}
+void PeakRssBareSdl(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, Run({BARE_BIN}).peakRssMb);
+    state.counters["rss_mb"] = peak;
+}
+BENCHMARK(PeakRssBareSdl)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakRssHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The headless player's whole process on level 1 (seed 1): game time per wall time, the
+// game time read from its JSON line.
+void HeadlessLevel1Process(benchmark::State& state) {
+    double wall = 0, game = 0;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {PELLIX_BIN, "--headless", "--autoplay", "--level", "1",
+                              "--seed",   "1",          "--json",     nullptr};
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, PELLIX_BIN, &actions, nullptr,
+                                        const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string text;
+        char buf[512];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+            text.append(buf, size_t(n));
+        close(out[0]);
+        int status = 0;
+        if (spawned == 0) waitpid(pid, &status, 0);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const size_t at = text.find("\"gameSeconds\":");
+        if (spawned != 0 || at == std::string::npos) {
+            state.SkipWithError("the headless run gave no result");
+            return;
+        }
+        game += std::strtod(text.c_str() + at + 14, nullptr);
+    }
+    state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+}
+BENCHMARK(HeadlessLevel1Process)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

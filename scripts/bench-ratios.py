@@ -32,6 +32,12 @@ PAIRS = [
      "≥ 0.5× nginx's requests per second"),
     ("asset GET, 2 KiB file (time per request)", "bench_server", "BM_AssetGetSmall_PellixServer",
      "BM_AssetGetSmall_Nginx", "s_per_request", 2.0, "≥ 0.5× nginx's requests per second"),
+    ("start-up to the first frame", "bench_render", "StartupFirstPresent", "StartupBareSdl",
+     "real_time", 1.5, "≤ 1.5× a bare SDL program presenting once"),
+    ("start-up to the home screen drawn", "bench_render", "StartupHome", "StartupBareSdl",
+     "real_time", 1.5, "≤ 1.5× a bare SDL program presenting once"),
+    ("peak RSS, home screen then a board (offscreen)", "bench_render", "PeakRssHomeAndBoard",
+     "PeakRssBareSdl", "rss_mb", None, "under 120 MB"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
 ]
@@ -40,11 +46,17 @@ PAIRS = [
 # does: its pair runs more repetitions before the medians are taken.
 REPETITION_FACTOR = {"bench_save": 3}
 
+# Pairs compared on a counter that is no time: its unit, and the largest value of ours that meets
+# the goal (the ratio to the yardstick is printed beside it).
+ABSOLUTE = {"rss_mb": ("MB", 120.0)}
+
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def run(binary, names, repetitions, min_time):
-    cmd = [binary, "--benchmark_filter=^(%s)$" % "|".join(names),
+    # Whole-process benchmarks run a fixed number of iterations, which Google Benchmark adds to
+    # their names ("/iterations:10").
+    cmd = [binary, "--benchmark_filter=^(%s)(/iterations:[0-9]+)?$" % "|".join(names),
            "--benchmark_repetitions=%d" % repetitions,
            "--benchmark_enable_random_interleaving=true",
            "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"]
@@ -57,12 +69,15 @@ def median_ns(runs, name, field):
     values = []
     errors = {}
     for r in runs:
-        if r.get("run_type") != "iteration" or r.get("run_name", r["name"]) != name:
+        run_name = r.get("run_name", r["name"]).split("/iterations:")[0]
+        if r.get("run_type") != "iteration" or run_name != name:
             continue
         if r.get("error_occurred"):
             raise RuntimeError("%s: %s" % (name, r.get("error_message", "failed")))
         if field == "real_time":
             values.append(r["real_time"] * TO_NS[r["time_unit"]])
+        elif field in ABSOLUTE:
+            values.append(r[field])
         else:
             values.append(r[field] * 1e9)  # an inverted rate counter: seconds per item
         for key in ("max_err", "mean_err"):
@@ -119,13 +134,19 @@ def main():
             failed = True
             continue
         ratio = a / b
-        verdict = "meets the goal" if ratio <= goal else "misses the goal"
-        detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))
+        if field in ABSOLUTE:
+            unit, limit = ABSOLUTE[field]
+            meets = a <= limit
+            detail = "ours %.1f %s, yardstick %.1f %s" % (a, unit, b, unit)
+        else:
+            meets = ratio <= goal
+            detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))
+        verdict = "meets the goal" if meets else "misses the goal"
         if "max_err" in a_err and "max_err" in b_err:
             detail += "; max error %.2g vs %.2g" % (a_err["max_err"], b_err["max_err"])
         if args.table:
             print("| %s | %s | %.2f (%s) | %s |" % (name, goal_text, ratio, detail,
-                                                    "passes" if ratio <= goal else "misses"))
+                                                    "passes" if meets else "misses"))
         else:
             print("%s: ours / yardstick = %.2f (%s, %s; %s)" % (name, ratio, verdict,
                                                                goal_text, detail))

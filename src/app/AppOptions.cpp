@@ -102,6 +102,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = flag(options.json);
         } else if (arg == "--gallery") {
             ok = flag(options.gallery);
+        } else if (arg == "--home") {
+            ok = flag(options.home);
         } else if (arg == "--data-dir") {
             ok = textValue(options.dataDir);
         } else if (arg == "--screenshot") {
@@ -177,6 +179,8 @@ void PrintUsage(std::ostream& out) {
            "  --levels A-B       headless: the bot plays levels A to B in turn, one report each\n"
            "  --window WxH --screenshot FILE.png --frames F --gallery   display options\n"
            "  --asset-url URL  server of the animal bundles (default http://127.0.0.1:8090/)\n"
+           "  --home           offscreen: F frames (default 120) of the home screen, then with\n"
+           "                   --level N F frames of that board; --screenshot saves the last\n"
            "  --help           this text\n"
            "  ranges: N, A, B from 1 to "
         << L::kMaxLevel << " (B - A below " << L::kMaxLevelsPerRun << "); S from 0 to "

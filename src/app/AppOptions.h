@@ -17,6 +17,7 @@ struct AppOptions {
     bool autoplay = false;                  // --autoplay
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
+    bool home = false;                      // --home
     std::optional<int> level;               // --level N
     std::optional<int> levelsFirst;         // --levels A-B (headless runs): A
     std::optional<int> levelsLast;          // B, never below A

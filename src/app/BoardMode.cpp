@@ -19,6 +19,7 @@
 #include "data/SaveManager.h"
 #include "engine/io/OverlayPreferenceStore.h"
 #include "engine/io/PreferenceStore.h"
+#include "engine/scene/SceneManager.h"
 #include "services/gdpr/GDPRConsent.h"
 
 namespace pellix::app {
@@ -80,12 +81,34 @@ int RunBoard(const AppOptions& options) {
     engine::PlatformOptions screen;
     screen.width = run.width;
     screen.height = run.height;
-    screen.offscreen = options.screenshot.has_value();
+    screen.offscreen = options.screenshot.has_value() || options.home;
     std::unique_ptr<engine::Platform> platform = OpenScreen(screen);
     if (!platform) return 1;
     const std::filesystem::path dataFolder = StartGame(options, *platform, std::cerr);
     run.seed = static_cast<uint64_t>(options.seed.value_or(1));
     run.autoplay = options.autoplay;
+    if (options.home) {
+        // The game as a player meets it, drawn offscreen (start-up and memory measurements):
+        // the home screen, then the board of the level asked for as its Play button opens it.
+        GameWindowOptions game;
+        game.width = run.width;
+        game.height = run.height;
+        game.offscreen = true;
+        game.dataFolder = dataFolder.string();
+        game.seed = run.seed;
+        game.boardServices = &boardServices;
+        game.screenshot = options.screenshot.value_or("");
+        const int frames = options.frames.value_or(120) < 1 ? 1 : options.frames.value_or(120);
+        game.frames = options.level ? 2 * frames : frames;
+        if (options.level) {
+            PlayOnCopy(*options.level);
+            game.afterFrame = [frames](int frame) {
+                if (frame + 1 == frames) engine::SceneManager::LoadScene("Board");
+                return false;
+            };
+        }
+        return RunGameWindow(*platform, game);
+    }
     if (options.screenshot) {
         PlayOnCopy(options.level.value_or(1));
         run.autoplay = true;

@@ -1,12 +1,17 @@
 #include "app/HeadlessMode.h"
 
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Boot.h"
 #include "app/HeadlessPlay.h"
+#include "data/SaveManager.h"
 #include "engine/core/Numbers.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Texture.h"
@@ -18,7 +23,8 @@ namespace pellix::app {
 
 namespace {
 
-int PlayOneHeadless(const AppOptions& options, engine::HeadlessPlatform& platform, int level) {
+int PlayOneHeadless(const AppOptions& options, engine::HeadlessPlatform& platform, int level,
+                    std::ostream& out, std::ostream& err) {
     HeadlessOptions play;
     play.level = level;
     play.seed = static_cast<uint64_t>(options.seed.value_or(1));
@@ -41,18 +47,18 @@ int PlayOneHeadless(const AppOptions& options, engine::HeadlessPlatform& platfor
         line["record"] = r.record;
         if (r.built) line["result"] = outcome;
         if (!r.built) line["error"] = "no playable level record";
-        std::cout << line.dump() << '\n';
+        out << line.dump() << '\n';
     } else if (!r.built) {
-        std::cout << "pellix: level " << r.level << " has no playable record\n";
+        out << "pellix: level " << r.level << " has no playable record\n";
     } else {
-        std::cout << "pellix: level " << r.level << " (record " << r.record << ") " << outcome
-                  << ", score " << r.score << ", " << r.stars << " stars, " << r.shots << " shots, "
-                  << engine::FormatFloat(static_cast<float>(r.gameSeconds)) << " s\n";
+        out << "pellix: level " << r.level << " (record " << r.record << ") " << outcome
+            << ", score " << r.score << ", " << r.stars << " stars, " << r.shots << " shots, "
+            << engine::FormatFloat(static_cast<float>(r.gameSeconds)) << " s\n";
     }
     if (undecided) {
-        std::cerr << "pellix: level " << r.level << " seed " << play.seed << " is undecided after "
-                  << engine::FormatFloat(static_cast<float>(r.gameSeconds))
-                  << " s of game time (--max-seconds)\n";
+        err << "pellix: level " << r.level << " seed " << play.seed << " is undecided after "
+            << engine::FormatFloat(static_cast<float>(r.gameSeconds))
+            << " s of game time (--max-seconds)\n";
     }
     return r.built && !undecided ? 0 : 1;
 }
@@ -68,28 +74,64 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
     UsePackageOf(platform);
     // Nothing is drawn: pictures are sized from their headers, never decoded.
     engine::Texture::SetDecodePictures(false);
-    static GameSettings settings;
-    if (StaticData::gameSettings == nullptr) {
-        DataLoadResult loaded = DesignerData::LoadGameSettings(settings);
-        if (!loaded.ok) {
-            std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
-                      << " has problems; playing the " << settings.levels.size()
-                      << " levels before the first broken one:\n";
-            for (const auto& p : loaded.problems)
-                std::cerr << "  " << p << '\n';
-        }
-        StaticData::InstallGameSettings(&settings);
-    }
-
     // One level, or a run of levels (--levels A-B) played in turn with a report each.
     // Both ends were range-checked with the command line, so the count below cannot wrap.
     const int first = options.levelsFirst.value_or(options.level.value_or(1));
     const int last = options.levelsLast.value_or(first);
-    int rc = 0;
-    for (int level = first; level <= last; ++level) {
-        if (PlayOneHeadless(options, platform, level) != 0) rc = 1;
+    // Each level's report and its warning, in that order; kept back while the table is checked.
+    std::vector<std::pair<std::string, std::string>> held;
+    auto playAll = [&](bool hold) {
+        int rc = 0;
+        for (int level = first; level <= last; ++level) {
+            std::ostringstream out, err;
+            if (PlayOneHeadless(options, platform, level, hold ? out : std::cout,
+                                hold ? err : std::cerr) != 0)
+                rc = 1;
+            if (hold) held.emplace_back(out.str(), err.str());
+        }
+        return rc;
+    };
+    if (StaticData::gameSettings != nullptr) return playAll(false);
+
+    // Reading and checking the whole level table takes longer than a short level: the bot plays
+    // on the records it needs while the whole table is checked beside it, and its reports wait
+    // for that check. When it finds a problem, the problems come first and the levels are
+    // played again on the table it kept, as if it had been read first.
+    static GameSettings settings;
+    DataLoadResult checked;
+    std::thread check([&checked] { checked = DesignerData::LoadGameSettings(settings); });
+    GameSettings partial;
+    DataLoadResult quick = DesignerData::LoadGameSettingsWithoutLevels(partial);
+    std::vector<bool> read(partial.levels.size(), false);
+    for (int level = first; quick.ok && level <= last; ++level) {
+        const int32_t record =
+            SaveManager::RecordNumberFor(level, static_cast<int32_t>(partial.levels.size()));
+        if (record < 1 || read[static_cast<size_t>(record - 1)]) continue;
+        quick = DesignerData::ReadLevelRecord(record, partial);
+        read[static_cast<size_t>(record - 1)] = true;
     }
-    return rc;
+    int rc = 0;
+    if (quick.ok) {
+        StaticData::InstallGameSettings(&partial);
+        rc = playAll(true);
+    }
+    check.join();
+    StaticData::InstallGameSettings(&settings);
+    if (quick.ok && checked.ok) {
+        for (const auto& [out, err] : held) {
+            std::cout << out << std::flush;
+            std::cerr << err;
+        }
+        return rc;
+    }
+    if (!checked.ok) {
+        std::cerr << "pellix: the designer data in " << DesignerData::DataDir().string()
+                  << " has problems; playing the " << settings.levels.size()
+                  << " levels before the first broken one:\n";
+        for (const auto& p : checked.problems)
+            std::cerr << "  " << p << '\n';
+    }
+    return playAll(false);
 }
 
 }  // namespace pellix::app

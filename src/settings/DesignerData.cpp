@@ -1,7 +1,10 @@
 #include "settings/DesignerData.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <map>
+#include <thread>
 
 #include "engine/core/Numbers.h"
 #include "engine/io/Files.h"
@@ -118,9 +121,8 @@ DataLoadResult DesignerData::LoadLevels(const std::filesystem::path& levelsDir,
 // before the first hole or broken file so the game can still start and be played that far.
 namespace {
 
-DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorialLevel,
-                              std::vector<LevelData>& out) {
-    DataLoadResult result;
+// The level files by number; names that are no level number, and numbers named twice, noted.
+std::map<int32_t, std::string> ListLevelFiles(const Source& levelsDir, DataLoadResult& result) {
     std::map<int32_t, std::string> files;  // level number -> file name
     for (const std::string& name : levelsDir.List("")) {
         std::filesystem::path file(name);
@@ -137,46 +139,125 @@ DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorial
             result.problems.push_back("levels/" + name + ": level " + std::to_string(*number) +
                                       " is also in levels/" + it->second);
     }
+    if (files.empty()) result.problems.push_back("levels/: no level files");
+    return files;
+}
+
+// One level file read and checked in full; nullopt when it is unreadable or has any problem
+// (each noted).
+std::optional<LevelData> ReadLevelFile(const Source& levelsDir, int32_t number,
+                                       const std::string& name, int32_t butterflyTutorialLevel,
+                                       DataLoadResult& result) {
+    const std::string shown = "levels/" + name;
+    auto value = ReadJsonFile(levelsDir, name, shown, result);
+    if (!value) return std::nullopt;
+    std::vector<std::string> problems;
+    LevelData level;
+    level.ReadJson(*value, &problems);
+    auto rules = level.BuildProblems(number == butterflyTutorialLevel);
+    problems.insert(problems.end(), rules.begin(), rules.end());
+    // A level number out of range makes the file broken like any other bad member: its
+    // level has no sane default to play with.
+    auto ranges = level.RangeProblems();
+    problems.insert(problems.end(), ranges.begin(), ranges.end());
+    Note(result, shown, problems);
+    if (!problems.empty()) return std::nullopt;
+    return level;
+}
+
+DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorialLevel,
+                              std::vector<LevelData>& out) {
+    DataLoadResult result;
+    const std::map<int32_t, std::string> files = ListLevelFiles(levelsDir, result);
+
+    // The files are read and checked on a few threads (parsing them one after another took
+    // longer than the headless player's whole level), then taken in order as before.
+    struct Job {
+        int32_t number;
+        const std::string* name;
+        DataLoadResult found;
+        std::optional<LevelData> level;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(files.size());
+    for (const auto& [number, name] : files)
+        jobs.push_back({number, &name, {}, std::nullopt});
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Job& j = jobs[i];
+            j.level = ReadLevelFile(levelsDir, j.number, *j.name, butterflyTutorialLevel, j.found);
+        }
+    };
+    const size_t threads = std::min<size_t>(
+        jobs.size() / 8, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
 
     std::vector<LevelData> levels;
     bool prefix = true;  // still inside the unbroken run from level 1
     int32_t expected = 1;
-    for (const auto& [number, name] : files) {
-        if (number != expected) {
-            std::string gap = number - 1 == expected
+    for (Job& j : jobs) {
+        if (j.number != expected) {
+            std::string gap = j.number - 1 == expected
                                   ? "level " + std::to_string(expected) + " is missing"
                                   : "levels " + std::to_string(expected) + " to " +
-                                        std::to_string(number - 1) + " are missing";
+                                        std::to_string(j.number - 1) + " are missing";
             result.problems.push_back("levels/: " + gap + " (later levels would shift)");
             prefix = false;
         }
-        expected = number + 1;
-        const std::string shown = "levels/" + name;
-        auto value = ReadJsonFile(levelsDir, name, shown, result);
-        if (!value) {
-            prefix = false;
-            continue;
-        }
-        std::vector<std::string> problems;
-        LevelData level;
-        level.ReadJson(*value, &problems);
-        auto rules = level.BuildProblems(number == butterflyTutorialLevel);
-        problems.insert(problems.end(), rules.begin(), rules.end());
-        // A level number out of range makes the file broken like any other bad member: its
-        // level has no sane default to play with.
-        auto ranges = level.RangeProblems();
-        problems.insert(problems.end(), ranges.begin(), ranges.end());
-        Note(result, shown, problems);
-        if (!problems.empty()) prefix = false;
-        if (prefix) levels.push_back(std::move(level));
+        expected = j.number + 1;
+        result.problems.insert(result.problems.end(), j.found.problems.begin(),
+                               j.found.problems.end());
+        if (!j.level) prefix = false;
+        if (prefix) levels.push_back(std::move(*j.level));
     }
-    if (files.empty()) result.problems.push_back("levels/: no level files");
     out = std::move(levels);
     result.ok = result.problems.empty();
     return result;
 }
 
 }  // namespace
+
+DataLoadResult DesignerData::LoadGameSettingsWithoutLevels(GameSettings& out) {
+    const Source data{true, "data"};
+    DataLoadResult result;
+    const std::string shown = "game_settings.json";
+    if (auto value = ReadJsonFile(data, shown, shown, result)) {
+        std::vector<std::string> problems;
+        out.ReadJson(*value, &problems);
+        Note(result, shown, problems);
+    }
+    const std::map<int32_t, std::string> files = ListLevelFiles(data.In("levels"), result);
+    // Numbered 1 to N without a hole: the last number is the count.
+    if (!files.empty() && files.rbegin()->first == static_cast<int32_t>(files.size())) {
+        out.levels.assign(files.size(), LevelData{});
+    } else if (!files.empty()) {
+        result.problems.push_back("levels/: the level numbers have a hole");
+    }
+    result.ok = result.problems.empty();
+    return result;
+}
+
+DataLoadResult DesignerData::ReadLevelRecord(int32_t number, GameSettings& out) {
+    DataLoadResult result;
+    if (number < 1 || number > static_cast<int32_t>(out.levels.size())) {
+        result.problems.push_back("levels/: no level " + std::to_string(number));
+        result.ok = false;
+        return result;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.json", static_cast<int>(number));
+    auto level = ReadLevelFile(Source{true, "data/levels"}, number, name,
+                               out.levelOfTutorialButterly, result);
+    if (level) out.levels[static_cast<size_t>(number - 1)] = std::move(*level);
+    result.ok = result.problems.empty();
+    return result;
+}
 
 DataLoadResult DesignerData::LoadStarChestSettings(const std::filesystem::path& file,
                                                    StarChestSettings& out) {

@@ -28,6 +28,12 @@ public:
     static DataLoadResult LoadGameSettings(GameSettings& out);
     // The same from a folder on disk (the designers' tools, tests with their own records).
     static DataLoadResult LoadGameSettings(const std::filesystem::path& dataDir, GameSettings& out);
+    // For a run that plays a few levels only (the headless player): game_settings.json and a
+    // level table of empty entries, as many as levels/ names from 001 without a hole (a failed
+    // result otherwise); ReadLevelRecord then reads and checks the records played. The files
+    // not read are not checked: the caller checks the whole table too (LoadGameSettings).
+    static DataLoadResult LoadGameSettingsWithoutLevels(GameSettings& out);
+    static DataLoadResult ReadLevelRecord(int32_t number, GameSettings& out);
     static DataLoadResult LoadLevels(const std::filesystem::path& levelsDir,
                                      int32_t butterflyTutorialLevel, std::vector<LevelData>& out);
     static DataLoadResult LoadStarChestSettings(const std::filesystem::path& file,

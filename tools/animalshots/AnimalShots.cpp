@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     fs::create_directories(out);
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
     settings.levelsToUnlockNewAnimal = 10;
-    StaticData::gameSettings = &settings;
+    StaticData::InstallGameSettings(&settings);
     engine::Localization::Get().LoadDefault();
     // A fixed ordinary day (the end of May): no seasonal offer, the same shots every run.
     engine::ManualClock clock{1'748'606'400.0};

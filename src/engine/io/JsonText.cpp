@@ -1,5 +1,7 @@
 #include "engine/io/JsonText.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -64,6 +66,34 @@ std::string JsonTextProblem(std::string_view text, const JsonLimits& limits) {
     return {};
 }
 
+namespace {
+
+// The deepest nesting of brackets outside strings: the parser's own depth on any text it can
+// read, so a text below the limit here never meets the limit while it is parsed.
+int BracketDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 template <class Json>
 Json ParseJson(std::string_view text, std::string* error, const JsonLimits& limits) {
     auto fail = [&](std::string why) {
@@ -88,7 +118,13 @@ Json ParseJson(std::string_view text, std::string* error, const JsonLimits& limi
         };
     Json value;
     try {
-        value = Json::parse(text, limitDepth, /*allow_exceptions=*/true);
+        // Watching every value as it is made costs the parser about half its speed: only a
+        // text that may nest too deep is parsed that way.
+        if (BracketDepth(text) <= maxDepth) {
+            value = Json::parse(text, nullptr, /*allow_exceptions=*/true);
+        } else {
+            value = Json::parse(text, limitDepth, /*allow_exceptions=*/true);
+        }
     } catch (const nlohmann::json::parse_error& e) {
         return fail("not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
     } catch (const nlohmann::json::exception& e) {

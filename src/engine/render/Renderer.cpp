@@ -90,7 +90,8 @@ struct Renderer::Impl {
         }
     };
     struct SpriteEntry {
-        TexturePtr texture;
+        TexturePtr texture;  // its device copy only: the pixels go once it is made
+        size_t bytes = 0;
         uint64_t lastFrame = 0;
     };
     std::unordered_map<SpriteKey, SpriteEntry, SpriteKeyHash> sprites;
@@ -354,7 +355,9 @@ void Renderer::DrawSprite(const Texture* texture, float sx, float sy, float sw, 
         Impl::SpriteEntry e;
         e.texture = Texture::FromPixels(ow, oh, px.data());
         e.texture->smooth = false;
-        impl_->spriteBytes += px.size();
+        if (DeviceTexture(*e.texture) != nullptr) e.texture->ReleasePixels();
+        e.bytes = px.size();
+        impl_->spriteBytes += e.bytes;
         it = impl_->sprites.emplace(key, std::move(e)).first;
     }
     it->second.lastFrame = frame_;
@@ -385,7 +388,7 @@ void Renderer::EndFrame() {
         const uint64_t keep = impl_->spriteBytes > kSpriteCacheBytes ? 1 : kSpriteKeepFrames;
         for (auto it = cache.begin(); it != cache.end();) {
             if (it->second.lastFrame + keep < frame_) {
-                impl_->spriteBytes -= it->second.texture->Pixels().size();
+                impl_->spriteBytes -= it->second.bytes;
                 it = cache.erase(it);
             } else {
                 ++it;

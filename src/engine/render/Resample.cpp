@@ -72,9 +72,10 @@ std::vector<uint8_t> ResamplePicture(const Texture& src, int sx, int sy, int sw,
             o[3] = a;
         }
     }
-    // Scale: horizontal pass then vertical pass.
+    // Scale: horizontal pass then vertical pass. Each float buffer goes as soon as the next
+    // pass has read it: for a screen-sized picture they are tens of megabytes each.
     const auto tx = Taps(sw, w), ty = Taps(sh, h);
-    std::vector<float> mid(size_t(w) * sh * 4, 0.0f), scaled(size_t(w) * h * 4, 0.0f);
+    std::vector<float> mid(size_t(w) * sh * 4, 0.0f);
     for (int y = 0; y < sh; ++y) {
         for (int x = 0; x < w; ++x) {
             const Tap& t = tx[size_t(x)];
@@ -86,6 +87,8 @@ std::vector<uint8_t> ResamplePicture(const Texture& src, int sx, int sy, int sw,
             }
         }
     }
+    std::vector<float>().swap(in);
+    std::vector<float> scaled(size_t(w) * h * 4, 0.0f);
     for (int y = 0; y < h; ++y) {
         const Tap& t = ty[size_t(y)];
         for (int x = 0; x < w; ++x) {
@@ -97,6 +100,7 @@ std::vector<uint8_t> ResamplePicture(const Texture& src, int sx, int sy, int sw,
             }
         }
     }
+    std::vector<float>().swap(mid);
     const float rad = angleDeg * 3.14159265358979f / 180.0f;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const bool turned = std::fabs(sn) > 1e-6f || cs < 0;
@@ -132,6 +136,7 @@ std::vector<uint8_t> ResamplePicture(const Texture& src, int sx, int sy, int sw,
             }
         }
         result = &rotated;
+        std::vector<float>().swap(scaled);
     }
     std::vector<uint8_t> out(size_t(outW) * outH * 4);
     for (size_t i = 0; i < out.size(); i += 4) {

@@ -46,6 +46,9 @@ public:
     // Every pixel fully opaque: drawn without blending when untinted.
     bool Opaque() const { return opaque_; }
     void Replace(int width, int height, const uint8_t* rgba);
+    // Frees the pixels and keeps the size: for a picture only ever drawn from its device copy
+    // once that is made (the renderer's own caches), which would otherwise sit in memory twice.
+    void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
     // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
     bool smooth = true;

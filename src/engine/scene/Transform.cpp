@@ -213,9 +213,28 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
+namespace {
+uint64_t lastWorldStamp = 0;  // transforms live on the main thread only
+}  // namespace
+
+const Matrix4x4& Transform::WorldMatrix() const {
+    const Matrix4x4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
+    const uint64_t parentStamp = parent_ ? parent_->worldStamp_ : 0;
+    if (worldStamp_ != 0 && worldVersion_ == localVersion_ && worldParent_ == parent_ &&
+        worldParentStamp_ == parentStamp) {
+        return world_;
+    }
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    worldVersion_ = localVersion_;
+    worldParent_ = parent_;
+    worldParentStamp_ = parentStamp;
+    worldStamp_ = ++lastWorldStamp;
+    return world_;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return WorldMatrix();
 }
 
 }  // namespace pellix::engine

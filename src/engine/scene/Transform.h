@@ -102,12 +102,22 @@ private:
     friend class detail::World;
     friend class GameObject;
 
+    // The world matrix as last computed and what it came from; reused while neither this
+    // transform nor an ancestor changed. A frame draws hundreds of ball layers whose ancestors
+    // rarely move: each draw would otherwise rebuild the whole chain above it.
+    const Matrix4x4& WorldMatrix() const;
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t localVersion_ = 0;
+    mutable uint32_t worldVersion_ = 0;
+    mutable const Transform* worldParent_ = nullptr;
+    mutable uint64_t worldParentStamp_ = 0;
+    mutable uint64_t worldStamp_ = 0;  // unique per computation; 0: never computed
+    mutable Matrix4x4 world_;
 };
 
 }  // namespace pellix::engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "SceneFixture.h"
 
 using namespace pellix::engine;
@@ -136,4 +139,52 @@ TEST_F(Transforms, SiblingOrder) {
     EXPECT_TRUE(b->IsChildOf(p));
     EXPECT_FALSE(p->IsChildOf(b));
     EXPECT_EQ(b->root(), p);
+}
+
+// The world matrix is kept between calls: every edit of the transform itself, of any ancestor,
+// or of the tree must still show in the next one, exactly as the matrix rebuilt from scratch.
+TEST_F(Transforms, WorldMatrixFollowsEveryEditAboveAndBelow) {
+    Transform* top = GameObject::Create("top")->transform();
+    Transform* mid = GameObject::Create("mid", top)->transform();
+    Transform* leaf = GameObject::Create("leaf", mid)->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    other->SetLocalPosition({-5, 0, 2});
+    // Rebuilt from scratch in the same order of products, so the two agree to the bit.
+    std::function<Matrix4x4(const Transform*)> fresh = [&fresh](const Transform* t) {
+        const Matrix4x4 m = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        return t->parent() != nullptr ? fresh(t->parent()) * m : m;
+    };
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"nothing", [] {}},
+        {"leaf moved",
+         [&] {
+             leaf->SetLocalPosition({1, 0, 1});
+         }},
+        {"mid turned", [&] { mid->SetLocalRotation(Quaternion::Euler(0, 30, 0)); }},
+        {"top scaled",
+         [&] {
+             top->SetLocalScale({2, 2, 2});
+         }},
+        {"top moved",
+         [&] {
+             top->SetPosition({3, 1, 0});
+         }},
+        {"mid under other", [&] { mid->SetParent(other, false); }},
+        {"other moved",
+         [&] {
+             other->SetLocalPosition({0, 4, 0});
+         }},
+        {"mid back to the root", [&] { mid->SetParent(nullptr, true); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        (void)leaf->localToWorldMatrix();  // kept before the edit
+        edit();
+        const Vector3 p{0.5f, 0.25f, -1.0f};
+        const Vector3 got = leaf->localToWorldMatrix().MultiplyPoint3x4(p);
+        const Vector3 want = fresh(leaf).MultiplyPoint3x4(p);
+        EXPECT_EQ(got.x, want.x) << what;
+        EXPECT_EQ(got.y, want.y) << what;
+        EXPECT_EQ(got.z, want.z) << what;
+        ExpectNear(got, leaf->TransformPoint(p));
+    }
 }
