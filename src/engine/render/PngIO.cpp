@@ -165,6 +165,20 @@ SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string&
     return job.surface;
 }
 
+bool PngHeaderSize(const void* data, size_t size, uint32_t* width, uint32_t* height) {
+    // The signature, then the header chunk: its length (13), "IHDR", width and height.
+    static constexpr unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (size < 24 || std::memcmp(b, kStart, sizeof kStart) != 0) return false;
+    auto big = [](const unsigned char* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (width) *width = big(b + 16);
+    if (height) *height = big(b + 20);
+    return true;
+}
+
 SDL_Surface* LoadPng(const std::string& path, std::string* error) {
     std::vector<png_byte> bytes;
     FILE* file = std::fopen(path.c_str(), "rb");
