@@ -70,7 +70,7 @@ bench:
 # (the committed seeds are the small named files there); a crash is kept in build/fuzz/crashes/.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := player_data level_data rule_override services_settings remote_config deep_link \
-	collector_answer wav png level_upload store_receipt animal_bundle
+	collector_answer wav png level_upload store_receipt animal_bundle animal_rig
 fuzz: deps
 	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \
