@@ -254,5 +254,41 @@ TEST_F(HomeAnimalsTest, TheUnlockSceneSavesTheAnimalLandsOnATapAndLeadsBackHome)
     EXPECT_EQ(MenuManager::instance->unlockPetChest.get(), nullptr);  // claimed: no chest
 }
 
+// A damaged or edited player record never shows an animal the level has not unlocked, and the
+// picker's check mark sits on the animal that stands on the home screen.
+TEST_F(HomeAnimalsTest, ABadRecordShowsOnlyUnlockedAnimals) {
+    struct Case {
+        const char* what;
+        int32_t level, currentAnimal, chosenAnimal;
+        int32_t shown;     // the animal on the home screen and under the check mark
+        int32_t unlocked;  // the picker's last unlocked cell
+    };
+    const Case cases[] = {
+        {"a chosen animal past the last one", 25, kCrocodile, 99, 0, kCrocodile},
+        {"negative ids", 25, -1, -1, 0, 0},
+        {"more animals than the level unlocks", 5, 17, 17, 0, 0},
+        {"a chosen animal not unlocked yet", 25, kTiger, kCrocodile, 0, kTiger},
+        {"a sound record", 25, kCrocodile, kTiger, kTiger, kCrocodile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player(c.level, c.currentAnimal, c.chosenAnimal);
+        Manager({kTiger, kCrocodile});
+        MenuManager& m = Home();
+        Step();
+        EXPECT_EQ(m.animalFigure->id(), c.shown);
+        m.navigationBar->ClickOnBtn(2);
+        Step(kSecond);
+        AnimalPicker& picker = *m.animalPicker;
+        ASSERT_TRUE(picker.initialized);
+        EXPECT_EQ(picker.check->parent(), picker.cells[size_t(c.shown)]);
+        for (int32_t id = 0; id < animal::kAnimalCount; ++id)
+            EXPECT_EQ(picker.buttons[size_t(id)] != nullptr, id <= c.unlocked) << id;
+        AnimalManager::DestroyInstance();
+        engine::SceneManager::LoadScene("Board");
+        Step();
+    }
+}
+
 }  // namespace
 }  // namespace pellix::testing_menu
