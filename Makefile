@@ -66,7 +66,7 @@ bench:
 
 # libFuzzer over every reader of outside data (saves, levels, rule overrides, services settings,
 # remote configuration, deep links, collector answers, WAV and PNG files, level uploads, store
-# receipts), FUZZ_SECONDS each, with ASan + UBSan and the libraries instrumented. Each target's corpus grows in fuzz/corpus/<target>/
+# receipts, animal bundles and their rigs and pictures), FUZZ_SECONDS each, with ASan + UBSan and the libraries instrumented. Each target's corpus grows in fuzz/corpus/<target>/
 # (the committed seeds are the small named files there); a crash is kept in build/fuzz/crashes/.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := player_data level_data rule_override services_settings remote_config deep_link \
