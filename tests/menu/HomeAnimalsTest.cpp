@@ -85,8 +85,8 @@ protected:
         deps.assetBaseUrl = "http://127.0.0.1:9/";
         deps.levelsToUnlockNewAnimal = settings.levelsToUnlockNewAnimal;
         deps.loadDefault = [] { return Model("Elephant"); };
-        deps.loadBundle = [](int32_t id, const std::string&) {
-            return Model(std::string(animal::AnimalName(id)));
+        deps.loadBundle = [this](int32_t id, const std::string&) {
+            return id == unloadable ? nullptr : Model(std::string(animal::AnimalName(id)));
         };
         deps.verifyBundle = [](int32_t, const std::string&, std::string*) { return true; };
         deps.level = [] { return SaveManager::playerData->level; };
@@ -118,7 +118,8 @@ protected:
     }
 
     services_test::TempDir dir;
-    engine::Http http;  // never polled
+    engine::Http http;        // never polled
+    int32_t unloadable = -1;  // a cached bundle that verifies but holds no usable puppet
 };
 
 TEST_F(HomeAnimalsTest, ThePickerShowsCachedAnimalsAsButtonsAndTurnsADownloadBarIntoOne) {
@@ -288,6 +289,26 @@ TEST_F(HomeAnimalsTest, ABadRecordShowsOnlyUnlockedAnimals) {
         engine::SceneManager::LoadScene("Board");
         Step();
     }
+}
+
+// A cached bundle that verifies but cannot be loaded (its rig or pictures are bad): picking it
+// shows the Elephant, and the check mark and the saved choice say so too.
+TEST_F(HomeAnimalsTest, PickingAnAnimalThatCannotBeLoadedKeepsTheElephant) {
+    Player(25, kCrocodile, 0);
+    AnimalManager& am = Manager({kTiger, kCrocodile});
+    unloadable = kTiger;
+    MenuManager& m = Home();
+    Step();
+    m.navigationBar->ClickOnBtn(2);
+    Step(kSecond);
+    AnimalPicker& picker = *m.animalPicker;
+    ASSERT_NE(picker.buttons[kTiger], nullptr);
+    picker.buttons[kTiger]->onClick();
+    EXPECT_EQ(m.animalFigure->id(), 0);
+    EXPECT_EQ(picker.check->parent(), picker.cells[0]);
+    EXPECT_EQ(SaveManager::playerData->chosenAnimal, 0);
+    EXPECT_EQ(Stored().chosenAnimal, 0);
+    EXPECT_TRUE(am.IsQueued(kTiger));  // fetched again
 }
 
 }  // namespace
