@@ -66,11 +66,11 @@ bench:
 
 # libFuzzer over every reader of outside data (saves, levels, rule overrides, services settings,
 # remote configuration, deep links, collector answers, WAV and PNG files, level uploads, store
-# receipts), FUZZ_SECONDS each, with ASan + UBSan and the libraries instrumented. Each target's corpus grows in fuzz/corpus/<target>/
+# receipts, animal bundles and their rigs and pictures), FUZZ_SECONDS each, with ASan + UBSan and the libraries instrumented. Each target's corpus grows in fuzz/corpus/<target>/
 # (the committed seeds are the small named files there); a crash is kept in build/fuzz/crashes/.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := player_data level_data rule_override services_settings remote_config deep_link \
-	collector_answer wav png level_upload store_receipt animal_bundle
+	collector_answer wav png level_upload store_receipt animal_bundle animal_rig
 fuzz: deps
 	@if [ ! -f build/fuzz/build.ninja ]; then cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_SANITIZE=ON \

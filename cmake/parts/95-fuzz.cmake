@@ -25,7 +25,8 @@ if(PELLIX_FUZZ)
         "png:engine_render"
         "level_upload:server_core"
         "store_receipt:game_shop"
-        "animal_bundle:pellix_animal_bundle")
+        "animal_bundle:pellix_animal_bundle"
+        "animal_rig:engine_anim")
     set(PELLIX_FUZZ_NAMES "")
     foreach(entry IN LISTS pellix_fuzz_targets)
         string(REPLACE ":" ";" parts ${entry})

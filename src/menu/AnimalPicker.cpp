@@ -136,15 +136,19 @@ void AnimalPicker::PlaceCheck(RectTransform* rect) {
 
 void AnimalPicker::SetAnimal(int32_t id, RectTransform* rect) {
     if (!SaveManager::playerData) return;
-    PlaceCheck(rect);
     if (AudioManager::instance != nullptr)
         AudioManager::instance->PlaySound(AudioManager::Sounds::UI_TapBtn, 0.7f);
     PlayerData& pd = *SaveManager::playerData;
-    if (pd.chosenAnimal != id) {
-        pd.chosenAnimal = id;
-        SaveManager::SavePlayerData();
-    }
+    const int32_t before = pd.chosenAnimal;
+    pd.chosenAnimal = id;
+    // Shown first, kept after: a cached bundle that cannot be loaded puts the Elephant up and
+    // resets the choice, and then the check mark and the saved record follow the Elephant.
     if (menuManager != nullptr) menuManager->LoadAnimal();
+    const int32_t shown = pd.chosenAnimal;
+    RectTransform* cell =
+        shown >= 0 && shown < kAnimals ? cells[static_cast<size_t>(shown)] : nullptr;
+    PlaceCheck(shown == id || cell == nullptr ? rect : cell);
+    if (shown != before) SaveManager::SavePlayerData();
     if (AnimalManager::instance != nullptr) AnimalManager::instance->SetAmbientLight();
 }
 

@@ -485,7 +485,11 @@ void MenuManager::BackKey() {
 
 void MenuManager::LoadAnimal() {
     if (animalFigure == nullptr || !SaveManager::playerData) return;
-    const int32_t chosen = SaveManager::playerData->chosenAnimal;
+    const PlayerData& p = *SaveManager::playerData;
+    // Only an animal already celebrated can be the player's: a record naming one past it (edited
+    // or damaged; the next animal's bundle is often cached already) shows the Elephant.
+    const int32_t chosen =
+        p.chosenAnimal >= 0 && p.chosenAnimal <= p.currentAnimal ? p.chosenAnimal : 0;
     animal::AnimalManager* am = animal::AnimalManager::instance;
     animalFigure->SetModel(am != nullptr ? am->GetAnimal(chosen) : nullptr, chosen);
     animalFigure->yAngle = animal::AnimalFigure::kFront;

@@ -85,8 +85,8 @@ protected:
         deps.assetBaseUrl = "http://127.0.0.1:9/";
         deps.levelsToUnlockNewAnimal = settings.levelsToUnlockNewAnimal;
         deps.loadDefault = [] { return Model("Elephant"); };
-        deps.loadBundle = [](int32_t id, const std::string&) {
-            return Model(std::string(animal::AnimalName(id)));
+        deps.loadBundle = [this](int32_t id, const std::string&) {
+            return id == unloadable ? nullptr : Model(std::string(animal::AnimalName(id)));
         };
         deps.verifyBundle = [](int32_t, const std::string&, std::string*) { return true; };
         deps.level = [] { return SaveManager::playerData->level; };
@@ -118,7 +118,8 @@ protected:
     }
 
     services_test::TempDir dir;
-    engine::Http http;  // never polled
+    engine::Http http;        // never polled
+    int32_t unloadable = -1;  // a cached bundle that verifies but holds no usable puppet
 };
 
 TEST_F(HomeAnimalsTest, ThePickerShowsCachedAnimalsAsButtonsAndTurnsADownloadBarIntoOne) {
@@ -252,6 +253,62 @@ TEST_F(HomeAnimalsTest, TheUnlockSceneSavesTheAnimalLandsOnATapAndLeadsBackHome)
     ASSERT_NE(MenuManager::instance, nullptr);
     EXPECT_EQ(MenuManager::instance->animalFigure->id(), kCrocodile);
     EXPECT_EQ(MenuManager::instance->unlockPetChest.get(), nullptr);  // claimed: no chest
+}
+
+// A damaged or edited player record never shows an animal the level has not unlocked, and the
+// picker's check mark sits on the animal that stands on the home screen.
+TEST_F(HomeAnimalsTest, ABadRecordShowsOnlyUnlockedAnimals) {
+    struct Case {
+        const char* what;
+        int32_t level, currentAnimal, chosenAnimal;
+        int32_t shown;     // the animal on the home screen and under the check mark
+        int32_t unlocked;  // the picker's last unlocked cell
+    };
+    const Case cases[] = {
+        {"a chosen animal past the last one", 25, kCrocodile, 99, 0, kCrocodile},
+        {"negative ids", 25, -1, -1, 0, 0},
+        {"more animals than the level unlocks", 5, 17, 17, 0, 0},
+        {"a chosen animal not unlocked yet", 25, kTiger, kCrocodile, 0, kTiger},
+        {"a sound record", 25, kCrocodile, kTiger, kTiger, kCrocodile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player(c.level, c.currentAnimal, c.chosenAnimal);
+        Manager({kTiger, kCrocodile});
+        MenuManager& m = Home();
+        Step();
+        EXPECT_EQ(m.animalFigure->id(), c.shown);
+        m.navigationBar->ClickOnBtn(2);
+        Step(kSecond);
+        AnimalPicker& picker = *m.animalPicker;
+        ASSERT_TRUE(picker.initialized);
+        EXPECT_EQ(picker.check->parent(), picker.cells[size_t(c.shown)]);
+        for (int32_t id = 0; id < animal::kAnimalCount; ++id)
+            EXPECT_EQ(picker.buttons[size_t(id)] != nullptr, id <= c.unlocked) << id;
+        AnimalManager::DestroyInstance();
+        engine::SceneManager::LoadScene("Board");
+        Step();
+    }
+}
+
+// A cached bundle that verifies but cannot be loaded (its rig or pictures are bad): picking it
+// shows the Elephant, and the check mark and the saved choice say so too.
+TEST_F(HomeAnimalsTest, PickingAnAnimalThatCannotBeLoadedKeepsTheElephant) {
+    Player(25, kCrocodile, 0);
+    AnimalManager& am = Manager({kTiger, kCrocodile});
+    unloadable = kTiger;
+    MenuManager& m = Home();
+    Step();
+    m.navigationBar->ClickOnBtn(2);
+    Step(kSecond);
+    AnimalPicker& picker = *m.animalPicker;
+    ASSERT_NE(picker.buttons[kTiger], nullptr);
+    picker.buttons[kTiger]->onClick();
+    EXPECT_EQ(m.animalFigure->id(), 0);
+    EXPECT_EQ(picker.check->parent(), picker.cells[0]);
+    EXPECT_EQ(SaveManager::playerData->chosenAnimal, 0);
+    EXPECT_EQ(Stored().chosenAnimal, 0);
+    EXPECT_TRUE(am.IsQueued(kTiger));  // fetched again
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ inline constexpr int kMaxParts = 64;
 inline constexpr int kMaxClips = 64;
 inline constexpr int kMaxKeys = 4096;  // per track
 inline constexpr int kMaxTransitions = 256;
+// What a model's pictures may hold at most, per density step (x2 per side at 2x): one picture's
+// side, and all the pictures' pixels together (the largest animal uses about a twentieth).
+inline constexpr int kMaxPictureSide = 1024;
+inline constexpr uint64_t kMaxModelPixels = uint64_t{2} << 20;
 
 struct Part {
     std::string name;

@@ -1,4 +1,5 @@
 #include "engine/anim/Puppet.h"
+#include "engine/render/PngIO.h"
 
 namespace pellix::engine::anim {
 
@@ -19,12 +20,26 @@ PuppetModelPtr LoadPuppetFromFiles(const PuppetFileReader& read, int density, st
     model->density = density;
     model->textures.resize(rig->parts.size());
     const std::string folder = density == 2 ? "2x/" : "1x/";
+    // A part's picture covers at most the rig's 400-pixel canvas. Each picture's header is checked
+    // against generous caps before it is decoded, so a few small files in a bundle cannot claim
+    // gigabytes between them.
+    const uint64_t maxSide = uint64_t(kMaxPictureSide) * uint64_t(density);
+    const uint64_t maxPixels = kMaxModelPixels * uint64_t(density * density);
+    uint64_t pixels = 0;
     for (size_t i = 0; i < rig->parts.size(); ++i) {
         const Part& p = rig->parts[i];
         if (p.image.empty()) continue;
         const std::string name = folder + p.image + ".png";
         const std::optional<std::string> png = read(name);
         if (!png) return fail(name + " is missing");
+        uint32_t w = 0, h = 0;
+        if (!PngHeaderSize(png->data(), png->size(), &w, &h))
+            return fail(name + " is not a readable PNG");
+        pixels += uint64_t(w) * h;
+        if (w > maxSide || h > maxSide)
+            return fail(name + " is too large (" + std::to_string(w) + " x " + std::to_string(h) +
+                        ")");
+        if (pixels > maxPixels) return fail("the pictures are too large together (" + name + ")");
         model->textures[i] = Texture::LoadPngBytes(*png, name);
         if (!model->textures[i]) return fail(name + " is not a readable PNG");
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,11 @@ namespace {
 // A header claiming a bigger picture is refused before anything is allocated for it; our largest
 // art is a few thousand pixels a side.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t{4096} * 4096;
+// Deflate never expands its input more than about 1032-fold: a header promising more pixel data
+// than the rest of the file could inflate to is a truncated file or a decompression bomb, and is
+// refused before the picture is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr size_t kSignatureBytes = 8;
 
 // libpng reports errors by longjmp out of whatever call failed. Everything the error path must
@@ -67,6 +73,19 @@ bool DecodeInto(PngJob* job) {
     const int colorType = png_get_color_type(job->png, job->info);
     const int bitDepth = png_get_bit_depth(job->png, job->info);
     const bool hasTrns = png_get_valid(job->png, job->info, PNG_INFO_tRNS) != 0;
+    // The stored rows, before any expansion, are the least the pixel data inflates to.
+    const uint64_t packed = uint64_t(png_get_rowbytes(job->png, job->info)) * height;
+    if (uint64_t(width) * height > kMaxPixels) {
+        std::snprintf(job->message, sizeof job->message, "picture too large (%u x %u)",
+                      unsigned(width), unsigned(height));
+        return false;
+    }
+    if (packed > uint64_t(job->size - job->offset) * kMaxInflateRatio) {
+        std::snprintf(job->message, sizeof job->message,
+                      "picture too large (%u x %u) for its %zu-byte file", unsigned(width),
+                      unsigned(height), job->size);
+        return false;
+    }
     if (bitDepth == 16) png_set_scale_16(job->png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job->png);
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(job->png);
@@ -144,6 +163,20 @@ SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string&
         return nullptr;
     }
     return job.surface;
+}
+
+bool PngHeaderSize(const void* data, size_t size, uint32_t* width, uint32_t* height) {
+    // The signature, then the header chunk: its length (13), "IHDR", width and height.
+    static constexpr unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                 0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (size < 24 || std::memcmp(b, kStart, sizeof kStart) != 0) return false;
+    auto big = [](const unsigned char* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (width) *width = big(b + 16);
+    if (height) *height = big(b + 20);
+    return true;
 }
 
 SDL_Surface* LoadPng(const std::string& path, std::string* error) {

@@ -2,6 +2,7 @@
 // PNG files in and out, on libpng. Our pictures are all PNG (rasterised from the SVG sources), so
 // the game needs no general image library, and the few dozen libraries one would pull in at start.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct SDL_Surface;
@@ -16,6 +17,10 @@ SDL_Surface* LoadPng(const std::string& path, std::string* error = nullptr);
 // The same from a PNG's bytes in memory (a package file); `shownName` names it in messages.
 SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
                                std::string* error = nullptr);
+
+// The width and height a PNG's header states, read without decoding anything; false when the
+// bytes do not start like a PNG.
+bool PngHeaderSize(const void* data, size_t size, uint32_t* width, uint32_t* height);
 
 // Writes the surface (any pixel format) as an 8-bit RGBA PNG. The file appears whole or not at
 // all: it is written next to `path` under a temporary name and renamed over it, so a failed write

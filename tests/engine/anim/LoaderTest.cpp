@@ -96,6 +96,59 @@ TEST(LoadPuppet, RefusesWhatItCannotDrawWithAReason) {
     }
 }
 
+// A bundle's pictures are checked by their headers: one side past the cap (twice it at 2x), or
+// all of them together past the model's budget, refuses the model before they fill memory.
+TEST(LoadPuppet, RefusesPicturesTooLargeForAPuppet) {
+    struct Size {
+        int w, h;
+    };
+    struct Case {
+        const char* what;
+        int density;
+        Size body, arm, leg;
+        bool loads;
+    };
+    constexpr int kSide = kMaxPictureSide;
+    constexpr int kRows = kSide * 3 / 4;
+    constexpr int kFill = int(kMaxModelPixels / kSide) - 2 * kRows;  // rows left in the budget
+    const Case cases[] = {
+        {"a picture wider than the cap", 1, {kSide + 1, 4}, {60, 20}, {10, 10}, false},
+        {"a picture taller than the cap", 1, {4, kSide + 1}, {60, 20}, {10, 10}, false},
+        {"the same picture at 2x", 2, {kSide + 1, 4}, {60, 20}, {10, 10}, true},
+        {"three pictures past the budget",
+         1,
+         {kSide, kRows},
+         {kSide, kRows},
+         {kSide, kFill + 1},
+         false},
+        {"three pictures filling the budget",
+         1,
+         {kSide, kRows},
+         {kSide, kRows},
+         {kSide, kFill},
+         true},
+    };
+    nlohmann::json rig = testing::FixtureRig();
+    rig["parts"].push_back({{"name", "leg"},
+                            {"parent", "body"},
+                            {"pivot", {200, 300}},
+                            {"image", "leg"},
+                            {"rect", {190, 300, 20, 60}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        const std::string folder = c.density == 2 ? "2x/" : "1x/";
+        files.entries["rig.json"] = rig.dump();
+        files.entries[folder + "body.png"] = Png(c.body.w, c.body.h, 10);
+        files.entries[folder + "arm.png"] = Png(c.arm.w, c.arm.h, 20);
+        files.entries[folder + "leg.png"] = Png(c.leg.w, c.leg.h, 30);
+        std::string why;
+        const PuppetModelPtr model = LoadPuppetFromFiles(files.reader(), c.density, &why);
+        EXPECT_EQ(model != nullptr, c.loads) << why;
+        if (!c.loads) EXPECT_NE(why.find("too large"), std::string::npos) << why;
+    }
+}
+
 // The Elephant the art pipeline builds, once it is there: every state the game asks for, and the
 // landing chain Fall -> Land -> Success.
 TEST(LoadPuppet, TheBuiltElephantPlaysTheGamesStates) {

@@ -208,6 +208,86 @@ TEST_F(PngIOTest, BadFilesGiveNullWithAReason) {
     EXPECT_EQ(LoadPng(dir.string(), &error), nullptr);  // a folder
 }
 
+// The largest single request made through SDL's allocator (where the picture's surface comes
+// from) while `run` runs.
+template <class Run>
+size_t LargestSdlAllocation(Run run) {
+    static SDL_malloc_func realMalloc;
+    static SDL_calloc_func realCalloc;
+    static SDL_realloc_func realRealloc;
+    static SDL_free_func realFree;
+    static size_t largest;
+    SDL_GetMemoryFunctions(&realMalloc, &realCalloc, &realRealloc, &realFree);
+    largest = 0;
+    SDL_SetMemoryFunctions(
+        [](size_t n) {
+            largest = std::max(largest, n);
+            return realMalloc(n);
+        },
+        [](size_t k, size_t n) {
+            largest = std::max(largest, k * n);
+            return realCalloc(k, n);
+        },
+        [](void* p, size_t n) {
+            largest = std::max(largest, n);
+            return realRealloc(p, n);
+        },
+        [](void* p) { realFree(p); });
+    run();
+    SDL_SetMemoryFunctions(realMalloc, realCalloc, realRealloc, realFree);
+    return largest;
+}
+
+// A PNG chunk: length, type, data, CRC.
+void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    const uint32_t n = uint32_t(data.size());
+    for (int k = 0; k < 4; ++k)
+        out.push_back(uint8_t(n >> (24 - 8 * k)));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc = Crc32(&out[start], out.size() - start);
+    for (int k = 0; k < 4; ++k)
+        out.push_back(uint8_t(crc >> (24 - 8 * k)));
+}
+
+// A downloaded picture may promise any size: a header asking for more pixels than the rest of
+// the file could inflate to, or for more than any of our pictures needs, is refused before the
+// picture is allocated.
+TEST_F(PngIOTest, OversizedHeadersAreRefusedBeforeThePictureIsAllocated) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        size_t dataBytes;  // pixel data (IDAT) after the header
+    };
+    const Case cases[] = {
+        {"a tiny file claiming 4000 x 4000", 4000, 4000, 64},
+        {"a 16384-pixel strip of 900 rows in 4 KB", 16384, 900, 4096},
+        // 8192 x 8192 inflates from 300 KB, but is past any picture the game draws.
+        {"enough data for 8192 x 8192", 8192, 8192, 300 << 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        std::vector<uint8_t> ihdr;
+        for (uint32_t v : {c.width, c.height})
+            for (int k = 0; k < 4; ++k)
+                ihdr.push_back(uint8_t(v >> (24 - 8 * k)));
+        ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+        Chunk(png, "IHDR", ihdr);
+        Chunk(png, "IDAT", std::vector<uint8_t>(c.dataBytes, 0));
+        Chunk(png, "IEND", {});
+        std::string error;
+        SDL_Surface* s = nullptr;
+        const size_t largest = LargestSdlAllocation(
+            [&] { s = LoadPngFromMemory(png.data(), png.size(), "bomb.png", &error); });
+        EXPECT_EQ(s, nullptr);
+        SDL_FreeSurface(s);
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_LT(largest, size_t{1} << 20);
+    }
+}
+
 TEST_F(PngIOTest, SaveReplacesTheFileWholeOrNotAtAll) {
     const fs::path p = dir / "shot.png";
     const fs::path old = WriteReference("shot.png");
