@@ -34,7 +34,17 @@ PAIRS = [
      "BM_AssetGetSmall_Nginx", "s_per_request", 2.0, "≥ 0.5× nginx's requests per second"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
+    ("animal bundle verify, the Tiger's bundle", "bench_animal_bundle", "BM_VerifyBundle",
+     "BM_BareUnzip", "real_time", 4.0, "≤ 4× libzip inflating it unchecked"),
+    ("peak RSS, home screen with the Tiger", "bench_game_rss", "BM_PeakRssHomeWithTiger",
+     "BM_PeakRssBareScreen", "peak_rss", 120 * 2**20, "under 120 MiB"),
+    ("peak RSS, board with the Tiger riding", "bench_game_rss", "BM_PeakRssBoardWithTiger",
+     "BM_PeakRssBareScreen", "peak_rss", 120 * 2**20, "under 120 MiB"),
 ]
+
+# Counters that are amounts, not times: compared as they stand and printed in their own unit;
+# their goal is an amount of ours (the yardstick shows what the bare program takes).
+AMOUNTS = {"peak_rss": (1 / 2**20, "MiB")}
 
 # A save waits for the disk, whose delays on a shared machine scatter far more than computing
 # does: its pair runs more repetitions before the medians are taken.
@@ -63,6 +73,8 @@ def median_ns(runs, name, field):
             raise RuntimeError("%s: %s" % (name, r.get("error_message", "failed")))
         if field == "real_time":
             values.append(r["real_time"] * TO_NS[r["time_unit"]])
+        elif field in AMOUNTS:
+            values.append(r[field])
         else:
             values.append(r[field] * 1e9)  # an inverted rate counter: seconds per item
         for key in ("max_err", "mean_err"):
@@ -119,13 +131,18 @@ def main():
             failed = True
             continue
         ratio = a / b
-        verdict = "meets the goal" if ratio <= goal else "misses the goal"
-        detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))
+        meets = (a if field in AMOUNTS else ratio) <= goal
+        verdict = "meets the goal" if meets else "misses the goal"
+        if field in AMOUNTS:
+            scale, unit = AMOUNTS[field]
+            detail = "ours %.1f %s, yardstick %.1f %s" % (a * scale, unit, b * scale, unit)
+        else:
+            detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))
         if "max_err" in a_err and "max_err" in b_err:
             detail += "; max error %.2g vs %.2g" % (a_err["max_err"], b_err["max_err"])
         if args.table:
             print("| %s | %s | %.2f (%s) | %s |" % (name, goal_text, ratio, detail,
-                                                    "passes" if ratio <= goal else "misses"))
+                                                    "passes" if meets else "misses"))
         else:
             print("%s: ours / yardstick = %.2f (%s, %s; %s)" % (name, ratio, verdict,
                                                                goal_text, detail))
