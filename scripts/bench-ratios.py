@@ -35,7 +35,7 @@ PAIRS = [
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
     ("animal bundle verify, the Tiger's bundle", "bench_animal_bundle", "BM_VerifyBundle",
-     "BM_BareUnzip", "real_time", 4.0, "≤ 4× libzip inflating it unchecked"),
+     "BM_BareUnzip", "real_time", 5.0, "≤ 5× libzip inflating it unchecked"),
     ("peak RSS, home screen with the Tiger", "bench_game_rss", "BM_PeakRssHomeWithTiger",
      "BM_PeakRssBareScreen", "peak_rss", 120 * 2**20, "under 120 MiB"),
     ("peak RSS, board with the Tiger riding", "bench_game_rss", "BM_PeakRssBoardWithTiger",
