@@ -40,7 +40,17 @@ PAIRS = [
      "PeakRssBareSdl", "rss_mb", None, "under 120 MB"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
+    ("animal bundle verify, the Tiger's bundle", "bench_animal_bundle", "BM_VerifyBundle",
+     "BM_BareUnzip", "real_time", 5.0, "≤ 5× libzip inflating it unchecked"),
+    ("peak RSS, home screen with the Tiger", "bench_game_rss", "BM_PeakRssHomeWithTiger",
+     "BM_PeakRssBareScreen", "peak_rss", 120 * 2**20, "under 120 MiB"),
+    ("peak RSS, board with the Tiger riding", "bench_game_rss", "BM_PeakRssBoardWithTiger",
+     "BM_PeakRssBareScreen", "peak_rss", 120 * 2**20, "under 120 MiB"),
 ]
+
+# Counters that are amounts, not times: compared as they stand and printed in their own unit;
+# their goal is an amount of ours (the yardstick shows what the bare program takes).
+AMOUNTS = {"peak_rss": (1 / 2**20, "MiB")}
 
 # A save waits for the disk, whose delays on a shared machine scatter far more than computing
 # does: its pair runs more repetitions before the medians are taken.
@@ -76,7 +86,7 @@ def median_ns(runs, name, field):
             raise RuntimeError("%s: %s" % (name, r.get("error_message", "failed")))
         if field == "real_time":
             values.append(r["real_time"] * TO_NS[r["time_unit"]])
-        elif field in ABSOLUTE:
+        elif field in ABSOLUTE or field in AMOUNTS:
             values.append(r[field])
         else:
             values.append(r[field] * 1e9)  # an inverted rate counter: seconds per item
@@ -138,6 +148,10 @@ def main():
             unit, limit = ABSOLUTE[field]
             meets = a <= limit
             detail = "ours %.1f %s, yardstick %.1f %s" % (a, unit, b, unit)
+        elif field in AMOUNTS:
+            scale, unit = AMOUNTS[field]
+            meets = a <= goal
+            detail = "ours %.1f %s, yardstick %.1f %s" % (a * scale, unit, b * scale, unit)
         else:
             meets = ratio <= goal
             detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))

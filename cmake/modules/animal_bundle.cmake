@@ -21,20 +21,11 @@ if(TARGET test_animal_bundle)
     add_dependencies(test_animal_bundle pellix-bundle)
 endif()
 
-# Verify and read of a real bundle: the Tiger's when the bundles are built, else the fixture's.
-pellix_bench(bench_animal_bundle SRCS bench/animal/*.cpp DEPS pellix_animal_bundle)
+# Verify, read and load of the Tiger's real bundle (cmake/parts/22-bundles.cmake makes it wait
+# for the `bundles` target).
+pellix_bench(bench_animal_bundle SRCS bench/animal/*.cpp
+    DEPS pellix_animal_bundle engine_anim PkgConfig::PELLIX_LIBZIP)
 if(TARGET bench_animal_bundle)
-    set(pellix_fixture_bundle ${CMAKE_BINARY_DIR}/bench_data/fixture_tiger_bundle)
-    add_custom_command(OUTPUT ${pellix_fixture_bundle}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench_data
-        COMMAND pellix-bundle --animal Tiger --in ${CMAKE_SOURCE_DIR}/tests/animal/fixtures/tiger
-            --out ${pellix_fixture_bundle}
-        DEPENDS pellix-bundle ${CMAKE_SOURCE_DIR}/tests/animal/fixtures/tiger/rig.json
-        COMMENT "Packing the fixture animal bundle"
-        VERBATIM)
-    add_custom_target(bench_animal_bundle_data DEPENDS ${pellix_fixture_bundle})
-    add_dependencies(bench_animal_bundle bench_animal_bundle_data)
     target_compile_definitions(bench_animal_bundle PRIVATE
-        PELLIX_TIGER_BUNDLE="${CMAKE_BINARY_DIR}/bundles/pellix/android/animals/tiger"
-        PELLIX_FIXTURE_BUNDLE="${pellix_fixture_bundle}")
+        PELLIX_TIGER_BUNDLE="${CMAKE_BINARY_DIR}/bundles/pellix/android/animals/tiger")
 endif()

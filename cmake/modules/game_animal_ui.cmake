@@ -14,3 +14,11 @@ if(TARGET pellix-animal-shots)
     target_compile_definitions(pellix-animal-shots PRIVATE
         PELLIX_BUNDLE_DIR="${CMAKE_BINARY_DIR}/bundles/pellix/android/animals")
 endif()
+
+# Peak memory of the game offscreen with the Tiger on the home screen and riding a board, each
+# place in a child process, against a bare offscreen screen.
+pellix_bench(bench_game_rss SRCS bench/game_rss.cpp DEPS game_app)
+if(TARGET bench_game_rss)
+    target_compile_definitions(bench_game_rss PRIVATE
+        PELLIX_BUNDLE_DIR="${CMAKE_BINARY_DIR}/bundles/pellix/android/animals")
+endif()

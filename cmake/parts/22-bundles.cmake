@@ -35,3 +35,7 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/assets/animals)
     endforeach()
 endif()
 add_custom_target(bundles ALL DEPENDS ${pellix_bundle_files})
+# The bundle benchmark measures the Tiger's real bundle.
+if(TARGET bench_animal_bundle)
+    add_dependencies(bench_animal_bundle bundles)
+endif()

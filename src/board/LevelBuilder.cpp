@@ -59,10 +59,11 @@ constexpr float kTargetGap = 15.0f;
 // The shooter: where its two balls are held, relative to its centre.
 constexpr float kPrimaryAnchorZ = 0.55f;
 constexpr float kSecondaryAnchorZ = -0.35f;
-// The riding animal: its feet behind the reserve ball, its head towards the aim, about three
-// balls tall (the puppet canvas is 4 world units at scale 1).
-constexpr float kAnimalRideZ = -0.55f;
-constexpr float kAnimalRideScale = 0.42f;
+// The riding animal: its feet at the reserve ball, its head towards the aim and clear of the ball
+// about to be shot (its face must read above it), about three balls tall (the puppet canvas is 4
+// world units at scale 1).
+constexpr float kAnimalRideZ = -0.25f;
+constexpr float kAnimalRideScale = 0.55f;
 
 Vector3 FromPath(engine::PathVector3 p) {
     return Vector3(p.x, p.y, p.z);

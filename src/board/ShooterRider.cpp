@@ -137,7 +137,10 @@ void Shooter::AssignAnimal(engine::anim::PuppetModelPtr model, int animal) {
         engine::GameObject* go = engine::GameObject::Create("Animal", animalContainer);
         animalTrans = go->transform();
         animalRenderer = go->AddComponent<engine::anim::PuppetRenderer>();
-        animalRenderer->lit = true;
+        // Drawn as painted, as on the home screen: the animals' ambient levels were tuned for
+        // shaded models, and scaling the flat pictures by them only greyed the pale animals (the
+        // Chicken at 69 %, the Cow and the Sheep at 75 %).
+        animalRenderer->lit = false;
         animalRenderer->sortingOrder = kRidingOrder;  // under the held balls, as the bow was
     }
     animalTrans->SetParent(animalContainer, false);

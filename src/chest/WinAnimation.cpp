@@ -81,8 +81,10 @@ WinAnimation* WinAnimation::Create(Transform* parent, const Layout& layout) {
 }
 
 void WinAnimation::ShowCount() {
-    starCountText->SetText("<b>" + std::to_string(initStarsInChest) + "/" +
-                           std::to_string(ChestSize()) + "</b>");
+    // Stars past a full chest wait for the next one: the label never counts beyond the chest.
+    const int32_t shown = std::min(initStarsInChest, ChestSize());
+    starCountText->SetText("<b>" + std::to_string(shown) + "/" + std::to_string(ChestSize()) +
+                           "</b>");
     progressBar->sizeDelta = {widthParentBar * BarShare(initStarsInChest, ChestSize()),
                               progressBar->sizeDelta.y};
 }
@@ -131,7 +133,7 @@ Routine WinAnimation::AnimatingStar(int starIdx, float delay, bool last) {
     rect->anchoredPosition = home;
     ++initStarsInChest;
     ShowCount();
-    if (initStarsInChest == ChestSize() && onChestFull) onChestFull();
+    if (initStarsInChest >= ChestSize() && onChestFull) onChestFull();
     ui::Spark(chestTransform, 180);
     PlayUiSound(AudioManager::Sounds::UI_StarHit, 0.7f);
     StartRoutine(BumpChest());

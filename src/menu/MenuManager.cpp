@@ -311,7 +311,8 @@ void MenuManager::SetLevelLabel(int32_t level) {
 void MenuManager::SetStarProgress(int32_t stars) {
     const int32_t chestSize = std::max(1, Settings().starsInStarChest);
     shownStars_ = stars;
-    starCountText = std::to_string(stars) + "/" + std::to_string(chestSize);
+    // Stars past a full chest are kept for the next one; the card shows the chest full.
+    starCountText = std::to_string(std::min(stars, chestSize)) + "/" + std::to_string(chestSize);
     if (starCountTxt != nullptr) starCountTxt->SetText(starCountText);
     starProgress =
         std::clamp(static_cast<float>(stars) / static_cast<float>(chestSize), 0.0f, 1.0f);

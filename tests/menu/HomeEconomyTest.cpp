@@ -2,6 +2,7 @@
 // granted but never shown, the pre-level popup from the play button.
 #include "HomeFixture.h"
 #include "chest/OpenChest.h"
+#include "engine/ui/ShadowText.h"
 #include "home/HomeEconomy.h"
 #include "prelevel/PlayPopup.h"
 #include "rewards/RewardCanvas.h"
@@ -40,6 +41,30 @@ TEST_F(HomeEconomy, TheFullStarChestOpensItsRewardPopupAndTheQueueWaitsForTheCla
     EXPECT_EQ(RewardCanvas::instance, nullptr);
     EXPECT_FALSE(home.CurrentPopupOpen());
     EXPECT_EQ(home.ShownCoins(), 410);  // the flying coins have landed
+}
+
+// Stars beyond a full chest (a win while the chest was left closed) are kept for the next chest;
+// the card counts to the chest's size and no further, and the chest is there to open.
+TEST_F(HomeEconomy, StarsBeyondAFullChestShowTheChestFullAndPlaceIt) {
+    struct Case {
+        int stars, lastSeen;
+    };
+    for (const Case& c : {Case{21, 21}, Case{22, 19}, Case{23, 20}}) {
+        SCOPED_TRACE(c.stars * 100 + c.lastSeen);
+        Player(12, c.stars, c.lastSeen);
+        MenuManager& home = Home();
+        for (int i = 0; i < 30; ++i) {
+            Step(kSecond / 10);  // the flying stars land one by one
+            const std::string& label = home.starCountTxt->main->text;
+            const size_t digits = label.find_first_of("0123456789");
+            ASSERT_NE(digits, std::string::npos) << label;
+            EXPECT_LE(std::stoi(label.substr(digits)), 20) << label;
+        }
+        EXPECT_NE(home.starCountTxt->main->text.find("20/20"), std::string::npos)
+            << home.starCountTxt->main->text;
+        EXPECT_EQ(home.starCountText, "20/20");
+        EXPECT_TRUE(home.openStarChest);
+    }
 }
 
 TEST_F(HomeEconomy, RewardsNeverShownComeFirstAndOnlyOnce) {

@@ -2,8 +2,9 @@
 //   pellix-animal-shots OUT_DIR
 // writes home_animal.png (the Tiger on the home screen), home_cheer.png (after a won level),
 // picker.png (the animals tab, the Crocodile still downloading), pet_download.png (the pet chest
-// tapped while its animal downloads), new_animal_fall.png, new_animal_tap.png and
-// new_animal_landed.png (the unlock scene). The bundles come from the build's bundle tree.
+// tapped while its animal downloads), home-<name>.png (each of the 18 animals on the home screen),
+// new_animal_fall.png, new_animal_tap.png and new_animal_landed.png (the unlock scene). The
+// bundles come from the build's bundle tree.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     clock.SetFollowFrames(true);
     engine::Clock::Install(&clock);
     constexpr int32_t kTiger = 1, kCrocodile = 2;
+    const std::initializer_list<int32_t> kEveryBundle = {1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                                         10, 11, 12, 13, 14, 15, 16, 17};
     int rc = 0;
 
     rc |= Shot(out, "home_animal.png", {}, {kTiger, kCrocodile}, "Menu",
@@ -143,6 +146,16 @@ int main(int argc, char** argv) {
         if (f == 30) Downloading(kCrocodile, 0.6f);
         return f >= 70;
     });
+    // Every animal on the home screen, all of them unlocked and cached.
+    Player all;
+    all.level = 180;
+    all.currentAnimal = animal::kLastAnimal;
+    all.starChests = all.lastSeen = 5;
+    for (int32_t id = 0; id < animal::kAnimalCount; ++id) {
+        all.chosenAnimal = id;
+        const std::string file = "home-" + animal::AnimalFileName(id) + ".png";
+        rc |= Shot(out, file.c_str(), all, kEveryBundle, "Menu", [](int f) { return f >= 90; });
+    }
     // The unlock scene, entered from the home screen as the pet chest does.
     auto unlock = [](int tapAt, int shotAt) {
         return [tapAt, shotAt](int f) {

@@ -1,7 +1,8 @@
 // pellix-shots OUTDIR: renders the board screenshots of docs/screenshots offscreen at phone size
 // (540 × 1170), the autoplayer at the controls: a classic level mid-play, crossings, the slider,
 // two platforms, butterflies, the Timer mode's clock popup, the snow theme, a fireball and a
-// bomb in flight and going off.
+// bomb in flight and going off; animals/riding-<name>.png: each animal on the shooter. A second
+// argument keeps only the shots whose file name contains it (e.g. `animals`).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "animal/AmbientColor.h"
+#include "animal/Animals.h"
 #include "app/BoardWindow.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     DesignerData::LoadGameSettings(DesignerData::DataDir(), settings);
     StaticData::InstallGameSettings(&settings);
 
-    const Shot shots[] = {
+    const Shot fixed[] = {
         {"classic.png", 49, 700, 3},
         {"crossings.png", 24, 900, 2},
         {"two-tracks.png", 20, 900, 4},
@@ -117,6 +120,17 @@ int main(int argc, char** argv) {
         {"animals/crocodile-win.png", 3, 1400, 1, BallType::Normal, false, false, 2, "crocodile",
          true},
     };
+    // Every animal riding the shooter on the same board, a few shots in.
+    std::vector<Shot> shots(std::begin(fixed), std::end(fixed));
+    static std::vector<std::string> ridingFiles, folders;
+    ridingFiles.reserve(animal::kAnimalCount);
+    folders.reserve(animal::kAnimalCount);
+    for (int32_t id = 0; id < animal::kAnimalCount; ++id) {
+        folders.push_back(animal::AnimalFileName(id));
+        ridingFiles.push_back("animals/riding-" + folders.back() + ".png");
+        shots.push_back({ridingFiles.back().c_str(), 49, 200, 3, BallType::Normal, false, false, id,
+                         folders.back().c_str()});
+    }
     std::filesystem::create_directories(out / "animals");
     int failures = 0;
     const std::string only = argc > 2 ? argv[2] : "";
