@@ -1,0 +1,14 @@
+# The game for the browser: pellix.js + pellix.wasm + pellix.data (the package: designer data,
+# the built art and sound, the fonts), staged by scripts/web/build.sh into PELLIX_WEB_STAGE.
+add_executable(pellix ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(pellix PRIVATE game_app ${PELLIX_APP_LIBS} game_data engine_scene engine_path
+    engine_io engine_core)
+set(pellix_web_link
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+    -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']"
+    --preload-file ${PELLIX_WEB_STAGE}@/pkg)
+target_link_options(pellix PRIVATE ${pellix_web_link})
+set_target_properties(pellix PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS ${PELLIX_WEB_STAGE}.stamp)
