@@ -2,9 +2,11 @@
 # the built art and sound, the fonts), staged by scripts/web/build.sh into PELLIX_WEB_STAGE.
 add_executable(pellix ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(pellix PRIVATE game_app ${PELLIX_APP_LIBS} game_data engine_scene engine_path
-    engine_io engine_core)
+    engine_io engine_core
+    # Static libraries: what libpng's pkg-config file names only as private.
+    ${PELLIX_WEB_PREFIX}/lib/libz.a)
 set(pellix_web_link
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']"

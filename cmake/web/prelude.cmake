@@ -12,3 +12,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # The tools, the servers, the editor, the Android bridge and the bundle reader are not in the game.
 set(PELLIX_WEB_SKIPPED_MODULES services_jni animal_bundle game_editor levelgen_core server_core
     editor_core)
+# The standard headers Debian's emscripten library lacks (cmake/web/include).
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/include)
+# The routines' coroutines hand over with symmetric transfer, a tail call in WebAssembly
+# (supported by every browser the page is for).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)

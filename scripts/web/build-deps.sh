@@ -64,8 +64,11 @@ fetch() {
     echo "$ver" > "$SRC/$pkg/.version"
 }
 
-built() { [ -f "$W/stamps/$1" ] && [ "$(cat "$W/stamps/$1")" = "$(pin "$1")" ]; }
-mark() { mkdir -p "$W/stamps"; pin "$1" > "$W/stamps/$1"; echo "web-deps: $1 $(pin "$1") built"; }
+# A library's stamp: its pinned version and a digest of the function that builds it, so a changed
+# recipe rebuilds it as a changed pin does.
+stamp() { echo "$(pin "$1") $(declare -f "${FUNCNAME[2]}" | sha256sum | cut -c1-16)"; }
+built() { [ -f "$W/stamps/$1" ] && [ "$(cat "$W/stamps/$1")" = "$(stamp "$1")" ]; }
+mark() { mkdir -p "$W/stamps"; stamp "$1" > "$W/stamps/$1"; echo "web-deps: $1 $(pin "$1") built"; }
 
 CFLAGS_WEB="-O2"
 CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$P -DCMAKE_PREFIX_PATH=$P
@@ -96,7 +99,8 @@ build_freetype() {
     built freetype && return; fetch freetype
     rm -rf "$W/b/ft"; mkdir -p "$W/b/ft"
     (cd "$W/b/ft" && emcmake cmake "$SRC/freetype" "${CM[@]}" -DFT_DISABLE_HARFBUZZ=ON \
-        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
+        -DZLIB_LIBRARY=$P/lib/libz.a -DZLIB_INCLUDE_DIR=$P/include \
         >/dev/null \
         && sed -i 's/^#undef HAVE_\(UNISTD\|FCNTL\)_H/#define HAVE_\1_H 1/' include/freetype/config/ftconfig.h \
         && cmake --build . -j"$JOBS" >/dev/null && cmake --install . >/dev/null)
@@ -184,7 +188,7 @@ build_openssl() {
     local b=$W/b/openssl
     rm -rf "$b"; cp -a "$SRC/openssl" "$b"
     (cd "$b" && CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads \
-        no-shared no-dso no-engine no-tests no-apps no-afalgeng no-async no-sock no-ui-console \
+        no-shared no-dso no-engine no-tests no-afalgeng no-async no-sock no-ui-console \
         no-secure-memory --prefix="$P" --libdir=lib -O2 >/dev/null \
         && make -j"$JOBS" build_generated >/dev/null && make -j"$JOBS" libcrypto.a >/dev/null)
     cp "$b/libcrypto.a" "$P/lib/"

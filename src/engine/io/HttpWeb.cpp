@@ -23,6 +23,7 @@ namespace {
 
 // 0: allowed, the browser's spelling of it written to `out`; 1: not an address; 2: user info;
 // 3: not https; 4: plain http to another host.
+// clang-format off
 EM_JS(int, pellix_web_check_url, (const char* text, char* out, int outSize), {
     let u;
     try {
@@ -30,22 +31,25 @@ EM_JS(int, pellix_web_check_url, (const char* text, char* out, int outSize), {
     } catch (e) {
         return 1;
     }
-    if (u.username != = '' || u.password != = '') return 2;
-    if (u.hostname == = '') return 1;
-    if (u.protocol != = 'https:') {
-        if (u.protocol != = 'http:') return 3;
+    if (u.username !== '' || u.password !== '') return 2;
+    if (u.hostname === '') return 1;
+    if (u.protocol !== 'https:') {
+        if (u.protocol !== 'http:') return 3;
         const h = u.hostname.toLowerCase();
-        if (h != = '127.0.0.1' && h != = 'localhost' && h != = '[::1]') return 4;
+        if (h !== '127.0.0.1' && h !== 'localhost' && h !== '[::1]') return 4;
     }
     stringToUTF8(u.href, out, outSize);
     return 0;
 });
+// clang-format on
 
 // The final address of a finished fetch (after the browser's redirects), "" when unknown.
+// clang-format off
 EM_JS(void, pellix_web_fetch_url, (int id, char* out, int outSize), {
     const xhr = Fetch.xhrs[id - 1];
     stringToUTF8(xhr && xhr.responseURL ? xhr.responseURL : '', out, outSize);
 });
+// clang-format on
 
 bool CheckUrl(std::string_view text, std::string& spelled, std::string& why) {
     if (text.empty() || text.find('\0') != std::string_view::npos || text.size() > 8192) {

@@ -18,13 +18,16 @@ namespace {
 
 // The page's code (web/index.html) reads these: the first drawn frame for its load-time figure,
 // and the frame count the browser test waits on.
+// clang-format off
 EM_JS(void, pellix_web_frame_drawn, (int frame), {
-    if (frame == 1 && typeof Module.onFirstFrame == = 'function') Module.onFirstFrame();
+    if (frame == 1 && typeof Module.onFirstFrame === 'function') Module.onFirstFrame();
     Module.framesDrawn = frame;
 });
+// clang-format on
 
 // A new tab, with no handle back to the game's page (so window.open answers null: a blocked
 // pop-up cannot be told apart, and the page was handed over either way).
+// clang-format off
 EM_JS(void, pellix_web_open_tab, (const char* url),
       { window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer'); });
 

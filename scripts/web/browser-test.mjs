@@ -1,0 +1,90 @@
+// make test-web: the browser build on a phone in headless Chromium. Serves build/web on loopback,
+// then: the page loads without console errors and draws the home screen; a touch on Play opens
+// the level's popup; the bot plays level 1 to a result through the game's touch input; a reload
+// keeps the saved progress. Screenshots go to docs/screenshots/web/.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, sleep, drawnStats, difference } from './cdp.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const shots = path.join(root, 'docs/screenshots/web');
+const port = Number(process.env.WEB_TEST_PORT || 18095);
+const base = `http://127.0.0.1:${port}/`;
+const server = path.join(root, process.env.DESKTOP_BUILD || 'build/default', 'pellix-server');
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+}
+
+async function waitForServer() {
+  for (let i = 0; i < 100; i++) {
+    try { if ((await fetch(base)).ok) return; } catch { /* not yet */ }
+    await sleep(100);
+  }
+  throw new Error(`no server on ${base}`);
+}
+
+const srv = spawn(server, ['--static', '--root', path.join(root, 'build/web'), '--host', '127.0.0.1', '--port', String(port)],
+  { stdio: ['ignore', 'ignore', 'inherit'] });
+let browser;
+try {
+  await waitForServer();
+  const wasm = await fetch(base + 'pellix.wasm', { method: 'HEAD' });
+  check('the server gives the module as application/wasm', wasm.headers.get('content-type') === 'application/wasm',
+    wasm.headers.get('content-type'));
+
+  browser = await launch();
+  const page = await browser.newPage();
+
+  // 1. The home screen.
+  await page.goto(base);
+  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen');
+  const home = await page.screenshot(path.join(shots, 'home.png'));
+  const hs = drawnStats(home);
+  check('the home screen is drawn', hs.colours > 40 && hs.nonBackground > 0.2,
+    `${home.width}x${home.height}, ${hs.colours} colours, ${(hs.nonBackground * 100).toFixed(0)}% off the background`);
+  check('the canvas fills the phone at its pixel density', home.width === 1170 && home.height === 2532,
+    `${home.width}x${home.height}`);
+  check('the page loads without console errors', page.errors.length === 0, page.errors.join(' | '));
+
+  // 2. A touch on Play (the big button low in the middle of the home screen).
+  await page.tap(195, 844 * 0.80);
+  await sleep(1500);
+  const popup = await page.screenshot(path.join(shots, 'play-popup.png'));
+  check('a touch on Play opens the level popup', difference(home, popup) > 0.05,
+    `${(difference(home, popup) * 100).toFixed(0)}% of the screen changed`);
+
+  // 3. The bot plays level 1 through the game's touch input, to a result.
+  await page.goto(base + '?autoplay');
+  await page.waitFor('window.Module && Module.framesDrawn >= 60', 60000, 'the board');
+  await sleep(4000);
+  await page.screenshot(path.join(shots, 'board.png'));
+  const result = await page.waitForConsole(/^pellix: level (won|lost)$/, 240000, 'the result of level 1');
+  check('level 1 is played to a result', true, result);
+  const savesAtResult = await page.eval('window.pellixSaves || 0');
+  await page.waitFor(`(window.pellixSaves || 0) > ${savesAtResult}`, 10000, 'the save after the result');
+  await page.screenshot(path.join(shots, 'after-level.png'));
+  check('the board runs without console errors', page.errors.length === 0, page.errors.join(' | '));
+
+  // 4. A reload keeps what was saved: the record in the page's stored folder.
+  await page.goto(base + '?dump-prefs');
+  const line = await page.waitForConsole(/"key":"playerdata"/, 30000, 'the saved player record');
+  const record = JSON.parse(JSON.parse(line).value);
+  const won = /won/.test(result);
+  check('the reload keeps the saved progress', won ? record.level >= 2 : record.level >= 1,
+    `level ${record.level} after level 1 was ${won ? 'won' : 'lost'}`);
+  await page.goto(base);
+  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen after reload');
+  await page.screenshot(path.join(shots, 'home-after-reload.png'));
+} catch (e) {
+  check('the browser run', false, e.message);
+} finally {
+  if (browser) await browser.close();
+  srv.kill();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
