@@ -10,6 +10,9 @@ set(pellix_web_link
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']"
+    # SDL's Web Audio code calls the runtime's dynCall by name (in a file: the name's '$' would
+    # reach the shell on the command line).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/js-library-funcs.json
     --preload-file ${PELLIX_WEB_STAGE}@/pkg)
 target_link_options(pellix PRIVATE ${pellix_web_link})
 set_target_properties(pellix PROPERTIES SUFFIX ".js"

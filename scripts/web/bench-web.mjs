@@ -18,6 +18,8 @@ const desktopDir = fs.existsSync(path.join(root, 'build/release/pellix')) ? 'bui
 const desktop = path.join(root, desktopDir, 'pellix');
 const port = Number(process.env.WEB_TEST_PORT || 18096);
 const base = `http://127.0.0.1:${port}/`;
+// The static server names files only: the page is index.html.
+const pageUrl = base + 'index.html';
 const runs = Number(process.env.WEB_BENCH_RUNS || 5);
 const LEVELS = '1-5';
 
@@ -39,7 +41,7 @@ const server = spawn(path.join(root, process.env.DESKTOP_BUILD || 'build/default
   ['--static', '--root', web, '--host', '127.0.0.1', '--port', String(port)], { stdio: 'ignore' });
 let browser;
 try {
-  for (let i = 0; i < 50; i++) { try { await fetch(base); break; } catch { await sleep(100); } }
+  for (let i = 0; i < 50; i++) { try { await fetch(pageUrl); break; } catch { await sleep(100); } }
   browser = await launch();
   const page = await browser.newPage();
 
@@ -47,7 +49,7 @@ try {
   // for a returning player; the first, cold load is reported too).
   const firsts = [];
   for (let i = 0; i < runs; i++) {
-    await page.goto(base);
+    await page.goto(pageUrl);
     firsts.push(await page.waitFor('window.pellixFirstFrameMs', 60000, 'the first frame'));
   }
   const nativeFirst = [];
@@ -58,7 +60,7 @@ try {
   // Board step: the same bot run in both.
   const webSteps = [];
   for (let i = 0; i < runs; i++) {
-    await page.goto(`${base}?headless&autoplay&json&levels=${LEVELS}`);
+    await page.goto(`${pageUrl}?headless&autoplay&json&levels=${LEVELS}`);
     await page.waitFor('window.pellixMainStartMs', 60000, 'the program start');
     await page.waitForConsole(/"level":5,/, 240000, 'the bot run');
     const start = await page.eval('window.pellixMainStartMs');

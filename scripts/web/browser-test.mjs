@@ -12,6 +12,8 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const shots = path.join(root, 'docs/screenshots/web');
 const port = Number(process.env.WEB_TEST_PORT || 18095);
 const base = `http://127.0.0.1:${port}/`;
+// The static server names files only: the page is index.html.
+const pageUrl = base + 'index.html';
 const server = path.join(root, process.env.DESKTOP_BUILD || 'build/default', 'pellix-server');
 
 let passed = 0, failed = 0;
@@ -22,7 +24,7 @@ function check(name, ok, detail = '') {
 
 async function waitForServer() {
   for (let i = 0; i < 100; i++) {
-    try { if ((await fetch(base)).ok) return; } catch { /* not yet */ }
+    try { if ((await fetch(pageUrl)).ok) return; } catch { /* not yet */ }
     await sleep(100);
   }
   throw new Error(`no server on ${base}`);
@@ -30,7 +32,7 @@ async function waitForServer() {
 
 const srv = spawn(server, ['--static', '--root', path.join(root, 'build/web'), '--host', '127.0.0.1', '--port', String(port)],
   { stdio: ['ignore', 'ignore', 'inherit'] });
-let browser;
+let browser, page;
 try {
   await waitForServer();
   const wasm = await fetch(base + 'pellix.wasm', { method: 'HEAD' });
@@ -38,28 +40,36 @@ try {
     wasm.headers.get('content-type'));
 
   browser = await launch();
-  const page = await browser.newPage();
+  page = await browser.newPage();
 
   // 1. The home screen.
-  await page.goto(base);
-  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen');
-  const home = await page.screenshot(path.join(shots, 'home.png'));
+  await page.goto(pageUrl);
+  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the first screen');
+  const home = await page.screenshot(path.join(shots, 'first-open.png'));
   const hs = drawnStats(home);
-  check('the home screen is drawn', hs.colours > 40 && hs.nonBackground > 0.2,
+  check('the first screen is drawn', hs.colours > 40 && hs.nonBackground > 0.2,
     `${home.width}x${home.height}, ${hs.colours} colours, ${(hs.nonBackground * 100).toFixed(0)}% off the background`);
   check('the canvas fills the phone at its pixel density', home.width === 1170 && home.height === 2532,
     `${home.width}x${home.height}`);
   check('the page loads without console errors', page.errors.length === 0, page.errors.join(' | '));
 
-  // 2. A touch on Play (the big button low in the middle of the home screen).
-  await page.tap(195, 844 * 0.80);
+  // 2. Touches: a new player starts on level 1's board under the consent popup; a touch on
+  // Accept closes it, and touches on the board shoot.
+  await page.tap(195, 844 * 0.622);
   await sleep(1500);
-  const popup = await page.screenshot(path.join(shots, 'play-popup.png'));
-  check('a touch on Play opens the level popup', difference(home, popup) > 0.05,
-    `${(difference(home, popup) * 100).toFixed(0)}% of the screen changed`);
+  const accepted = await page.screenshot(path.join(shots, 'consent-accepted.png'));
+  check('a touch on Accept closes the consent popup', difference(home, accepted) > 0.05,
+    `${(difference(home, accepted) * 100).toFixed(0)}% of the screen changed`);
+  for (const [x, y] of [[120, 300], [300, 420], [80, 560], [250, 650]]) {
+    await page.tap(x, y);
+    await sleep(700);
+  }
+  const shot = await page.screenshot(path.join(shots, 'board-touched.png'));
+  check('touches on the board change it', difference(accepted, shot) > 0.01,
+    `${(difference(accepted, shot) * 100).toFixed(1)}% of the screen changed`);
 
   // 3. The bot plays level 1 through the game's touch input, to a result.
-  await page.goto(base + '?autoplay');
+  await page.goto(pageUrl + '?autoplay');
   await page.waitFor('window.Module && Module.framesDrawn >= 60', 60000, 'the board');
   await sleep(4000);
   await page.screenshot(path.join(shots, 'board.png'));
@@ -71,17 +81,20 @@ try {
   check('the board runs without console errors', page.errors.length === 0, page.errors.join(' | '));
 
   // 4. A reload keeps what was saved: the record in the page's stored folder.
-  await page.goto(base + '?dump-prefs');
+  await page.goto(pageUrl + '?dump-prefs');
   const line = await page.waitForConsole(/"key":"playerdata"/, 30000, 'the saved player record');
   const record = JSON.parse(JSON.parse(line).value);
   const won = /won/.test(result);
   check('the reload keeps the saved progress', won ? record.level >= 2 : record.level >= 1,
     `level ${record.level} after level 1 was ${won ? 'won' : 'lost'}`);
-  await page.goto(base);
+  await page.goto(pageUrl);
   await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen after reload');
-  await page.screenshot(path.join(shots, 'home-after-reload.png'));
+  await page.screenshot(path.join(shots, 'after-reload.png'));
 } catch (e) {
   check('the browser run', false, e.message);
+  // What the page said last, to tell why.
+  if (page) for (const c of page.console.slice(-25)) console.log(`  page ${c.type}: ${c.text}`);
+  if (page) for (const e2 of page.errors) console.log(`  page error: ${e2}`);
 } finally {
   if (browser) await browser.close();
   srv.kill();

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/../.."
 PORT=${1:-8095}
 DESKTOP=${DESKTOP_BUILD:-build/default}
 cmake --build "$DESKTOP" -j "${JOBS:-4}" --target pellix-server >/dev/null
-echo "web: http://127.0.0.1:$PORT/"
+echo "web: http://127.0.0.1:$PORT/index.html"
 exec "$DESKTOP/pellix-server" --static --root build/web --host 127.0.0.1 --port "$PORT"
