@@ -2,7 +2,7 @@
 //   download      pellix.wasm + pellix.data (+ pellix.js), gzip-compressed, in MiB
 //   first frame   page navigation -> first drawn frame of the home screen in headless Chromium,
 //                 vs the desktop game's start -> first drawn scene (its --gallery --frames 1 run)
-//   board step    the bot's headless play of levels 1-5 (board step + bot, no drawing), wall time
+//   board step    the bot's headless play of levels 1-40 (board step + bot, no drawing), wall time
 //                 in the browser vs the desktop binary
 // Goals: first frame under 3 s; board step within 2x native.
 import { execFileSync, spawn } from 'node:child_process';
@@ -21,7 +21,7 @@ const base = `http://127.0.0.1:${port}/`;
 // The static server names files only: the page is index.html.
 const pageUrl = base + 'index.html';
 const runs = Number(process.env.WEB_BENCH_RUNS || 5);
-const LEVELS = '1-5';
+const LEVELS = '1-40';
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(web, f)), { level: 9 }).length;
@@ -62,7 +62,7 @@ try {
   for (let i = 0; i < runs; i++) {
     await page.goto(`${pageUrl}?headless&autoplay&json&levels=${LEVELS}`);
     await page.waitFor('window.pellixMainStartMs', 60000, 'the program start');
-    await page.waitForConsole(/"level":5,/, 240000, 'the bot run');
+    await page.waitForConsole(/"level":40,/, 240000, 'the bot run');
     const start = await page.eval('window.pellixMainStartMs');
     const end = await page.eval('window.pellixLastPrintMs');
     webSteps.push(end - start);

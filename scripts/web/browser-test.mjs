@@ -1,7 +1,9 @@
 // make test-web: the browser build on a phone in headless Chromium. Serves build/web on loopback,
-// then: the page loads without console errors and draws the home screen; a touch on Play opens
-// the level's popup; the bot plays level 1 to a result through the game's touch input; a reload
-// keeps the saved progress. Screenshots go to docs/screenshots/web/.
+// then: the page loads without console errors and draws the first screen (a new player's level 1
+// under the consent popup); touches accept it and shoot; the bot plays level 1 to a result through
+// the game's scripted touch input; a reload keeps the saved progress and shows the home screen;
+// the page survives a turn to landscape; Play opens the level popup. Screenshots go to
+// docs/screenshots/web/.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -89,7 +91,29 @@ try {
     `level ${record.level} after level 1 was ${won ? 'won' : 'lost'}`);
   await page.goto(pageUrl);
   await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen after reload');
-  await page.screenshot(path.join(shots, 'after-reload.png'));
+  const reloaded = await page.screenshot(path.join(shots, 'after-reload.png'));
+  check('the home screen is drawn after the reload', drawnStats(reloaded).colours > 40);
+
+  // 5. The phone turns: the page keeps the game portrait in the middle and goes on drawing.
+  await page.send('Emulation.setDeviceMetricsOverride',
+    { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  const before = await page.eval('Module.framesDrawn');
+  await sleep(1500);
+  const turned = await page.screenshot(path.join(shots, 'landscape.png'));
+  const frames = (await page.eval('Module.framesDrawn')) - before;
+  check('turned to landscape it goes on drawing', frames > 10 && drawnStats(turned).colours > 40,
+    `${frames} frames in 1.5 s, ${turned.width}x${turned.height}`);
+  await page.send('Emulation.setDeviceMetricsOverride',
+    { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+  await sleep(1000);
+  // 6. Play on the home screen opens the level's popup.
+  const homeAgain = await page.screenshot();
+  await page.tap(195, 844 * 0.756);
+  await sleep(1500);
+  const popup = await page.screenshot(path.join(shots, 'play-popup.png'));
+  check('a touch on Play opens the level popup', difference(homeAgain, popup) > 0.05,
+    `${(difference(homeAgain, popup) * 100).toFixed(0)}% of the screen changed`);
+  check('no console errors after the reload', page.errors.length === 0, page.errors.join(' | '));
 } catch (e) {
   check('the browser run', false, e.message);
   // What the page said last, to tell why.

@@ -83,8 +83,21 @@ class Browser {
 
   async close() {
     try { await Promise.race([this.send('Browser.close'), sleep(3000)]); } catch { /* gone */ }
-    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    if (this.proc.exitCode === null) {
+      const exited = new Promise((r) => this.proc.once('exit', r));
+      this.proc.kill('SIGKILL');
+      await exited;
+    }
+    // Chromium's helper processes may still be writing the profile for a moment.
+    for (let i = 0; ; i++) {
+      try {
+        fs.rmSync(this.profile, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (i === 20) { console.warn(`cannot remove ${this.profile}: ${e.message}`); break; }
+        await sleep(250);
+      }
+    }
   }
 }
 
