@@ -31,8 +31,8 @@ EM_JS(int, pellix_web_check_url, (const char* text, char* out, int outSize), {
     } catch (e) {
         return 1;
     }
-    if (u.username !== '' || u.password !== '') return 2;
-    if (u.hostname === '') return 1;
+    if (u.username !== "" || u.password !== "") return 2;
+    if (u.hostname === "") return 1;
     if (u.protocol !== 'https:') {
         if (u.protocol !== 'http:') return 3;
         const h = u.hostname.toLowerCase();
@@ -47,7 +47,7 @@ EM_JS(int, pellix_web_check_url, (const char* text, char* out, int outSize), {
 // clang-format off
 EM_JS(void, pellix_web_fetch_url, (int id, char* out, int outSize), {
     const xhr = Fetch.xhrs[id - 1];
-    stringToUTF8(xhr && xhr.responseURL ? xhr.responseURL : '', out, outSize);
+    stringToUTF8(xhr && xhr.responseURL ? xhr.responseURL : "", out, outSize);
 });
 // clang-format on
 
