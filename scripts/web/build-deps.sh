@@ -11,13 +11,13 @@ set -euo pipefail
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
-W=$ROOT/build/web-deps
+W=${WEB_DEPS_DIR:-$ROOT/build/web-deps}
 P=$W/prefix
 SRC=$W/src
 APT=$W/apt
 JOBS=${JOBS:-4}
 # Debian ships emscripten's system libraries prebuilt in its frozen cache (/usr/share/emscripten/cache).
-mkdir -p "$P"/{lib/pkgconfig,include} "$SRC" "$APT"/{lists/partial,cache/archives/partial,etc/sources.list.d}
+mkdir -p "$P"/{lib/pkgconfig,include} "$SRC" "$W/b" "$APT"/{lists/partial,cache/archives/partial,etc/sources.list.d}
 
 command -v emcc >/dev/null || { echo "web-deps: emcc not found (Debian package emscripten)" >&2; exit 1; }
 command -v tclsh >/dev/null || { echo "web-deps: tclsh not found (Debian package tcl, SQLite's generator)" >&2; exit 1; }
@@ -214,4 +214,7 @@ build_sdl2_ttf
 build_sqlite
 build_openssl
 headers_json
+# The sources and build trees are needed again only when a pin or recipe changes: the disk is
+# shared, so only the built prefix (and apt's small lists) stay.
+rm -rf "$W/b" "$SRC"
 echo "web-deps: ready in $P ($(($(date +%s) - T0)) s)"
