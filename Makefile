@@ -3,7 +3,8 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build game run serve test test-asan test-asan-core bench fuzz format clean
+.PHONY: all deps configure build game run serve test test-asan test-asan-core bench fuzz format clean \
+	web serve-web test-web bench-web
 space := $(subst ,, )
 
 all: build
@@ -86,6 +87,21 @@ fuzz: deps
 		grep -E '^stat::number_of_executed_units' build/fuzz/logs/$$t.log; \
 		if [ $$rc -ne 0 ]; then tail -40 build/fuzz/logs/$$t.log; exit 1; fi; \
 	done
+
+# The game for the browser in build/web/ (WebAssembly; its libraries built once from Debian's
+# source packages into build/web-deps/), served on loopback, and tested in headless Chromium.
+WEB_PORT ?= 8095
+web: configure
+	@JOBS=$(JOBS) DESKTOP_BUILD=$(BUILD_DIR) scripts/web/build.sh
+
+serve-web: web
+	@scripts/web/serve.sh $(WEB_PORT)
+
+test-web: web
+	@node scripts/web/browser-test.mjs
+
+bench-web: web
+	@node scripts/web/bench-web.mjs
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

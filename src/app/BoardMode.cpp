@@ -1,5 +1,6 @@
 #include "app/BoardMode.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -61,6 +62,9 @@ std::optional<engine::Color> GameBoardServices::AmbientLight() {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
@@ -133,7 +137,13 @@ int RunBoard(const AppOptions& options) {
     }
     if (options.frames) run.frames = *options.frames;
     // After a level the next board loads: the outcome has moved the player's level on a win.
-    run.afterLevel = [](bool) { return true; };
+    // Each outcome is one line, for whoever watches the run (a browser test reads the page's
+    // console).
+    run.afterLevel = [](bool won) {
+        std::printf("pellix: level %s\n", won ? "won" : "lost");
+        std::fflush(stdout);
+        return true;
+    };
     return RunBoardWindow(*platform, run);
 }
 

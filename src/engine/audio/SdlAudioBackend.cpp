@@ -78,6 +78,10 @@ bool IsPlainPcmWave(SDL_RWops* source) {
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsaErrors() {
+#ifdef __EMSCRIPTEN__
+    // The browser build plays through Web Audio and loads no libraries.
+    return;
+#endif
     static const bool done = [] {
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (alsa == nullptr) return true;

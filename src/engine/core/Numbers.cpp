@@ -1,10 +1,14 @@
 #include "engine/core/Numbers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace pellix::engine {
 namespace {
@@ -18,6 +22,39 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build's C++ library has no floating-point from_chars/to_chars: the C library's
+// conversions (the "C" locale: the browser build sets no other), held to from_chars' grammar -
+// no sign but '-', no hex, no space, the whole text, nothing out of range.
+template <typename T>
+std::optional<T> ParseReal(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.size() > 512) return std::nullopt;
+    const char first = text.front() == '-' && text.size() > 1 ? text[1] : text.front();
+    if (!(first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
+    if (text.find_first_of("xX") != std::string_view::npos) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+    if (!std::isfinite(d)) return std::nullopt;
+    if (std::is_same_v<T, float> && std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<T>(d);
+}
+
+// The shortest text that reads back as the same float, as to_chars writes it.
+std::string ShortestFloat(float value) {
+    char buf[64];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+#else
 template <typename T>
 std::optional<T> ParseReal(std::string_view text) {
     text = Trim(text);
@@ -30,6 +67,7 @@ std::optional<T> ParseReal(std::string_view text) {
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
+#endif
 
 }  // namespace
 
@@ -63,18 +101,26 @@ int64_t RoundHalfEven(double value) {
 }
 
 std::string FormatFloat(float value) {
+#ifdef __EMSCRIPTEN__
+    return ShortestFloat(value);
+#else
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return "0";
     return std::string(buf, end);
+#endif
 }
 
 double FloatForJson(float value) {
     if (!std::isfinite(value)) return 0.0;
     std::string text = FormatFloat(value);
+#ifdef __EMSCRIPTEN__
+    return std::strtod(text.c_str(), nullptr);
+#else
     double d = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), d);
     return d;
+#endif
 }
 
 }  // namespace pellix::engine

@@ -1,3 +1,6 @@
+// The desktop's client over libcurl; the browser build's is HttpWeb.cpp.
+#ifndef __EMSCRIPTEN__
+
 #include "engine/io/Http.h"
 
 // Only the declarations: libcurl itself is opened on the first request, so the shared libraries it
@@ -524,3 +527,5 @@ size_t Http::Pending() const {
 }
 
 }  // namespace pellix::engine
+
+#endif

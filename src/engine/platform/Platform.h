@@ -2,8 +2,9 @@
 // What the game needs of the machine it runs on, behind one interface: a screen to draw on, the
 // touches, the one frame loop, the package's files, the player's data folder and a browser. The
 // composition root (src/app) makes one platform per run and hands it to the mode; nothing below
-// src/app creates one. Two implementations: SdlPlatform (a window, or an offscreen picture) and
-// HeadlessPlatform (no drawing at all: the bot's runs, tests).
+// src/app creates one. Three implementations: SdlPlatform (a window, or an offscreen picture),
+// HeadlessPlatform (no drawing at all: the bot's runs, tests) and WebPlatform (a page's canvas in
+// the WebAssembly build).
 //
 // A new port (Android: SDL's activity over the APK) checks off this list:
 //
@@ -63,8 +64,9 @@ public:
     virtual void Uninstall() = 0;
 
     // Frames at the measured frame time (clamped to 0.1 s, so a stall does not teleport the
-    // board) until a quit is requested. Returns 0.
-    int Run();
+    // board) until a quit is requested. Returns 0. A browser may not block its page: there the
+    // frames come from the page's animation frames and Run never returns to its caller.
+    virtual int Run();
     // At most `frames` frames of `dt` seconds; stops early when a quit is requested or when
     // `afterFrame` (called after each frame with its index from 0) returns false. Returns the
     // frames run.

@@ -91,8 +91,13 @@ void Resources::Preload(const std::vector<std::string>& names) {
             jobs[i].texture = Texture::LoadPngBytes(*file.bytes, file.path);
         }
     };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the page's one thread decodes them all.
+    const size_t threads = 1;
+#else
     const size_t threads = std::min<size_t>(
         jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+#endif
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);

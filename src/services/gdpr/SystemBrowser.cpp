@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <iostream>
 #include <vector>
 
@@ -32,6 +36,11 @@ bool SystemBrowser::Open(const std::string& url) {
         std::cerr << "Nimbrel: not a web address; not opened\n";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser build the system's browser is the page's: a new tab, with no handle back.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, url.c_str());
+    return true;
+#endif
     // Everything the child needs is made before fork: after it only exec-safe calls run.
     std::string program = Opener();
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# make web: the game for the browser in build/web/ (index.html, pellix.js, pellix.wasm,
+# pellix.data). The libraries come from scripts/web/build-deps.sh (built once, cached in
+# build/web-deps/), the art and sound from the desktop build's generated folder (the same
+# pictures and sounds, made by the host's tools), the fonts from the game's assets/fonts or the
+# system's copies the desktop game falls back on.
+set -euo pipefail
+# emscripten's JavaScript tools need Debian's node modules (node-acorn); a Node.js from elsewhere
+# does not look in Debian's folder by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+JOBS=${JOBS:-4}
+DESKTOP=${DESKTOP_BUILD:-build/default}
+B=$ROOT/build/web-build
+OUT=$ROOT/build/web
+P=$ROOT/build/web-deps/prefix
+STAGE=$B/pkg
+# ccache would hash emcc's launcher script instead of the compiler behind it.
+unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+
+t0=$(date +%s)
+scripts/web/build-deps.sh
+t1=$(date +%s)
+
+# The package: what the desktop game reads from its resource and generated folders.
+cmake --build "$DESKTOP" -j "$JOBS" --target art sound >/dev/null
+GEN=$(sed -n 's/^PELLIX_GENERATED_DIR:PATH=//p' "$DESKTOP/CMakeCache.txt")
+rm -rf "$STAGE.new"
+mkdir -p "$STAGE.new/generated" "$STAGE.new/assets/fonts"
+cp -a data "$STAGE.new/data"
+cp -a "$GEN/art" "$GEN/sound" "$STAGE.new/generated/"
+fonts="Comfortaa-Regular.ttf Comfortaa-Bold.ttf Quicksand-Medium.ttf Quicksand-Bold.ttf
+       NotoSans-Regular.ttf NotoSans-Bold.ttf DejaVuSans.ttf DejaVuSans-Bold.ttf"
+for f in $fonts; do
+    found=
+    for d in assets/fonts /usr/share/fonts/truetype/comfortaa /usr/share/fonts/truetype/quicksand \
+             /usr/share/fonts/truetype/noto /usr/share/fonts/truetype/dejavu; do
+        if [ -f "$d/$f" ]; then cp "$d/$f" "$STAGE.new/assets/fonts/"; found=1; break; fi
+    done
+    [ -n "$found" ] || { echo "web: font $f not found (Debian packages fonts-comfortaa, fonts-quicksand, fonts-noto-core, fonts-dejavu-core)" >&2; exit 1; }
+done
+# Relink only when the package changed.
+sum=$(cd "$STAGE.new" && find . -type f -print0 | sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+if [ ! -f "$STAGE.stamp" ] || [ "$(cat "$STAGE.stamp")" != "$sum" ] || [ ! -d "$STAGE" ]; then
+    rm -rf "$STAGE"; mv "$STAGE.new" "$STAGE"; echo "$sum" > "$STAGE.stamp"
+else
+    rm -rf "$STAGE.new"
+fi
+
+if [ ! -f "$B/build.ninja" ]; then
+    PKG_CONFIG_LIBDIR=$P/lib/pkgconfig PKG_CONFIG_PATH= cmake -S . -B "$B" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$P" -DCMAKE_PREFIX_PATH="$P" \
+        -DPELLIX_WEB_PREFIX="$P" -DPELLIX_WEB_STAGE="$STAGE" \
+        -DPELLIX_RESOURCE_DIR=/pkg -DPELLIX_GENERATED_DIR=/pkg/generated
+fi
+PKG_CONFIG_LIBDIR=$P/lib/pkgconfig cmake --build "$B" -j "$JOBS" --target pellix
+mkdir -p "$OUT"
+cp "$B/pellix.js" "$B/pellix.wasm" "$B/pellix.data" "$OUT/"
+cp web/index.html "$OUT/index.html"
+t2=$(date +%s)
+echo "web: build/web ready (libraries $((t1 - t0)) s, game $((t2 - t1)) s)"
