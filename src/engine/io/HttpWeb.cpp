@@ -177,30 +177,6 @@ Http::~Http() {
     transfers_.clear();
 }
 
-Http& Http::Shared() {
-    static Http http;
-    return http;
-}
-
-std::shared_ptr<const HttpOperation> Http::Get(std::string url, HttpCompletion done,
-                                               HttpHeaders headers, HttpOptions options) {
-    return Start("GET", std::move(url), {}, std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<const HttpOperation> Http::Post(std::string url, std::string body,
-                                                HttpHeaders headers, HttpCompletion done,
-                                                HttpOptions options) {
-    return Start("POST", std::move(url), std::vector<uint8_t>(body.begin(), body.end()),
-                 std::move(headers), std::move(done), options);
-}
-
-std::shared_ptr<const HttpOperation> Http::Post(std::string url, std::vector<uint8_t> body,
-                                                HttpHeaders headers, HttpCompletion done,
-                                                HttpOptions options) {
-    return Start("POST", std::move(url), std::move(body), std::move(headers), std::move(done),
-                 options);
-}
-
 std::shared_ptr<const HttpOperation> Http::Start(std::string method, std::string url,
                                                  std::vector<uint8_t> body, HttpHeaders headers,
                                                  HttpCompletion done, HttpOptions options) {
