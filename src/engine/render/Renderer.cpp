@@ -73,8 +73,8 @@ struct Renderer::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // offscreen only; owned
     bool software = false;
-    // A window's hardware renderer: a picture's pixels go once its device copy is made, or
-    // every picture would sit in memory twice (here and in the driver).
+    // A window's hardware renderer: a texture's pixels go once its device copy is made, or
+    // every picture and text would sit in memory twice (here and in the driver).
     bool dropPicturePixels = false;
     uint64_t id = 0;
     std::vector<SDL_Vertex> scratch;
@@ -232,7 +232,7 @@ void* Renderer::DeviceTexture(const Texture& texture) {
     copy.handle = made;
     copy.owner = impl_->id;
     copy.version = texture.Version();
-    if (impl_->dropPicturePixels && texture.FromPicture()) texture.ReleasePixels();
+    if (impl_->dropPicturePixels) texture.ReleasePixels();
     return made;
 }
 

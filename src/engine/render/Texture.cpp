@@ -73,7 +73,6 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* rgba) {
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    t->fromPicture_ = true;
     t->opaque_ = true;
     for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
         t->opaque_ = t->pixels_[i] == 255;
@@ -102,7 +101,6 @@ void Texture::Replace(int width, int height, const uint8_t* rgba) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(rgba, rgba + size_t(width_) * height_ * 4);
-    fromPicture_ = false;
     opaque_ = true;
     for (size_t i = 3; i < pixels_.size() && opaque_; i += 4)
         opaque_ = pixels_[i] == 255;

@@ -48,10 +48,9 @@ public:
     void Replace(int width, int height, const uint8_t* rgba);
     // Frees the pixels and keeps the size: for a picture only ever drawn from its device copy
     // once that is made (the renderer's own caches), which would otherwise sit in memory twice.
+    // A window's hardware renderer does the same for every texture it uploads (see
+    // Renderer::ScreenDrawsFromDevice); Replace brings pixels back.
     void ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
-    // Decoded from a picture file (not made from pixels in code, never replaced): a renderer
-    // that draws only from device copies may let its pixels go once its copy is made.
-    bool FromPicture() const { return fromPicture_; }
 
     // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
     bool smooth = true;
@@ -74,7 +73,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint32_t version_ = 1;
-    bool fromPicture_ = false;
     mutable std::vector<uint8_t> pixels_;  // released by ReleasePixels, size kept
     mutable DeviceCopy device_;
 };
