@@ -172,12 +172,18 @@ struct RunResult {
     double peakRssMb = 0;  // the child's largest resident set
 };
 
-RunResult Run(const std::vector<std::string>& args) {
+// `windowed`: the child opens a real window on $DISPLAY (its window system's driver and GL);
+// otherwise SDL's dummy video driver.
+RunResult Run(const std::vector<std::string>& args, bool windowed = false) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (windowed) {
+        unsetenv("SDL_VIDEODRIVER");
+    } else {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     RunResult r;
     // The game's console lines (the desktop services say what they would do) stay out of the
@@ -267,6 +273,36 @@ void PeakRssBareSdl(benchmark::State& state) {
 }
 BENCHMARK(PeakRssBareSdl)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakRssHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same pair in a real window (an X display with GL): the home screen for 60 frames and then
+// level 1's board for 60, beside the bare SDL program presenting as many frames. The peak is the
+// child's high-water resident set (ru_maxrss, the kernel's VmHWM). Skipped without $DISPLAY.
+constexpr const char* kWindowFrames = "60";
+void PeakRssWindowHomeAndBoard(benchmark::State& state) {
+    if (getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, Run({PELLIX_BIN, "--home", "--windowed", "--level", "1", "--frames",
+                                   kWindowFrames, "--data-dir", DataDir()},
+                                  true)
+                                  .peakRssMb);
+    state.counters["rss_mb"] = peak;
+}
+void PeakRssWindowBareSdl(benchmark::State& state) {
+    if (getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, Run({BARE_BIN, "120"}, true).peakRssMb);
+    state.counters["rss_mb"] = peak;
+}
+BENCHMARK(PeakRssWindowBareSdl)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakRssWindowHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,6 +38,8 @@ PAIRS = [
      "real_time", 1.5, "≤ 1.5× a bare SDL program presenting once"),
     ("peak RSS, home screen then a board (offscreen)", "bench_render", "PeakRssHomeAndBoard",
      "PeakRssBareSdl", "rss_mb", None, "under 120 MB"),
+    ("peak RSS, home screen then a board (window)", "bench_render", "PeakRssWindowHomeAndBoard",
+     "PeakRssWindowBareSdl", "rss_mb", 1.3, "≤ 1.3× a bare SDL program's window"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
     ("animal bundle verify, the Tiger's bundle", "bench_animal_bundle", "BM_VerifyBundle",
@@ -57,7 +59,7 @@ AMOUNTS = {"peak_rss": (1 / 2**20, "MiB")}
 REPETITION_FACTOR = {"bench_save": 3}
 
 # Pairs compared on a counter that is no time: its unit, and the largest value of ours that meets
-# the goal (the ratio to the yardstick is printed beside it).
+# the goal when the pair has no ratio goal (the ratio to the yardstick is printed beside it).
 ABSOLUTE = {"rss_mb": ("MB", 120.0)}
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -146,7 +148,7 @@ def main():
         ratio = a / b
         if field in ABSOLUTE:
             unit, limit = ABSOLUTE[field]
-            meets = a <= limit
+            meets = a <= limit if goal is None else ratio <= goal
             detail = "ours %.1f %s, yardstick %.1f %s" % (a, unit, b, unit)
         elif field in AMOUNTS:
             scale, unit = AMOUNTS[field]

@@ -104,6 +104,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = flag(options.gallery);
         } else if (arg == "--home") {
             ok = flag(options.home);
+        } else if (arg == "--windowed") {
+            ok = flag(options.windowed);
         } else if (arg == "--data-dir") {
             ok = textValue(options.dataDir);
         } else if (arg == "--screenshot") {
@@ -181,6 +183,7 @@ void PrintUsage(std::ostream& out) {
            "  --asset-url URL  server of the animal bundles (default http://127.0.0.1:8090/)\n"
            "  --home           offscreen: F frames (default 120) of the home screen, then with\n"
            "                   --level N F frames of that board; --screenshot saves the last\n"
+           "  --windowed       with --home: the same frames in a real window\n"
            "  --help           this text\n"
            "  ranges: N, A, B from 1 to "
         << L::kMaxLevel << " (B - A below " << L::kMaxLevelsPerRun << "); S from 0 to "

@@ -18,6 +18,7 @@ struct AppOptions {
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
     bool home = false;                      // --home
+    bool windowed = false;                  // --windowed (with --home: a real window)
     std::optional<int> level;               // --level N
     std::optional<int> levelsFirst;         // --levels A-B (headless runs): A
     std::optional<int> levelsLast;          // B, never below A

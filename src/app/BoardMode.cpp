@@ -85,7 +85,7 @@ int RunBoard(const AppOptions& options) {
     engine::PlatformOptions screen;
     screen.width = run.width;
     screen.height = run.height;
-    screen.offscreen = options.screenshot.has_value() || options.home;
+    screen.offscreen = options.screenshot.has_value() || (options.home && !options.windowed);
     std::unique_ptr<engine::Platform> platform = OpenScreen(screen);
     if (!platform) return 1;
     const std::filesystem::path dataFolder = StartGame(options, *platform, std::cerr);
@@ -97,7 +97,8 @@ int RunBoard(const AppOptions& options) {
         GameWindowOptions game;
         game.width = run.width;
         game.height = run.height;
-        game.offscreen = true;
+        game.offscreen = !platform->hasWindow();
+        game.withAudio = false;  // measured beside a bare window, which plays nothing
         game.dataFolder = dataFolder.string();
         game.seed = run.seed;
         game.boardServices = &boardServices;

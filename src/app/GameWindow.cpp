@@ -12,6 +12,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Resources.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -77,9 +78,21 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
         if (audio != nullptr) engine::DontDestroyOnLoad(audio->gameObject());
     }
 
+    // A scene that went leaves its pictures behind in the picture cache (and their copies in
+    // the driver): once the next scene has been built and holds its own, the rest go.
+    int seenLoads = engine::SceneManager::loadCount();
+    const int releaseHook =
+        engine::Engine::AddFrameHook(engine::FrameStage::AfterUpdate, [&seenLoads] {
+            if (engine::SceneManager::loadCount() == seenLoads) return;
+            seenLoads = engine::SceneManager::loadCount();
+            engine::Resources::ReleaseUnused();
+        });
+
     int rc = 0;
     engine::Renderer* screen = platform.screen();
-    if (offscreen) {
+    if (offscreen || options.frames > 0) {
+        // A window given a frame count (memory measurements in a real window) runs the same
+        // fixed-step frames as an offscreen run.
         const int frames = options.frames > 0 ? options.frames : 120;
         platform.RunFrames(frames, kFrameTime, [&options](int64_t f) {
             return !(options.afterFrame && options.afterFrame(int(f)));
@@ -100,6 +113,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     } else {
         rc = platform.Run();
     }
+    engine::Engine::RemoveFrameHook(releaseHook);
     app::StopShopFrames();
     app::StopAnimals();
     platform.Uninstall();

@@ -22,7 +22,7 @@ struct GameWindowOptions {
     std::string assetBaseUrl = "http://127.0.0.1:8090/";  // the animal bundles' server
     bool withAudio = true;
     bool offscreen = false;
-    int frames = 0;          // offscreen: frames to run
+    int frames = 0;          // offscreen (or a window, when set): frames to run
     std::string screenshot;  // offscreen: the PNG written at the end
     uint64_t seed = 1;
     // Offscreen: called after every frame; returning true writes the screenshot now and ends.

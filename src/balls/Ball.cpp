@@ -61,7 +61,7 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
         InsertShotBall(previous);
         return;
     }
-    const float dt = Time::deltaTime();
+    // Most balls just follow the one behind: the frame's time is read only where it is needed.
     const float D = Diameter(chain);
 
     if (previous->isShot) {
@@ -86,7 +86,7 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
 
     if (isRecoiling) {
         if (isFirstRecoilingBack) {
-            distanceTravelled += recoilSpeed * dt;
+            distanceTravelled += recoilSpeed * Time::deltaTime();
             if (previous->distanceTravelled > distanceTravelled - D) {
                 // Knocked back onto the ball behind: it stops touching it, never inside it.
                 distanceTravelled = previous->distanceTravelled + D;
@@ -109,12 +109,12 @@ void Ball::PassiveBallMove(Ball* previous, Ball* beforePrevious) {
             // stays where it is while the segment behind is knocked back
         } else if (isStill) {
             if (!chain->pathReversing[pathId]) return;  // waits, not even redrawn
-            distanceTravelled -= chain->reverseSpeed * dt;
+            distanceTravelled -= chain->reverseSpeed * Time::deltaTime();
         } else {
             distanceTravelled = previous->distanceTravelled + D;
         }
     } else if (gap) {
-        distanceTravelled -= chain->rollBackSpeed * dt;
+        distanceTravelled -= chain->rollBackSpeed * Time::deltaTime();
         if (previous->distanceTravelled > distanceTravelled - D) {
             distanceTravelled = previous->distanceTravelled + D;
             arrived = true;
@@ -205,10 +205,18 @@ void Ball::SetBallPos(float x, float y, float z) {
 }
 
 void Ball::Rotate() {
+    // The roll is only ever seen: a hidden ball, or a board nobody draws, notes where it is
+    // and nothing more.
+    if (!chain->spinDrawn || !isVisible) {
+        posLastFrame = position;
+        return;
+    }
+    Roll();
+}
+
+void Ball::Roll() {
     velocity = (position - posLastFrame) * 2.0f;
     posLastFrame = position;
-    // The roll is only ever seen: a hidden ball, or a board nobody draws, skips it.
-    if (!chain->spinDrawn || !isVisible) return;
     if (type == BallType::Paint || type == BallType::Tnt) {
         // Boosters turn with the track and spin on the spot.
         const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);

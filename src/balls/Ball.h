@@ -18,52 +18,55 @@ namespace pellix {
 class ChainContext;
 struct BonusElement;
 
-class Ball {
+// Cache-line aligned: the chain pass's fields of one ball share as few lines as they can.
+class alignas(64) Ball {
 public:
-    int id = 0;                                // index in the pool
+    // What every frame's chain pass reads and writes comes first, in as few cache lines as
+    // possible: a board moves hundreds of balls a frame.
+    ChainContext* chain = nullptr;             // the board it rolls on
     engine::Transform* trans = nullptr;        // the ball's visual
     engine::Transform* shadowTrans = nullptr;  // the separate shadow/overlay object
-    bool inPool = true;                        // parked, not in play
-    bool onPath = false;                       // belongs to a chain
-    bool isShot = false;                       // fired and not yet settled in a chain
-    bool isDestroyed = false;                  // already destroyed in this life
-    bool isStill = false;                      // rear ball of a stopped segment
-    bool isRollingBack = false;                // member of a segment rolling back
-    bool isFirstRollingBack = false;           // rear ball (head) of a rolling-back segment
-    bool isRecoiling = false;                  // member of a segment being knocked back
-    bool isFirstRecoilingBack = false;         // the ball that leads a knock-back
-    bool activeBallFreezeThisFrame = false;    // skip the next move of the index-0 ball once
-    engine::MeshRenderer* meshRenderer = nullptr;
-    // 0 = drop shadow, 1 = inner shadow, 2 = shine.
-    std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
     // Place on the track, from the entrance; negative while waiting behind the entrance.
     float distanceTravelled = 0.0f;
     int pathId = 0;
     // Edge of the track's vertex path found by the last placement: the next one starts there.
     int pathEdgeHint = 0;
-    ChainContext* chain = nullptr;  // the board it rolls on
-    int color = 0;                  // colour index; -1 for colourless kinds (boosters, butterflies)
+    bool inPool = true;                      // parked, not in play
+    bool onPath = false;                     // belongs to a chain
+    bool isShot = false;                     // fired and not yet settled in a chain
+    bool isDestroyed = false;                // already destroyed in this life
+    bool isStill = false;                    // rear ball of a stopped segment
+    bool isRollingBack = false;              // member of a segment rolling back
+    bool isFirstRollingBack = false;         // rear ball (head) of a rolling-back segment
+    bool isRecoiling = false;                // member of a segment being knocked back
+    bool isFirstRecoilingBack = false;       // the ball that leads a knock-back
+    bool activeBallFreezeThisFrame = false;  // skip the next move of the index-0 ball once
+    bool isVisible = true;
+    bool isButterflying = false;  // a released butterfly flying to the exit
+    BallType type = BallType::Normal;
+    BonusElement* bonus = nullptr;  // overlay marker, or none
+    engine::Vector3 position;       // logical position on the board, y = 0
+    engine::Vector3 posLastFrame;
+    float recoilTime = 0.65f;  // length of a knock-back
+    float recoilSpeed = 0.0f;  // current knock-back speed (negative = backwards)
+    float tRecoil = 0.0f;      // knock-back time left
+    int id = 0;                // index in the pool
+    engine::MeshRenderer* meshRenderer = nullptr;
+    // 0 = drop shadow, 1 = inner shadow, 2 = shine.
+    std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
+    int color = 0;  // colour index; -1 for colourless kinds (boosters, butterflies)
     engine::Vector3 shotDirection;
     float timeShot = 0.0f;
-    BallType type = BallType::Normal;
-    BonusElement* bonus = nullptr;            // overlay marker, or none
     engine::GameObject* fxPS = nullptr;       // attached particle effect, or none
-    float recoilTime = 0.65f;                 // length of a knock-back
-    float recoilSpeed = 0.0f;                 // current knock-back speed (negative = backwards)
     engine::GameObject* butterfly = nullptr;  // butterfly visual carried by a Butterfly ball
-    bool isButterflying = false;              // a released butterfly flying to the exit
     float butterflySpeed = 0.0f;
     Ball* touchedBall = nullptr;  // chain ball a shot first touched
     bool hasTouchedNextBall = false;
     bool hasTouchedPreviousBall = false;
     float angle = 0.0f;  // signed angle of an inserting shot around its pivot ball, degrees
-    engine::Vector3 posLastFrame;
-    engine::Vector3 position;  // logical position on the board, y = 0
     engine::Vector3 insertWorldPos;
     bool insertBallClockWise = false;
     float rotSpeed = 500.0f;  // insertion turn rate, degrees per second
-    float tRecoil = 0.0f;     // knock-back time left
-    bool isVisible = true;
     engine::Vector3 velocity;
     engine::Vector3 rotationAxis;  // axis of the current roll: the heading crossed with up
     float aShooter = 0.0f;         // automatic aim: angle from the launch point
@@ -77,7 +80,8 @@ public:
     void Move();
     void SetVisibility(bool active);
     void SetBallPos(float x, float y, float z);
-    // Notes this frame's motion (velocity) and, only where the ball is seen, rolls its visual.
+    // Notes this frame's place; only where the ball is seen, also its motion (velocity) and
+    // its visual's roll.
     void Rotate();
     // Placed through local values (its track container is at the world origin).
     bool DrawnInBoardSpace() const;
@@ -95,6 +99,9 @@ public:
 
     // A rainbow shot that landed: it matches every colour and is never counted.
     bool IsActiveRainbow() const { return type == BallType::Rainbow && bonus == nullptr; }
+
+private:
+    void Roll();  // Rotate's work for a ball on screen
 };
 
 }  // namespace pellix

@@ -312,6 +312,14 @@ void BoardView::BakeGround() {
     bakedHeight_ = engine::Screen::height();
     engine::Camera* cam = gm->mainCamera;
     if (cam == nullptr || bakedWidth_ <= 0 || bakedHeight_ <= 0 || ground_.empty()) return;
+    // A hardware renderer draws the ground's pictures each frame at no cost worth saving, and
+    // keeps them only as device copies, which a CPU-side bake could not read.
+    if (engine::Renderer::ScreenDrawsFromDevice()) {
+        for (engine::Component* c : ground_)
+            c->SetEnabled(true);
+        if (baked_ != nullptr) baked_->SetEnabled(false);
+        return;
+    }
     auto target = engine::Renderer::CreateOffscreen(bakedWidth_, bakedHeight_);
     if (!target) return;
     // Draw only the ground: everything else is switched off for the one frame, canvases too.
@@ -343,6 +351,7 @@ void BoardView::BakeGround() {
         c->SetEnabled(false);
 
     const std::vector<uint8_t> pixels = target->ReadPixels();
+    target.reset();  // its resampled pictures go before the baked copy is made
     auto texture = engine::Texture::FromPixels(bakedWidth_, bakedHeight_, pixels.data());
     const float viewHeight = 2.0f * cam->orthographicSize;
     auto sprite = engine::Sprite::Create(texture, static_cast<float>(bakedHeight_) / viewHeight);

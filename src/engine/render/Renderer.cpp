@@ -64,10 +64,18 @@ void ReleaseDeviceCopy(Texture::DeviceCopy& copy) {
     copy = {};
 }
 
+namespace {
+// The hardware window renderer, while there is one (ScreenDrawsFromDevice).
+std::atomic<uint64_t> deviceOnlyScreen{0};
+}  // namespace
+
 struct Renderer::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr;  // offscreen only; owned
     bool software = false;
+    // A window's hardware renderer: a texture's pixels go once its device copy is made, or
+    // every picture and text would sit in memory twice (here and in the driver).
+    bool dropPicturePixels = false;
     uint64_t id = 0;
     std::vector<SDL_Vertex> scratch;
 
@@ -98,6 +106,10 @@ struct Renderer::Impl {
     size_t spriteBytes = 0;
 
     ~Impl() {
+        if (dropPicturePixels) {
+            uint64_t mine = id;
+            deviceOnlyScreen.compare_exchange_strong(mine, 0);
+        }
         UnregisterDevice(id);
         if (target) {
             SDL_DestroyRenderer(renderer);
@@ -141,6 +153,10 @@ std::unique_ptr<Renderer> Renderer::Wrap(void* sdlRenderer) {
         impl->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     impl->id = RegisterDevice();
+    if (!impl->software) {
+        impl->dropPicturePixels = true;
+        deviceOnlyScreen = impl->id;
+    }
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -161,6 +177,10 @@ uint64_t Renderer::Id() const {
 }
 bool Renderer::IsSoftware() const {
     return impl_->software;
+}
+
+bool Renderer::ScreenDrawsFromDevice() {
+    return deviceOnlyScreen != 0;
 }
 
 void Renderer::Clear(float r, float g, float b, float a) {
@@ -212,6 +232,7 @@ void* Renderer::DeviceTexture(const Texture& texture) {
     copy.handle = made;
     copy.owner = impl_->id;
     copy.version = texture.Version();
+    if (impl_->dropPicturePixels) texture.ReleasePixels();
     return made;
 }
 

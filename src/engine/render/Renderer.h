@@ -34,6 +34,9 @@ public:
     // Counts presented frames; caches use it to drop what has not been drawn for a while.
     uint64_t FrameNumber() const { return frame_; }
     bool IsSoftware() const;
+    // A window is drawn by a hardware (GL) renderer: a texture it uploaded keeps only its device
+    // copy, so nothing else may draw it from its pixels (no CPU-side baking).
+    static bool ScreenDrawsFromDevice();
 
     void Clear(float r, float g, float b, float a = 1);
     // Triangles: `indices` index `vertices` (three per triangle); null indices draw the vertices

@@ -16,6 +16,7 @@ namespace {
 struct Cache {
     std::map<std::string, SpritePtr, std::less<>> sprites;
     std::map<std::string, bool, std::less<>> missing;
+    std::map<std::string, bool, std::less<>> added;  // registered by Add: cannot be read again
     int density = 1;
 };
 Cache& TheCache() {
@@ -153,12 +154,25 @@ int Resources::Density() {
 
 void Resources::Add(std::string name, SpritePtr sprite) {
     TheCache().missing.erase(name);
+    TheCache().added[name] = true;
     TheCache().sprites[std::move(name)] = std::move(sprite);
+}
+
+void Resources::ReleaseUnused() {
+    Cache& c = TheCache();
+    for (auto it = c.sprites.begin(); it != c.sprites.end();) {
+        if (it->second.use_count() == 1 && !c.added.count(it->first)) {
+            it = c.sprites.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Resources::Clear() {
     TheCache().sprites.clear();
     TheCache().missing.clear();
+    TheCache().added.clear();
 }
 
 }  // namespace pellix::engine

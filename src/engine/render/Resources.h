@@ -32,6 +32,9 @@ public:
     static int Density();
     // Registers a sprite under a name (tests, generated pictures); replaces a loaded one.
     static void Add(std::string name, SpritePtr sprite);
+    // Forgets every picture loaded from the package that nothing holds any more (a scene that
+    // went): it is read again when asked for. Pictures registered with Add stay.
+    static void ReleaseUnused();
     // Forgets every loaded picture.
     static void Clear();
 };

@@ -48,7 +48,9 @@ public:
     void Replace(int width, int height, const uint8_t* rgba);
     // Frees the pixels and keeps the size: for a picture only ever drawn from its device copy
     // once that is made (the renderer's own caches), which would otherwise sit in memory twice.
-    void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
+    // A window's hardware renderer does the same for every texture it uploads (see
+    // Renderer::ScreenDrawsFromDevice); Replace brings pixels back.
+    void ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
 
     // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
     bool smooth = true;
@@ -71,7 +73,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint32_t version_ = 1;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // released by ReleasePixels, size kept
     mutable DeviceCopy device_;
 };
 

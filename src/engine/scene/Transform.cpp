@@ -18,11 +18,6 @@ Vector3 DivideScale(const Vector3& v, const Vector3& s) {
 
 }  // namespace
 
-void Transform::SetLocalPosition(const Vector3& p) {
-    localPosition_ = p;
-    ++localVersion_;
-}
-
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = q.normalized();
     ++localVersion_;

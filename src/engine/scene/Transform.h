@@ -21,7 +21,10 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p);
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        ++localVersion_;
+    }
     void SetLocalRotation(const Quaternion& q);
     // For a rotation already of unit length (built from an angle and a unit axis): stored as it
     // is, without the normalisation SetLocalRotation does.
@@ -107,12 +110,13 @@ private:
     // rarely move: each draw would otherwise rebuild the whole chain above it.
     const Matrix4x4& WorldMatrix() const;
 
+    // What placing an object every frame touches, side by side.
     Vector3 localPosition_;
+    uint32_t localVersion_ = 0;
+    Transform* parent_ = nullptr;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint32_t localVersion_ = 0;
     mutable uint32_t worldVersion_ = 0;
     mutable const Transform* worldParent_ = nullptr;
     mutable uint64_t worldParentStamp_ = 0;

@@ -288,6 +288,7 @@ TEST_F(RenderFixture, PicturesByNameWithSliceBordersAndBadInput) {
         }
     }
     ASSERT_TRUE(WritePng((root / "art" / "UI" / "Panel.png").string(), 30, 30, px.data()));
+    ASSERT_TRUE(WritePng((root / "art" / "UI" / "Other.png").string(), 30, 30, px.data()));
     std::ofstream(root / "assets" / "art" / "UI" / "Panel.slice") << "10 10 10 10\n";
     std::ofstream(root / "art" / "UI" / "Broken.png") << "not a picture";
     ResourceLocator::OverrideRoots(root.string(), root.string());
@@ -302,6 +303,17 @@ TEST_F(RenderFixture, PicturesByNameWithSliceBordersAndBadInput) {
     EXPECT_FALSE(Resources::LoadSprite("UI/Missing"));
     Resources::Preload({"UI/Panel", "UI/Broken", "UI/Missing"});
     EXPECT_EQ(Resources::LoadSprite("UI/Panel"), panel);
+
+    // After a scene change the pictures nothing holds go (and are read again when asked for);
+    // held ones and registered ones, which could not be read again, stay.
+    Resources::Add("Generated/Dot", Sprite::Create(Texture::Solid(2, 2, 1, 2, 3), 100));
+    std::weak_ptr<Sprite> other = Resources::LoadSprite("UI/Other");
+    ASSERT_FALSE(other.expired());
+    Resources::ReleaseUnused();
+    EXPECT_TRUE(other.expired());
+    EXPECT_EQ(Resources::LoadSprite("UI/Panel"), panel);
+    EXPECT_TRUE(Resources::LoadSprite("Generated/Dot"));
+    EXPECT_TRUE(Resources::LoadSprite("UI/Other"));
 
     // Sliced to 100 x 60 pixels: the border stays 10 pixels wide, the middle stretches.
     MakeTarget(100, 60);
