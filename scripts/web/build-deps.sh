@@ -239,7 +239,18 @@ headers_json() {
     rm -rf "$P/include/nlohmann"; cp -a /usr/include/nlohmann "$P/include/"
 }
 
+# A cache copied from another checkout names that checkout's prefix in its pkg-config and CMake
+# files: point them at this one, or the game would build against the other's headers and libraries.
+relocate() {
+    local old
+    old=$(sed -n 's/^prefix=//p' "$P/lib/pkgconfig/zlib.pc" 2>/dev/null)
+    [ -n "$old" ] && [ "$old" != "$P" ] || return 0
+    grep -rlF -- "$old" "$P/lib/pkgconfig" "$P/lib/cmake" 2>/dev/null | xargs -r sed -i "s|$old|$P|g"
+    echo "web-deps: the cached libraries now name $P (were $old)"
+}
+
 T0=$(date +%s)
+relocate
 build_zlib
 build_png
 build_freetype
