@@ -2,11 +2,12 @@
 // then: the page loads without console errors and draws the first screen (a new player's level 1
 // under the consent popup); touches accept it and shoot; the bot plays level 1 to a result through
 // the game's scripted touch input; a reload keeps the saved progress and shows the home screen;
-// the page survives a turn to landscape; Play opens the level popup. The game's animal downloads
-// (its default asset address, http://127.0.0.1:8090/) are answered by the desktop build's bundles
-// tree through a static server on a port of the test's own: the browser's requests to the asset
-// address are sent on there unseen by the page, so they go through the page's real fetch and
-// the server's real answers (cross-origin ones). Screenshots go to docs/screenshots/web/.
+// the page survives a turn to landscape; Play opens the level popup; the paw opens the animal
+// picker. The game's animal downloads (its default asset address, http://127.0.0.1:8090/) are
+// answered by the desktop build's bundles tree through a static server on a port of the test's
+// own: the browser's requests to the asset address are sent on there unseen by the page, so they
+// go through the page's real fetch and the server's real (cross-origin) answers. Screenshots go
+// to docs/screenshots/web/.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -146,6 +147,17 @@ try {
   const tigerBytes = fs.statSync(path.join(bundles, 'pellix/android/animals/tiger')).size;
   check('the Tiger bundle is downloaded from the asset address', assetRequests > 0 && tiger === tigerBytes,
     `${assetRequests} requests, ${tiger} of ${tigerBytes} bytes stored`);
+
+  // 8. The paw on the home screen's bar opens the animal picker.
+  await page.goto(pageUrl);
+  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen');
+  const homeForPicker = await page.screenshot(path.join(shots, 'home.png'));
+  await page.tap(347, 786);
+  await sleep(1500);
+  const picker = await page.screenshot(path.join(shots, 'animals.png'));
+  check('the paw opens the animal picker', difference(homeForPicker, picker) > 0.05,
+    `${(difference(homeForPicker, picker) * 100).toFixed(0)}% of the screen changed`);
+  check('no console errors on the animal picker', page.errors.length === 0, page.errors.join(' | '));
 } catch (e) {
   check('the browser run', false, e.message);
   // What the page said last, to tell why.
