@@ -98,6 +98,7 @@ serve-web: web
 	@scripts/web/serve.sh $(WEB_PORT)
 
 test-web: web
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target pellix-server bundles >/dev/null
 	@node scripts/web/browser-test.mjs
 
 bench-web: web

@@ -295,6 +295,9 @@ void InstallStaticRoutes(httplib::Server& server, StaticTree& tree) {
         // answers once more (a 304 or a 404 included), without clamping the range to the file.
         // The range is applied here instead.
         const_cast<httplib::Request&>(req).ranges.clear();
+        // The files are public and read without credentials: the browser game, served from
+        // another address, may read them (its fetches are plain GETs, so no preflight).
+        res.set_header("Access-Control-Allow-Origin", "*");
         StaticTree::File f = tree.Open(req.path);
         if (f.status != 200) {
             res.status = f.status;

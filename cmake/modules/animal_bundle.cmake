@@ -8,9 +8,11 @@ pellix_module(pellix_animal_bundle SRCS src/animal/Bundle.cpp
     DEPS engine_io PkgConfig::PELLIX_LIBZIP PkgConfig::PELLIX_BUNDLE_SODIUM)
 
 # A build step (cmake/parts/22-bundles.cmake) and what the tests run, so it is built in every
-# configuration, the sanitizer one included.
-add_executable(pellix-bundle ${CMAKE_SOURCE_DIR}/tools/bundle/main.cpp)
-target_link_libraries(pellix-bundle PRIVATE pellix_animal_bundle)
+# configuration, the sanitizer one included; the browser build only reads bundles.
+if(NOT EMSCRIPTEN)
+    add_executable(pellix-bundle ${CMAKE_SOURCE_DIR}/tools/bundle/main.cpp)
+    target_link_libraries(pellix-bundle PRIVATE pellix_animal_bundle)
+endif()
 
 pellix_tests(test_animal_bundle DIRS tests/animal/bundle
     DEPS pellix_animal_bundle PkgConfig::PELLIX_LIBZIP PkgConfig::PELLIX_BUNDLE_SODIUM)

@@ -9,9 +9,8 @@ set(PELLIX_BENCH OFF CACHE BOOL "" FORCE)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${PELLIX_WEB_PREFIX}/include)
-# The tools, the servers, the editor, the Android bridge and the bundle reader are not in the game.
-set(PELLIX_WEB_SKIPPED_MODULES services_jni animal_bundle game_editor levelgen_core server_core
-    editor_core)
+# The tools, the servers, the editor and the Android bridge are not in the game.
+set(PELLIX_WEB_SKIPPED_MODULES services_jni game_editor levelgen_core server_core editor_core)
 # The standard headers Debian's emscripten library lacks (cmake/web/include).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web/include)
 # The routines' coroutines hand over with symmetric transfer, a tail call in WebAssembly

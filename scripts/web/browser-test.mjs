@@ -2,8 +2,12 @@
 // then: the page loads without console errors and draws the first screen (a new player's level 1
 // under the consent popup); touches accept it and shoot; the bot plays level 1 to a result through
 // the game's scripted touch input; a reload keeps the saved progress and shows the home screen;
-// the page survives a turn to landscape; Play opens the level popup. Screenshots go to
-// docs/screenshots/web/.
+// the page survives a turn to landscape; Play opens the level popup; the paw opens the animal
+// picker. The game's animal downloads (its default asset address, http://127.0.0.1:8090/) are
+// answered by the desktop build's bundles tree through a static server on a port of the test's
+// own: the browser's requests to the asset address are sent on there unseen by the page, so they
+// go through the page's real fetch and the server's real (cross-origin) answers. Screenshots go
+// to docs/screenshots/web/.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,7 +20,11 @@ const port = Number(process.env.WEB_TEST_PORT || 18095);
 const base = `http://127.0.0.1:${port}/`;
 // The static server names files only: the page is index.html.
 const pageUrl = base + 'index.html';
-const server = path.join(root, process.env.DESKTOP_BUILD || 'build/default', 'pellix-server');
+const desktop = path.join(root, process.env.DESKTOP_BUILD || 'build/default');
+const server = path.join(desktop, 'pellix-server');
+const assetUrl = 'http://127.0.0.1:8090/';
+const assetPort = Number(process.env.WEB_ASSET_PORT || 18096);
+const bundles = path.join(desktop, 'bundles');
 
 let passed = 0, failed = 0;
 function check(name, ok, detail = '') {
@@ -24,25 +32,44 @@ function check(name, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 
-async function waitForServer() {
+async function waitForServer(url) {
   for (let i = 0; i < 100; i++) {
-    try { if ((await fetch(pageUrl)).ok) return; } catch { /* not yet */ }
+    try { if ((await fetch(url, { method: 'HEAD' })).status < 500) return; } catch { /* not yet */ }
     await sleep(100);
   }
-  throw new Error(`no server on ${base}`);
+  throw new Error(`no server on ${url}`);
 }
 
+// The page's requests to the asset address go to the test's asset server instead.
+let assetRequests = 0;
+async function routeAssets(browser, page) {
+  browser.on((msg) => {
+    if (msg.sessionId !== page.sessionId || msg.method !== 'Fetch.requestPaused') return;
+    const p = msg.params;
+    assetRequests++;
+    const url = `http://127.0.0.1:${assetPort}/` + p.request.url.slice(assetUrl.length);
+    page.send('Fetch.continueRequest', { requestId: p.requestId, url }).catch(() => { /* page gone */ });
+  });
+  await page.send('Fetch.enable', { patterns: [{ urlPattern: assetUrl + '*', requestStage: 'Request' }] });
+}
+
+if (!fs.existsSync(path.join(bundles, 'pellix/android/animals/tiger')))
+  throw new Error(`no animal bundles in ${bundles}: build the desktop tree's bundles target`);
 const srv = spawn(server, ['--static', '--root', path.join(root, 'build/web'), '--host', '127.0.0.1', '--port', String(port)],
+  { stdio: ['ignore', 'ignore', 'inherit'] });
+const assets = spawn(server, ['--static', '--root', bundles, '--host', '127.0.0.1', '--port', String(assetPort)],
   { stdio: ['ignore', 'ignore', 'inherit'] });
 let browser, page;
 try {
-  await waitForServer();
+  await waitForServer(pageUrl);
+  await waitForServer(`http://127.0.0.1:${assetPort}/`);
   const wasm = await fetch(base + 'pellix.wasm', { method: 'HEAD' });
   check('the server gives the module as application/wasm', wasm.headers.get('content-type') === 'application/wasm',
     wasm.headers.get('content-type'));
 
   browser = await launch();
   page = await browser.newPage();
+  await routeAssets(browser, page);
 
   // 1. The home screen.
   await page.goto(pageUrl);
@@ -114,6 +141,23 @@ try {
   check('a touch on Play opens the level popup', difference(homeAgain, popup) > 0.05,
     `${(difference(homeAgain, popup) * 100).toFixed(0)}% of the screen changed`);
   check('no console errors after the reload', page.errors.length === 0, page.errors.join(' | '));
+
+  // 7. The animal downloads went through the browser's fetch into the player's stored folder.
+  const tiger = await page.eval("FS.analyzePath('/save/animals/tiger').exists ? FS.stat('/save/animals/tiger').size : 0");
+  const tigerBytes = fs.statSync(path.join(bundles, 'pellix/android/animals/tiger')).size;
+  check('the Tiger bundle is downloaded from the asset address', assetRequests > 0 && tiger === tigerBytes,
+    `${assetRequests} requests, ${tiger} of ${tigerBytes} bytes stored`);
+
+  // 8. The paw on the home screen's bar opens the animal picker.
+  await page.goto(pageUrl);
+  await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen');
+  const homeForPicker = await page.screenshot(path.join(shots, 'home.png'));
+  await page.tap(347, 786);
+  await sleep(1500);
+  const picker = await page.screenshot(path.join(shots, 'animals.png'));
+  check('the paw opens the animal picker', difference(homeForPicker, picker) > 0.05,
+    `${(difference(homeForPicker, picker) * 100).toFixed(0)}% of the screen changed`);
+  check('no console errors on the animal picker', page.errors.length === 0, page.errors.join(' | '));
 } catch (e) {
   check('the browser run', false, e.message);
   // What the page said last, to tell why.
@@ -122,6 +166,7 @@ try {
 } finally {
   if (browser) await browser.close();
   srv.kill();
+  assets.kill();
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries the game links for WebAssembly from Debian's own source packages, with
-# Debian's emscripten: zlib, libpng, FreeType, HarfBuzz, SDL2, SDL2_ttf, SQLite and OpenSSL's
-# libcrypto. Sources come through apt-get source with a private apt configuration under
+# Debian's emscripten: zlib, libpng, FreeType, HarfBuzz, SDL2, SDL2_ttf, SQLite, OpenSSL's
+# libcrypto, and libzip and libsodium for the animal bundles. Sources come through apt-get source with a private apt configuration under
 # build/web-deps/apt (the machine's /etc/apt is left alone); versions are pinned in
 # scripts/web/deps.txt. Each library is built once into build/web-deps/prefix; its stamp file
 # holds the version, so a later run rebuilds only a library whose pin changed.
@@ -21,6 +21,10 @@ mkdir -p "$P"/{lib/pkgconfig,include} "$SRC" "$W/b" "$APT"/{lists/partial,cache/
 
 command -v emcc >/dev/null || { echo "web-deps: emcc not found (Debian package emscripten)" >&2; exit 1; }
 command -v tclsh >/dev/null || { echo "web-deps: tclsh not found (Debian package tcl, SQLite's generator)" >&2; exit 1; }
+for t in autoreconf:autoconf automake:automake libtoolize:libtool; do
+    command -v "${t%%:*}" >/dev/null \
+        || { echo "web-deps: ${t%%:*} not found (Debian package ${t#*:}, libsodium's configure)" >&2; exit 1; }
+done
 
 OPTS=(-o Dir::Etc::SourceList=$APT/etc/sources.list -o Dir::Etc::SourceParts=$APT/etc/sources.list.d
       -o Dir::State::Lists=$APT/lists -o Dir::Cache=$APT/cache -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
@@ -197,6 +201,37 @@ build_openssl() {
     mark openssl
 }
 
+# libzip reads the animal bundles from memory: deflate through the zlib above, no other codecs, no
+# encryption (a bundle is checked by its SHA-256, not opened with a password), no tools. Its type
+# size probes run the probe under node and read a wrong answer back, so wasm32's sizes are given.
+build_libzip() {
+    built libzip && return; fetch libzip
+    rm -rf "$W/b/zip"; mkdir -p "$W/b/zip"
+    (cd "$W/b/zip" && emcmake cmake "$SRC/libzip" "${CM[@]}" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+        -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF \
+        -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+        -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 \
+        -DZLIB_LIBRARY=$P/lib/libz.a -DZLIB_INCLUDE_DIR=$P/include >/dev/null \
+        && cmake --build . -j"$JOBS" --target zip >/dev/null && cmake --install . >/dev/null)
+    [ -f "$P/lib/libzip.a" ] || { echo "web-deps: libzip did not build" >&2; exit 1; }
+    mark libzip
+}
+
+# libsodium's portable C code only: the browser runs neither its assembly nor threads. Debian's
+# source has no generated configure (its packaging runs autoreconf, as here); a cross build, so
+# configure does not try to run what it compiles.
+build_libsodium() {
+    built libsodium && return; fetch libsodium
+    local b=$W/b/sodium
+    rm -rf "$b"; cp -a "$SRC/libsodium" "$b"
+    (cd "$b" && autoreconf -fi >/dev/null 2>&1 \
+        && CFLAGS=$CFLAGS_WEB emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$P" --disable-shared \
+        --enable-static --disable-asm --without-pthreads --disable-ssp --disable-pie >/dev/null && emmake make -j"$JOBS" >/dev/null && emmake make install >/dev/null)
+    [ -f "$P/lib/libsodium.a" ] || { echo "web-deps: libsodium did not build" >&2; exit 1; }
+    mark libsodium
+}
+
 # nlohmann-json is header-only: the host's Debian headers, seen through the prefix so the cross
 # build never looks into /usr/include.
 headers_json() {
@@ -204,7 +239,18 @@ headers_json() {
     rm -rf "$P/include/nlohmann"; cp -a /usr/include/nlohmann "$P/include/"
 }
 
+# A cache copied from another checkout names that checkout's prefix in its pkg-config and CMake
+# files: point them at this one, or the game would build against the other's headers and libraries.
+relocate() {
+    local old
+    old=$(sed -n 's/^prefix=//p' "$P/lib/pkgconfig/zlib.pc" 2>/dev/null)
+    [ -n "$old" ] && [ "$old" != "$P" ] || return 0
+    grep -rlF -- "$old" "$P/lib/pkgconfig" "$P/lib/cmake" 2>/dev/null | xargs -r sed -i "s|$old|$P|g"
+    echo "web-deps: the cached libraries now name $P (were $old)"
+}
+
 T0=$(date +%s)
+relocate
 build_zlib
 build_png
 build_freetype
@@ -213,6 +259,8 @@ build_sdl2
 build_sdl2_ttf
 build_sqlite
 build_openssl
+build_libzip
+build_libsodium
 headers_json
 # The sources and build trees are needed again only when a pin or recipe changes: the disk is
 # shared, so only the built prefix (and apt's small lists) stay.

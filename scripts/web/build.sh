@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make web: the game for the browser in build/web/ (index.html, pellix.js, pellix.wasm,
 # pellix.data). The libraries come from scripts/web/build-deps.sh (built once, cached in
-# build/web-deps/), the art and sound from the desktop build's generated folder (the same
-# pictures and sounds, made by the host's tools), the fonts from the game's assets/fonts or the
+# build/web-deps/), the art, sound and the packaged Elephant from the desktop build's generated
+# folder (the same pictures, sounds and puppet, made by the host's tools; the other animals are
+# downloaded bundles), the fonts from the game's assets/fonts or the
 # system's copies the desktop game falls back on.
 set -euo pipefail
 # emscripten's JavaScript tools need Debian's node modules (node-acorn); a Node.js from elsewhere
@@ -24,12 +25,15 @@ scripts/web/build-deps.sh
 t1=$(date +%s)
 
 # The package: what the desktop game reads from its resource and generated folders.
-cmake --build "$DESKTOP" -j "$JOBS" --target art sound >/dev/null
+cmake --build "$DESKTOP" -j "$JOBS" --target art sound animals >/dev/null
 GEN=$(sed -n 's/^PELLIX_GENERATED_DIR:PATH=//p' "$DESKTOP/CMakeCache.txt")
 rm -rf "$STAGE.new"
 mkdir -p "$STAGE.new/generated" "$STAGE.new/assets/fonts"
 cp -a data "$STAGE.new/data"
 cp -a "$GEN/art" "$GEN/sound" "$STAGE.new/generated/"
+[ -f "$GEN/animals/elephant/rig.json" ] || { echo "web: $GEN/animals/elephant not built" >&2; exit 1; }
+mkdir -p "$STAGE.new/generated/animals"
+cp -a "$GEN/animals/elephant" "$STAGE.new/generated/animals/"
 fonts="Comfortaa-Regular.ttf Comfortaa-Bold.ttf Quicksand-Medium.ttf Quicksand-Bold.ttf
        NotoSans-Regular.ttf NotoSans-Bold.ttf DejaVuSans.ttf DejaVuSans-Bold.ttf"
 for f in $fonts; do

@@ -234,8 +234,11 @@ TEST_F(StaticTreeServers, BothAnswerAlike) {
         if (c.status >= 400) continue;
         // Not EXPECT_EQ: the bodies are binary and long.
         EXPECT_TRUE(a.body == b.body) << a.body.size() << " bytes vs " << b.body.size();
-        for (const char* h : {"Content-Length", "Content-Type", "Content-Range", "Cache-Control"})
+        for (const char* h : {"Content-Length", "Content-Type", "Content-Range", "Cache-Control",
+                              "Access-Control-Allow-Origin"})
             EXPECT_EQ(a.get_header_value(h), b.get_header_value(h)) << h;
+        // The browser game reads them from another address.
+        EXPECT_EQ(a.get_header_value("Access-Control-Allow-Origin"), "*");
         EXPECT_FALSE(a.get_header_value("ETag").empty());
         EXPECT_FALSE(b.get_header_value("ETag").empty()) << "nginx";
     }
