@@ -145,7 +145,9 @@ TEST(LoadPuppet, RefusesPicturesTooLargeForAPuppet) {
         std::string why;
         const PuppetModelPtr model = LoadPuppetFromFiles(files.reader(), c.density, &why);
         EXPECT_EQ(model != nullptr, c.loads) << why;
-        if (!c.loads) EXPECT_NE(why.find("too large"), std::string::npos) << why;
+        if (!c.loads) {
+            EXPECT_NE(why.find("too large"), std::string::npos) << why;
+        }
     }
 }
 
