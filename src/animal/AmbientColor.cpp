@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "animal/Animals.h"
+#include "data/Animals.h"
 
 namespace pellix::animal {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "animal/AnimalManager.h"
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "animal/Bundle.h"
 #include "data/SaveManager.h"
 #include "engine/anim/Puppet.h"

@@ -8,6 +8,7 @@
 
 #include "board/GameManager.h"
 #include "board/Shooter.h"
+#include "data/Animals.h"
 #include "engine/anim/PuppetDrawers.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
@@ -24,32 +25,11 @@ using engine::Vector3;
 
 namespace {
 
-// The animals in the player record's numbering (never renumbered). The board keeps its own copy
-// of the names: it only needs them to name the clips it plays.
-constexpr std::array<std::string_view, 18> kAnimalNames = {
-    "Elephant", "Tiger", "Crocodile", "Giraffe", "Hippo", "Lion",  "Bear", "Coyote", "Deer",
-    "Fox",      "Moose", "Rabbit",    "Bull",    "Cow",   "Horse", "Pig",  "Sheep",  "Chicken",
-};
-enum : int {
-    kElephant = 0,
-    kTiger,
-    kCrocodile,
-    kGiraffe,
-    kHippo,
-    kLion,
-    kBear,
-    kCoyote,
-    kDeer,
-    kFox,
-    kMoose,
-    kRabbit,
-    kBull,
-    kCow,
-    kHorse,
-    kPig,
-    kSheep,
-    kChicken,
-};
+// Which animal rides: its clip names and its kick follow from its number.
+using animal::Animals;
+constexpr int Id(Animals a) {
+    return static_cast<int>(a);
+}
 
 // After a kick the animal goes back to idling once the shooter has been quiet this long.
 constexpr float kIdleAfterKick = 0.7f;
@@ -79,28 +59,27 @@ Shooter::Shooter() = default;
 Shooter::~Shooter() = default;
 
 std::string Shooter::AnimalName(int animal) {
-    if (animal < 0 || animal >= static_cast<int>(kAnimalNames.size())) return std::string();
-    return std::string(kAnimalNames[static_cast<size_t>(animal)]);
+    return std::string(animal::AnimalName(animal));
 }
 
 Shooter::KickChoice Shooter::KickFor(int animal) {
     const std::string name = AnimalName(animal);
     switch (animal) {
-        case kSheep:
+        case Id(Animals::Sheep):
             return {"Sheep Kick 0", 0.4f, true};
-        case kDeer:
+        case Id(Animals::Deer):
             return {"Deer Misc Action", 0.3f, true};
-        case kBear:
+        case Id(Animals::Bear):
             return {"Bear Kick_01", 0.2f, true};
-        case kCoyote:
-        case kFox:
-        case kMoose:
-        case kRabbit:
-        case kBull:
-        case kCow:
-        case kHorse:
-        case kPig:
-        case kChicken:
+        case Id(Animals::Coyote):
+        case Id(Animals::Fox):
+        case Id(Animals::Moose):
+        case Id(Animals::Rabbit):
+        case Id(Animals::Bull):
+        case Id(Animals::Cow):
+        case Id(Animals::Horse):
+        case Id(Animals::Pig):
+        case Id(Animals::Chicken):
             return {name + " Kick", 0.4f, true};
         default:
             return {name + " Kick", 0.2f, false};
@@ -109,14 +88,14 @@ Shooter::KickChoice Shooter::KickFor(int animal) {
 
 Shooter::RollChoice Shooter::RollFor(int animal) {
     switch (animal) {
-        case kBull:
+        case Id(Animals::Bull):
             return {"Bull Rolll", 0.2f, false};
-        case kTiger:
-        case kCow:
-        case kHorse:
-        case kPig:
-        case kSheep:
-        case kChicken:
+        case Id(Animals::Tiger):
+        case Id(Animals::Cow):
+        case Id(Animals::Horse):
+        case Id(Animals::Pig):
+        case Id(Animals::Sheep):
+        case Id(Animals::Chicken):
             return {AnimalName(animal) + " Roll", 0.2f, false};
         default:
             return {AnimalName(animal) + " Roll In Place", 0.05f, true};
@@ -125,7 +104,7 @@ Shooter::RollChoice Shooter::RollFor(int animal) {
 
 void Shooter::AssignAnimal(engine::anim::PuppetModelPtr model, int animal) {
     if (!model || animalContainer == nullptr) return;
-    if (animal < 0 || animal >= static_cast<int>(kAnimalNames.size())) animal = kElephant;
+    if (!animal::IsAnimal(animal)) animal = Id(Animals::Elephant);
     animalId = animal;
     const KickChoice kick = KickFor(animal);
     kickAnim = kick.clip;
@@ -230,7 +209,7 @@ engine::Routine Shooter::AnimalCelebrates(Vector3 centre) {
 
     // The cheer's turn. Seen from above the board the model cannot turn away from the camera, so
     // it leans over and back in the screen's plane, upright again when the popup comes.
-    const float rate = animalId == kCrocodile ? kCrocodileTurnRate : kTurnRate;
+    const float rate = animalId == Id(Animals::Crocodile) ? kCrocodileTurnRate : kTurnRate;
     for (float t = 0.0f; t < kTurnSeconds; t += Time::deltaTime()) {
         const float lean = rate * std::min(t, kTurnSeconds - t);
         animalTrans->SetRotation(Quaternion::AngleAxis(lean, Vector3::up()));

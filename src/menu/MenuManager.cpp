@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "animal/AnimalManager.h"
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "animal/ui/AnimalFigure.h"
 #include "animal/ui/NewPetDownloading.h"
 #include "board/BoardSounds.h"

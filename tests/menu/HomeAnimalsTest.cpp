@@ -6,7 +6,7 @@
 #include <string>
 
 #include "animal/AnimalManager.h"
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "animal/ui/AnimalFigure.h"
 #include "animal/ui/DownloadingPet.h"
 #include "animal/ui/NewPetAnimation.h"

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "animal/AnimalManager.h"
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "animal/ui/NewPetAnimation.h"
 #include "app/GameWindow.h"
 #include "data/SaveManager.h"

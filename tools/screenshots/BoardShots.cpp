@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "animal/AmbientColor.h"
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "app/BoardWindow.h"
 #include "balls/Ball.h"
 #include "board/GameManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animal/Animals.h"
+#include "data/Animals.h"
 #include "engine/anim/PuppetDrawers.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "animal/Animals.h"
+#include "data/Animals.h"
 
 #include <array>
 
