@@ -243,7 +243,9 @@ headers_json() {
 # files: point them at this one, or the game would build against the other's headers and libraries.
 relocate() {
     local old
-    old=$(sed -n 's/^prefix=//p' "$P/lib/pkgconfig/zlib.pc" 2>/dev/null)
+    # Nothing built yet (a fresh checkout): nothing to move.
+    [ -f "$P/lib/pkgconfig/zlib.pc" ] || return 0
+    old=$(sed -n 's/^prefix=//p' "$P/lib/pkgconfig/zlib.pc")
     [ -n "$old" ] && [ "$old" != "$P" ] || return 0
     grep -rlF -- "$old" "$P/lib/pkgconfig" "$P/lib/cmake" 2>/dev/null | xargs -r sed -i "s|$old|$P|g"
     echo "web-deps: the cached libraries now name $P (were $old)"
