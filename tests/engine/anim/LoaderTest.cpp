@@ -5,6 +5,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/anim/Puppet.h"
 #include "engine/anim/RigFixture.h"
@@ -23,10 +26,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 
 // The bytes of a w x h PNG of one grey level.
 std::string Png(int w, int h, uint8_t grey) {
+    // Named after this process: the suite's tests run side by side, each in a process of its own.
     const std::filesystem::path path =
         std::filesystem::path(
             std::getenv("PELLIX_TEST_BINARY_DIR") ? std::getenv("PELLIX_TEST_BINARY_DIR") : ".") /
-        "anim_loader_test.png";
+        ("anim_loader_test_" + std::to_string(getpid()) + ".png");
     std::vector<uint8_t> rgba(size_t(w) * h * 4, grey);
     EXPECT_TRUE(WritePng(path.string(), w, h, rgba.data()));
     auto bytes = ReadFile(path);
