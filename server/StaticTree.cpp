@@ -128,13 +128,13 @@ RangeVerdict ParseRange(std::string_view header, uint64_t size, ByteRange* range
     const auto eq = header.find('=');
     if (eq == std::string_view::npos || !EqualsNoCase(Trim(header.substr(0, eq)), "bytes"))
         return RangeVerdict::Whole;
-    const std::string_view spec = Trim(header.substr(eq + 1));
+    const std::string_view wanted = Trim(header.substr(eq + 1));
     // Several ranges are answered with the whole file, as nginx does with max_ranges 1: one
     // answer instead of a multipart body the game never asks for.
-    if (spec.find(',') != std::string_view::npos) return RangeVerdict::Whole;
-    const auto dash = spec.find('-');
+    if (wanted.find(',') != std::string_view::npos) return RangeVerdict::Whole;
+    const auto dash = wanted.find('-');
     if (dash == std::string_view::npos) return RangeVerdict::Whole;
-    const std::string_view a = Trim(spec.substr(0, dash)), b = Trim(spec.substr(dash + 1));
+    const std::string_view a = Trim(wanted.substr(0, dash)), b = Trim(wanted.substr(dash + 1));
     if (a.empty()) {  // the last b bytes
         const auto n = Digits(b);
         if (!n) return RangeVerdict::Whole;
