@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Camera.h"
@@ -309,44 +311,71 @@ BENCHMARK(PeakRssWindowHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecon
 namespace {
 
 // The headless player's whole process on level 1 (seed 1): game time per wall time, the
-// game time read from its JSON line.
+// game time read from its JSON line. /0: no cache folder, so every run checks the whole level
+// table (a machine's first run); /1: the table remembered as checked by an untimed first run.
+double RunHeadlessLevel1(const std::vector<std::string>& env, std::string& text) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* argv[] = {PELLIX_BIN, "--headless", "--autoplay", "--level", "1",
+                          "--seed",   "1",          "--json",     nullptr};
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, PELLIX_BIN, &actions, nullptr,
+                                    const_cast<char* const*>(argv), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    text.clear();
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(pid, &status, 0);
+    if (spawned != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void HeadlessLevel1Process(benchmark::State& state) {
+    const bool remembered = state.range(0) == 1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view v(*e);
+        if (v.rfind("XDG_CACHE_HOME=", 0) == 0 || v.rfind("HOME=", 0) == 0) continue;
+        env.emplace_back(v);
+    }
+    std::filesystem::path cache;
+    if (remembered) {
+        cache = std::filesystem::temp_directory_path() /
+                ("pellix-bench-cache-" + std::to_string(getpid()));
+        env.push_back("XDG_CACHE_HOME=" + cache.string());
+    }
+    std::string text;
+    if (remembered && RunHeadlessLevel1(env, text) < 0) {
+        state.SkipWithError("the headless run did not start");
+        return;
+    }
     double wall = 0, game = 0;
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {PELLIX_BIN, "--headless", "--autoplay", "--level", "1",
-                              "--seed",   "1",          "--json",     nullptr};
-        const auto t0 = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, PELLIX_BIN, &actions, nullptr,
-                                        const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string text;
-        char buf[512];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-            text.append(buf, size_t(n));
-        close(out[0]);
-        int status = 0;
-        if (spawned == 0) waitpid(pid, &status, 0);
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = RunHeadlessLevel1(env, text);
         const size_t at = text.find("\"gameSeconds\":");
-        if (spawned != 0 || at == std::string::npos) {
+        if (seconds < 0 || at == std::string::npos) {
             state.SkipWithError("the headless run gave no result");
-            return;
+            break;
         }
+        wall += seconds;
         game += std::strtod(text.c_str() + at + 14, nullptr);
     }
+    if (remembered) std::filesystem::remove_all(cache);
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
 }
-BENCHMARK(HeadlessLevel1Process)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadlessLevel1Process)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

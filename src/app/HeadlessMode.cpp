@@ -1,6 +1,8 @@
 #include "app/HeadlessMode.h"
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Boot.h"
+#include "app/CheckedData.h"
 #include "app/HeadlessPlay.h"
 #include "data/SaveManager.h"
 #include "engine/core/Numbers.h"
@@ -97,9 +100,27 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
     // on the records it needs while the whole table is checked beside it, and its reports wait
     // for that check. When it finds a problem, the problems come first and the levels are
     // played again on the table it kept, as if it had been read first.
+    // A table this program has checked before, byte for byte the same, is not checked again.
     static GameSettings settings;
     DataLoadResult checked;
-    std::thread check([&checked] { checked = DesignerData::LoadGameSettings(settings); });
+    bool known = false;  // the data is one this program has already checked in full
+    std::thread check([&checked, &known] {
+        const std::optional<std::string> program = ProgramBuildId();
+        const std::optional<std::filesystem::path> file = CheckedDataCache::DefaultFile();
+        std::optional<std::string> key;
+        if (program && file) {
+            key = CheckedDataKey(*program);
+            if (CheckedDataCache(*file).Contains(*key)) {
+                known = true;
+                return;
+            }
+        }
+        checked = DesignerData::LoadGameSettings(settings);
+        // Remembered only when the data read the same before and after the check: a file
+        // saved while it ran must not be taken for the one that was checked.
+        if (checked.ok && key && CheckedDataKey(*program) == *key)
+            CheckedDataCache(*file).Remember(*key);
+    });
     GameSettings partial;
     DataLoadResult quick = DesignerData::LoadGameSettingsWithoutLevels(partial);
     std::vector<bool> read(partial.levels.size(), false);
@@ -116,6 +137,17 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
         rc = playAll(true);
     }
     check.join();
+    if (known && quick.ok) {
+        // The table played on holds only the records played: it goes with this run, so a
+        // later caller reads the table anew.
+        StaticData::InstallGameSettings(nullptr);
+        for (const auto& [out, err] : held) {
+            std::cout << out << std::flush;
+            std::cerr << err;
+        }
+        return rc;
+    }
+    if (known) checked = DesignerData::LoadGameSettings(settings);
     StaticData::InstallGameSettings(&settings);
     if (quick.ok && checked.ok) {
         for (const auto& [out, err] : held) {

@@ -259,6 +259,27 @@ DataLoadResult DesignerData::ReadLevelRecord(int32_t number, GameSettings& out) 
     return result;
 }
 
+void DesignerData::ForEachPackageInput(
+    const std::function<void(std::string_view name, const std::string* bytes)>& visit) {
+    const Source data{true, "data"};
+    auto file = [&](const Source& from, const std::string& name, const std::string& shown) {
+        const std::optional<std::string> text = from.Read(name);
+        visit(shown, text ? &*text : nullptr);
+    };
+    file(data, "game_settings.json", "data/game_settings.json");
+    const Source levels = data.In("levels");
+    std::vector<std::string> names = levels.List("");
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const std::string& name : names)
+        listing.append(name).push_back('\n');
+    visit("data/levels/", &listing);
+    // The same names the check reads: ListLevelFiles looks at .json files only.
+    for (const std::string& name : names)
+        if (std::filesystem::path(name).extension() == ".json")
+            file(levels, name, "data/levels/" + name);
+}
+
 DataLoadResult DesignerData::LoadStarChestSettings(const std::filesystem::path& file,
                                                    StarChestSettings& out) {
     DataLoadResult result;

@@ -2,7 +2,9 @@
 // Finding and reading the designer records shipped in data/. The game reads them from its
 // package (engine::Assets); the path overloads read a folder on disk for tools and tests.
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/LevelData.h"
@@ -34,6 +36,11 @@ public:
     // not read are not checked: the caller checks the whole table too (LoadGameSettings).
     static DataLoadResult LoadGameSettingsWithoutLevels(GameSettings& out);
     static DataLoadResult ReadLevelRecord(int32_t number, GameSettings& out);
+    // Everything the package's full check (LoadGameSettings) reads, in a fixed order: the
+    // settings file, the level folder's names, then each level file. `bytes` is null for a
+    // file that cannot be read. Two packages that give the same sequence give the same result.
+    static void ForEachPackageInput(
+        const std::function<void(std::string_view name, const std::string* bytes)>& visit);
     static DataLoadResult LoadLevels(const std::filesystem::path& levelsDir,
                                      int32_t butterflyTutorialLevel, std::vector<LevelData>& out);
     static DataLoadResult LoadStarChestSettings(const std::filesystem::path& file,
