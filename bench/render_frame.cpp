@@ -248,7 +248,43 @@ void StartupHome(benchmark::State& state) {
         total += RunSeconds({PELLIX_BIN, "--home", "--frames", "1", "--data-dir", DataDir()});
     state.counters["ms"] = total / double(state.iterations()) * 1e3;
 }
+// The game opened straight on level 1's board, offscreen, exiting after that board's first
+// drawn frame: the board scene, its pictures and fonts loaded and drawn once.
+void StartupBoard(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state)
+        total += RunSeconds(
+            {PELLIX_BIN, "--board", "--level", "1", "--frames", "1", "--data-dir", DataDir()});
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
+// The same three in a real window on $DISPLAY (Xvfb and Mesa's GL here): the game opens its
+// window while its first scene's pictures decode on other threads.
+void StartupInWindow(benchmark::State& state, std::vector<std::string> args) {
+    if (getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state)
+        total += Run(args, true).seconds;
+    state.counters["ms"] = total / double(state.iterations()) * 1e3;
+}
+void StartupBareSdlWindow(benchmark::State& state) {
+    StartupInWindow(state, {BARE_BIN});
+}
+void StartupBoardWindow(benchmark::State& state) {
+    StartupInWindow(state, {PELLIX_BIN, "--board", "--windowed", "--level", "1", "--frames", "1",
+                            "--data-dir", DataDir()});
+}
+void StartupHomeWindow(benchmark::State& state) {
+    StartupInWindow(state,
+                    {PELLIX_BIN, "--home", "--windowed", "--frames", "1", "--data-dir", DataDir()});
+}
+BENCHMARK(StartupBareSdlWindow)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupBoardWindow)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupHomeWindow)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupBareSdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupBoard)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupHome)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupFirstPresent)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartupGallery)->Iterations(10)->Unit(benchmark::kMillisecond);

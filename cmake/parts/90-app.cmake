@@ -23,6 +23,21 @@ if(PELLIX_TESTS)
     set_tests_properties(headless_undecided_reported PROPERTIES PASS_REGULAR_EXPRESSION
         "\"result\":\"undecided\"}.*level 12 seed 1 is undecided after")
 
+    # The pictures the first frame shows were all decoded ahead while the window opened: a
+    # scene that starts showing a new one names it, and these fail.
+    foreach(start "home" "board;--level;1" "board;--level;11" "board;--level;21" "board;--level;31")
+        string(REPLACE ";" "_" start_name "${start}")
+        string(REPLACE "--" "" start_name "${start_name}")
+        list(GET start 0 first)
+        list(REMOVE_AT start 0)
+        add_test(NAME startup_pictures_${start_name}
+            COMMAND pellix --${first} ${start} --frames 2
+                --data-dir ${CMAKE_BINARY_DIR}/startup-pictures/${start_name})
+        set_tests_properties(startup_pictures_${start_name} PROPERTIES
+            ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+            FAIL_REGULAR_EXPRESSION "not decoded ahead")
+    endforeach()
+
     # The bot plays a run of levels headless and reports each one on its own line.
     add_test(NAME headless_level_run
         COMMAND pellix --headless --levels 1-4 --seed 1 --autoplay --json)

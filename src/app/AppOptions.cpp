@@ -104,6 +104,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = flag(options.gallery);
         } else if (arg == "--home") {
             ok = flag(options.home);
+        } else if (arg == "--board") {
+            ok = flag(options.board);
         } else if (arg == "--windowed") {
             ok = flag(options.windowed);
         } else if (arg == "--data-dir") {
@@ -155,13 +157,13 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             }
         } else if (arg == "--max-seconds") {
             auto text = value();
-            auto t = text ? engine::ParseFloat(*text) : std::nullopt;
-            if (t && !(*t > 0.0f && *t <= L::kMaxSeconds)) t.reset();
-            if (text && !t)
+            const std::optional<float> t = text ? engine::ParseFloat(*text) : std::nullopt;
+            const float seconds = t.value_or(0.0f);
+            ok = seconds > 0.0f && seconds <= L::kMaxSeconds;
+            if (ok) options.maxSeconds = seconds;
+            if (text && !ok)
                 error = "--max-seconds needs a number of seconds above 0 and at most " +
                         engine::FormatFloat(L::kMaxSeconds) + ", not " + Quoted(*text);
-            if (t) options.maxSeconds = *t;
-            ok = t.has_value();
         } else {
             error = "unknown option " + std::string(argv[i]);
             ok = false;
@@ -183,7 +185,9 @@ void PrintUsage(std::ostream& out) {
            "  --asset-url URL  server of the animal bundles (default http://127.0.0.1:8090/)\n"
            "  --home           offscreen: F frames (default 120) of the home screen, then with\n"
            "                   --level N F frames of that board; --screenshot saves the last\n"
-           "  --windowed       with --home: the same frames in a real window\n"
+           "  --board          as --home, but the game opens straight on the board of --level N\n"
+           "                   (default 1): F frames of it\n"
+           "  --windowed       with --home or --board: the same frames in a real window\n"
            "  --help           this text\n"
            "  ranges: N, A, B from 1 to "
         << L::kMaxLevel << " (B - A below " << L::kMaxLevelsPerRun << "); S from 0 to "

@@ -18,6 +18,7 @@ struct AppOptions {
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
     bool home = false;                      // --home
+    bool board = false;                     // --board (like --home, straight onto a board)
     bool windowed = false;                  // --windowed (with --home: a real window)
     std::optional<int> level;               // --level N
     std::optional<int> levelsFirst;         // --levels A-B (headless runs): A

@@ -15,6 +15,7 @@
 #include "app/LiveOpsWiring.h"
 #include "app/ShopWiring.h"
 #include "app/StartupMode.h"
+#include "app/StartupPictures.h"
 #include "board/BoardServices.h"
 #include "board/GameManager.h"
 #include "data/SaveManager.h"
@@ -85,15 +86,22 @@ int RunBoard(const AppOptions& options) {
     engine::PlatformOptions screen;
     screen.width = run.width;
     screen.height = run.height;
-    screen.offscreen = options.screenshot.has_value() || (options.home && !options.windowed);
+    const bool measured = options.home || options.board;
+    screen.offscreen = options.screenshot.has_value() || (measured && !options.windowed);
+    // The first scene's pictures decode while the window opens.
+    if (!options.screenshot && (measured || (!options.autoplay && !options.frames))) {
+        const bool board = options.board || (!options.home && options.level.has_value());
+        PrefetchFirstScene(board ? "Board" : "Menu", options.level.value_or(1), run.height);
+    }
     std::unique_ptr<engine::Platform> platform = OpenScreen(screen);
     if (!platform) return 1;
     const std::filesystem::path dataFolder = StartGame(options, *platform, std::cerr);
     run.seed = static_cast<uint64_t>(options.seed.value_or(1));
     run.autoplay = options.autoplay;
-    if (options.home) {
+    if (measured) {
         // The game as a player meets it, drawn offscreen (start-up and memory measurements):
-        // the home screen, then the board of the level asked for as its Play button opens it.
+        // the home screen, then the board of the level asked for as its Play button opens it;
+        // or, with --board, the board of that level from the first frame on.
         GameWindowOptions game;
         game.width = run.width;
         game.height = run.height;
@@ -104,6 +112,12 @@ int RunBoard(const AppOptions& options) {
         game.boardServices = &boardServices;
         game.screenshot = options.screenshot.value_or("");
         const int frames = options.frames.value_or(120) < 1 ? 1 : options.frames.value_or(120);
+        if (options.board) {
+            PlayOnCopy(options.level.value_or(1));
+            game.firstScene = "Board";
+            game.frames = frames;
+            return RunGameWindow(*platform, game);
+        }
         game.frames = options.level ? 2 * frames : frames;
         if (options.level) {
             PlayOnCopy(*options.level);

@@ -1,6 +1,7 @@
 #include "app/GameWindow.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/AnimalWiring.h"
@@ -81,8 +82,22 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     // A scene that went leaves its pictures behind in the picture cache (and their copies in
     // the driver): once the next scene has been built and holds its own, the rest go.
     int seenLoads = engine::SceneManager::loadCount();
+    int updates = 0;
     const int releaseHook =
-        engine::Engine::AddFrameHook(engine::FrameStage::AfterUpdate, [&seenLoads] {
+        engine::Engine::AddFrameHook(engine::FrameStage::AfterUpdate, [&seenLoads, &updates] {
+            if (++updates == 2) {
+                // The first frame has all it shows: what the start-up decoded and nobody
+                // took goes, and a picture its list missed is named for whoever keeps it.
+                const std::vector<std::string> missed = engine::Resources::LoadedWithoutPrefetch();
+                engine::Resources::DropPrefetched();
+                if (!missed.empty()) {
+                    std::string names;
+                    for (const std::string& n : missed)
+                        names += (names.empty() ? "" : ", ") + n;
+                    std::fprintf(stderr, "pellix: first-frame pictures not decoded ahead: %s\n",
+                                 names.c_str());
+                }
+            }
             if (engine::SceneManager::loadCount() == seenLoads) return;
             seenLoads = engine::SceneManager::loadCount();
             engine::Resources::ReleaseUnused();

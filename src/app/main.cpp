@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     if (options.dumpPrefs) return RunDumpPrefs(options);
     pellix::InstallBoardPopups();
-    if (options.home) return RunBoard(options);
+    if (options.home || options.board) return RunBoard(options);
     if (options.screenshot && !options.gallery) return RunBoard(options);
     if (options.gallery || options.screenshot) return RunGallery(options);
     if (options.headless && (options.autoplay || options.demo)) return RunHeadless(options);

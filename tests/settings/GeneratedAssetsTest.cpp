@@ -93,7 +93,8 @@ TEST(ResourceLocatorTest, RejectsNamesThatLeaveTheResourceFolders) {
         EXPECT_FALSE(ResourceLocator::IsValidName(bad)) << bad;
         EXPECT_TRUE(ResourceLocator::Picture(bad).empty()) << bad;
     }
-    for (const char* good : {"Balls/Red", "Backgrounds/3", "Music/Meadow", "loc/terms.csv"})
+    for (const char* good :
+         {"Balls/Red", "Backgrounds/3", "Music/Meadow", "loc/terms.csv", "art/Balls/Red@2x.png"})
         EXPECT_TRUE(ResourceLocator::IsValidName(good)) << good;
     EXPECT_TRUE(ResourceLocator::Picture("Balls/NoSuchColour").empty());
     EXPECT_TRUE(ResourceLocator::Sound("NoSuchClip").empty());

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -43,12 +46,13 @@ namespace {
 struct PictureFile {
     std::string path;
     std::optional<std::string> bytes;
+    TexturePtr texture;  // already decoded (a prefetched picture): `bytes` is then empty
 };
 PictureFile ReadPicture(std::string_view name, int density) {
     const std::string base = "art/" + std::string(name);
     const std::string one = base + ".png", two = base + "@2x.png";
     for (const std::string* path : {density >= 2 ? &two : &one, density >= 2 ? &one : &two}) {
-        if (auto bytes = Assets::Read(*path)) return {*path, std::move(bytes)};
+        if (auto bytes = Assets::Read(*path)) return {*path, std::move(bytes), nullptr};
     }
     return {};
 }
@@ -62,6 +66,141 @@ SpritePtr MakeSprite(std::string_view name, const std::string& path, TexturePtr 
     return s;
 }
 }  // namespace
+
+namespace {
+
+// Pictures decoded on other threads for a scene about to load. An entry is filled once, by
+// one worker, under the lock; the main thread takes it (and erases it) only once it is ready.
+struct Prefetcher {
+    struct Entry {
+        std::string path;
+        TexturePtr texture;
+        bool ready = false;
+    };
+    std::mutex lock;
+    std::condition_variable filled;
+    std::map<std::string, Entry, std::less<>> sprites, textures;
+    bool listed = false;  // the list has been made: names not in the maps are not coming
+    bool active = false;
+    int density = 1;
+    std::vector<std::thread> workers;
+    std::vector<std::string> missed;  // loaded without a prefetched picture
+
+    ~Prefetcher() { Join(); }
+    void Join() {
+        for (std::thread& t : workers)
+            t.join();
+        workers.clear();
+    }
+};
+Prefetcher& ThePrefetcher() {
+    static Prefetcher p;
+    return p;
+}
+
+// The prefetched picture of `name`, waiting for it; nullopt when no prefetch is coming with it.
+std::optional<PictureFile> TakePrefetched(bool sprite, std::string_view name, int density) {
+    Prefetcher& p = ThePrefetcher();
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (!p.active) return std::nullopt;
+    p.filled.wait(hold, [&p] { return p.listed; });
+    auto& entries = sprite ? p.sprites : p.textures;
+    auto it = entries.find(name);
+    if (it == entries.end() || (sprite && density != p.density)) {
+        p.missed.emplace_back(name);
+        return std::nullopt;
+    }
+    p.filled.wait(hold, [&it] { return it->second.ready; });
+    PictureFile file{it->second.path, std::nullopt, nullptr};
+    // The decoded picture travels as its texture; `bytes` stays empty.
+    TexturePtr texture = std::move(it->second.texture);
+    entries.erase(it);
+    hold.unlock();
+    if (!texture) return PictureFile{};  // prefetched and missing: no second read
+    file.bytes.emplace();
+    file.texture = std::move(texture);
+    return file;
+}
+
+}  // namespace
+
+void Resources::Prefetch(std::function<PrefetchList()> list, int density) {
+    DropPrefetched();
+#ifndef __EMSCRIPTEN__  // the browser build has no threads to decode on
+    Prefetcher& p = ThePrefetcher();
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.active = true;
+        p.listed = false;
+        p.density = density >= 2 ? 2 : 1;
+        p.missed.clear();
+    }
+    struct Shared {
+        std::vector<std::pair<bool, std::string>> jobs;  // (sprite?, name)
+        std::atomic<size_t> next{0};
+    };
+    auto shared = std::make_shared<Shared>();
+    auto work = [shared] {
+        Prefetcher& p = ThePrefetcher();
+        for (size_t i = shared->next++; i < shared->jobs.size(); i = shared->next++) {
+            const auto& [sprite, name] = shared->jobs[i];
+            PictureFile file = ReadPicture(name, sprite ? p.density : 1);
+            TexturePtr texture =
+                file.bytes ? Texture::LoadPngBytes(*file.bytes, file.path) : nullptr;
+            std::lock_guard<std::mutex> hold(p.lock);
+            auto& entries = sprite ? p.sprites : p.textures;
+            auto it = entries.find(name);
+            it->second.path = file.path;
+            it->second.texture = std::move(texture);
+            it->second.ready = true;
+            p.filled.notify_all();
+        }
+    };
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    p.workers.emplace_back([shared, list = std::move(list), work, threads] {
+        Prefetcher& p = ThePrefetcher();
+        PrefetchList names = list ? list() : PrefetchList{};
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            for (bool sprite : {true, false}) {
+                for (const std::string& n : sprite ? names.sprites : names.textures) {
+                    auto& entries = sprite ? p.sprites : p.textures;
+                    if (!ResourceLocator::IsValidName(n) || entries.count(n)) continue;
+                    entries.emplace(n, Prefetcher::Entry{});
+                    shared->jobs.emplace_back(sprite, n);
+                }
+            }
+            p.listed = true;
+            p.filled.notify_all();
+        }
+        // The big pictures are named first: spread them before the small ones.
+        std::vector<std::thread> more;
+        for (size_t t = 1; t < std::min(threads, shared->jobs.size()); ++t)
+            more.emplace_back(work);
+        work();
+        for (std::thread& t : more)
+            t.join();
+    });
+#else
+    (void)list;
+    (void)density;
+#endif
+}
+
+void Resources::DropPrefetched() {
+    Prefetcher& p = ThePrefetcher();
+    p.Join();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.sprites.clear();
+    p.textures.clear();
+    p.active = false;
+}
+
+std::vector<std::string> Resources::LoadedWithoutPrefetch() {
+    Prefetcher& p = ThePrefetcher();
+    std::lock_guard<std::mutex> hold(p.lock);
+    return p.missed;
+}
 
 void Resources::Preload(std::initializer_list<std::string_view> names) {
     std::vector<std::string> list(names.begin(), names.end());
@@ -82,14 +221,25 @@ void Resources::Preload(const std::vector<std::string>& names) {
             continue;
         jobs.push_back({n, {}, nullptr, c.density});
     }
-    if (jobs.empty()) return;
+    // What a prefetch decoded is taken, not decoded again.
+    for (Job& j : jobs) {
+        if (std::optional<PictureFile> prefetched = TakePrefetched(true, j.name, j.density)) {
+            j.path = prefetched->path;
+            j.texture = prefetched->texture;
+            if (!j.texture) j.density = 0;  // known missing
+        }
+    }
+    auto pending = [](const Job& j) { return !j.texture && j.density != 0; };
+    std::vector<Job*> open;
+    for (Job& j : jobs)
+        if (pending(j)) open.push_back(&j);
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            PictureFile file = ReadPicture(jobs[i].name, jobs[i].density);
+        for (size_t i = next++; i < open.size(); i = next++) {
+            PictureFile file = ReadPicture(open[i]->name, open[i]->density);
             if (!file.bytes) continue;
-            jobs[i].path = file.path;
-            jobs[i].texture = Texture::LoadPngBytes(*file.bytes, file.path);
+            open[i]->path = file.path;
+            open[i]->texture = Texture::LoadPngBytes(*file.bytes, file.path);
         }
     };
 #ifdef __EMSCRIPTEN__
@@ -97,7 +247,7 @@ void Resources::Preload(const std::vector<std::string>& names) {
     const size_t threads = 1;
 #else
     const size_t threads = std::min<size_t>(
-        jobs.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+        open.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
 #endif
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
@@ -119,9 +269,12 @@ SpritePtr Resources::LoadSprite(std::string_view name) {
     if (auto it = c.sprites.find(name); it != c.sprites.end()) return it->second;
     if (c.missing.count(name)) return nullptr;
     if (!ResourceLocator::IsValidName(name)) return nullptr;
-    PictureFile file = ReadPicture(name, c.density);
+    std::optional<PictureFile> prefetched = TakePrefetched(true, name, c.density);
+    PictureFile file = prefetched ? std::move(*prefetched) : ReadPicture(name, c.density);
     const std::string& path = file.path;
-    TexturePtr tex = file.bytes ? Texture::LoadPngBytes(*file.bytes, path) : nullptr;
+    TexturePtr tex = file.texture ? file.texture
+                     : file.bytes ? Texture::LoadPngBytes(*file.bytes, path)
+                                  : nullptr;
     if (!tex) {
         c.missing.emplace(std::string(name), true);
         return nullptr;
@@ -132,6 +285,8 @@ SpritePtr Resources::LoadSprite(std::string_view name) {
 }
 
 TexturePtr Resources::LoadTexture(std::string_view name) {
+    if (std::optional<PictureFile> prefetched = TakePrefetched(false, name, 1))
+        return prefetched->texture;
     PictureFile file = ReadPicture(name, 1);
     return file.bytes ? Texture::LoadPngBytes(*file.bytes, file.path) : nullptr;
 }

@@ -7,6 +7,7 @@
 // 9-slice borders come from an optional package file "art/<Name>.slice" (beside the picture's
 // source under assets/art/ on the desktop) holding four numbers, left bottom right top, in 1x
 // pixels.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,6 +28,25 @@ public:
     // everything its first frame shows). Names already loaded or missing are skipped.
     static void Preload(std::initializer_list<std::string_view> names);
     static void Preload(const std::vector<std::string>& names);
+    // --- Start-up: pictures decoded while the window opens -------------------------------
+    // What a scene about to load will ask for: sprites as LoadSprite and Preload will, whole
+    // pictures as LoadTexture will.
+    struct PrefetchList {
+        std::vector<std::string> sprites;
+        std::vector<std::string> textures;
+    };
+    // Reads and decodes pictures on other threads while the caller goes on (opening the
+    // window): `list` runs first, on one of them, to name the pictures. LoadSprite, Preload
+    // and LoadTexture then take a prefetched picture, waiting for it if it is not ready,
+    // instead of decoding it again. Sprites are made for `density`: if the screen gets the
+    // other one, they are dropped unused. One prefetch at a time; a new one drops the last.
+    static void Prefetch(std::function<PrefetchList()> list, int density);
+    // Waits for the prefetch's threads and drops what nobody took (after the first frame).
+    static void DropPrefetched();
+    // The names loaded on the caller's thread because no prefetch had them, since the last
+    // Prefetch (what a prefetch list missed).
+    static std::vector<std::string> LoadedWithoutPrefetch();
+
     // 1 or 2; the UI picks 2 on screens taller than 1300 pixels.
     static void SetDensity(int density);
     static int Density();
