@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "animal/AnimalManager.h"
-#include "data/Animals.h"
 #include "animal/Bundle.h"
+#include "data/Animals.h"
 #include "data/SaveManager.h"
 #include "engine/anim/Puppet.h"
 #include "engine/core/Time.h"
@@ -128,6 +128,15 @@ void InstallAnimals(const std::string& dataFolder, const std::string& assetBaseU
         if (animal::AnimalManager::instance != nullptr)
             animal::AnimalManager::instance->Update(engine::Time::deltaTime());
     });
+}
+
+void SeatAnimalForBoard() {
+    if (StaticData::isSimpleVersion) return;
+    CreateManager();
+    animal::AnimalManager* am = animal::AnimalManager::instance;
+    if (am == nullptr) return;
+    am->CheckQueue();
+    am->GetAnimal(SaveManager::playerData ? SaveManager::playerData->chosenAnimal : 0);
 }
 
 void StopAnimals() {

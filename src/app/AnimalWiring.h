@@ -21,5 +21,8 @@ std::optional<std::string> ResolveAssetUrl(const std::optional<std::string>& giv
 void InstallAnimals(const std::string& dataFolder, const std::string& assetBaseUrl);
 // Takes the frame step out and drops the manager (the end of a run, before the engine resets).
 void StopAnimals();
+// A game opened straight on a board, with no home screen before it, seats the player's animal
+// on the shooter as the home screen would have (nothing in the classic variant).
+void SeatAnimalForBoard();
 
 }  // namespace pellix::app

@@ -72,6 +72,7 @@ int RunGameWindow(engine::Platform& platform, const GameWindowOptions& options) 
     app::StartShop(options.dataFolder);
     app::InstallAnimals(options.dataFolder, options.assetBaseUrl);
     RegisterGameScenes(options.boardServices);
+    if (options.firstScene == "Board") app::SeatAnimalForBoard();
     engine::SceneManager::LoadScene(options.firstScene);
     if (!offscreen && options.withAudio) {
         // One player for the whole session: the music goes on across the scenes.

@@ -1,4 +1,10 @@
 #include "engine/anim/Puppet.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "engine/render/PngIO.h"
 
 namespace pellix::engine::anim {
@@ -26,6 +32,9 @@ PuppetModelPtr LoadPuppetFromFiles(const PuppetFileReader& read, int density, st
     const uint64_t maxSide = uint64_t(kMaxPictureSide) * uint64_t(density);
     const uint64_t maxPixels = kMaxModelPixels * uint64_t(density * density);
     uint64_t pixels = 0;
+    // Every file is read and its header checked first; the pictures then decode side by side.
+    std::vector<std::string> pngs(rig->parts.size());
+    std::vector<std::string> names(rig->parts.size());
     for (size_t i = 0; i < rig->parts.size(); ++i) {
         const Part& p = rig->parts[i];
         if (p.image.empty()) continue;
@@ -40,9 +49,28 @@ PuppetModelPtr LoadPuppetFromFiles(const PuppetFileReader& read, int density, st
             return fail(name + " is too large (" + std::to_string(w) + " x " + std::to_string(h) +
                         ")");
         if (pixels > maxPixels) return fail("the pictures are too large together (" + name + ")");
-        model->textures[i] = Texture::LoadPngBytes(*png, name);
-        if (!model->textures[i]) return fail(name + " is not a readable PNG");
+        pngs[i] = std::move(*png);
+        names[i] = name;
     }
+    std::atomic<size_t> next{0};
+    auto decode = [&] {
+        for (size_t i = next++; i < pngs.size(); i = next++)
+            if (!names[i].empty()) model->textures[i] = Texture::LoadPngBytes(pngs[i], names[i]);
+    };
+#ifdef __EMSCRIPTEN__
+    const size_t threads = 1;  // the browser build has no threads
+#else
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < std::min(threads, pngs.size()); ++t)
+        pool.emplace_back(decode);
+    decode();
+    for (std::thread& t : pool)
+        t.join();
+    for (size_t i = 0; i < pngs.size(); ++i)
+        if (!names[i].empty() && !model->textures[i])
+            return fail(names[i] + " is not a readable PNG");
     model->rig = std::move(*rig);
     return model;
 }
