@@ -2,9 +2,10 @@
 # make web: the game for the browser in build/web/ (index.html, pellix.js, pellix.wasm,
 # pellix.data). The libraries come from scripts/web/build-deps.sh (built once, cached in
 # build/web-deps/), the art, sound and the packaged Elephant from the desktop build's generated
-# folder (the same pictures, sounds and puppet, made by the host's tools; the other animals are
-# downloaded bundles), the fonts from the game's assets/fonts or the
-# system's copies the desktop game falls back on.
+# folder (the same pictures, sounds and puppet, made by the host's tools), the fonts from the
+# game's assets/fonts or the system's copies the desktop game falls back on. The other animals
+# are downloaded bundles, served beside the page: the desktop build's bundles tree goes to
+# build/web/pellix/android/animals/<name>, where the game looks by default (its page's folder).
 set -euo pipefail
 # emscripten's JavaScript tools need Debian's node modules (node-acorn); a Node.js from elsewhere
 # does not look in Debian's folder by itself.
@@ -25,7 +26,7 @@ scripts/web/build-deps.sh
 t1=$(date +%s)
 
 # The package: what the desktop game reads from its resource and generated folders.
-cmake --build "$DESKTOP" -j "$JOBS" --target art sound animals >/dev/null
+cmake --build "$DESKTOP" -j "$JOBS" --target art sound animals bundles >/dev/null
 GEN=$(sed -n 's/^PELLIX_GENERATED_DIR:PATH=//p' "$DESKTOP/CMakeCache.txt")
 rm -rf "$STAGE.new"
 mkdir -p "$STAGE.new/generated" "$STAGE.new/assets/fonts"
@@ -63,5 +64,10 @@ PKG_CONFIG_LIBDIR=$P/lib/pkgconfig cmake --build "$B" -j "$JOBS" --target pellix
 mkdir -p "$OUT"
 cp "$B/pellix.js" "$B/pellix.wasm" "$B/pellix.data" "$OUT/"
 cp web/index.html "$OUT/index.html"
+# The bundles as the asset server lays them out; a bundle no longer built does not linger.
+rm -rf "$OUT/pellix.new"
+cp -a "$DESKTOP/bundles/pellix" "$OUT/pellix.new"
+rm -rf "$OUT/pellix"
+mv "$OUT/pellix.new" "$OUT/pellix"
 t2=$(date +%s)
 echo "web: build/web ready (libraries $((t1 - t0)) s, game $((t2 - t1)) s)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make serve-web: build/web/ read-only on 127.0.0.1:PORT with the right MIME types
-# (application/wasm) through pellix-server's static mode, built in the desktop tree.
+# (application/wasm) through pellix-server's static mode, built in the desktop tree; the animal
+# bundles beside the page (build/web/pellix/android/animals/) are the game's downloads.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 PORT=${1:-8095}

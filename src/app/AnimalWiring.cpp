@@ -101,8 +101,8 @@ void CreateManager() {
 }  // namespace
 
 std::optional<std::string> ResolveAssetUrl(const std::optional<std::string>& given,
-                                           std::ostream& console) {
-    std::string url = given.value_or(kDefaultAssetUrl);
+                                           std::ostream& console, std::string_view fallback) {
+    std::string url = given.value_or(std::string(fallback));
     std::string why;
     if (!engine::IsAllowedUrl(url, &why)) {
         if (given) {
@@ -110,10 +110,11 @@ std::optional<std::string> ResolveAssetUrl(const std::optional<std::string>& giv
                     << " (https, or http to this machine only)\n";
             return std::nullopt;
         }
-        // The built-in address can only fail where no HTTP library loads: nothing downloads.
+        // The built-in address fails where no HTTP library loads, a page's own where the page
+        // is served over plain http from elsewhere: nothing downloads.
         console << "pellix: the animals cannot be downloaded: " << why << '\n';
     }
-    if (url.back() != '/') url += '/';
+    if (url.empty() || url.back() != '/') url += '/';
     return url;
 }
 

@@ -5,16 +5,19 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace pellix::app {
 
 // The asset server when none is configured: a local server (`make serve`).
 inline constexpr const char* kDefaultAssetUrl = "http://127.0.0.1:8090/";
 
-// `given` (the --asset-url value) or the default, ending with "/"; nothing, with the reason on
-// `console`, when the address rule of the HTTP layer refuses a given address.
+// `given` (the --asset-url value) or `fallback`, ending with "/"; nothing, with the reason on
+// `console`, when the address rule of the HTTP layer refuses a given address. A refused fallback
+// is told on `console` and kept: the downloads are refused then, and only the Elephant is shown.
 std::optional<std::string> ResolveAssetUrl(const std::optional<std::string>& given,
-                                           std::ostream& console);
+                                           std::ostream& console,
+                                           std::string_view fallback = kDefaultAssetUrl);
 
 // Installs the manager's creation for the home screen and the first launch and its frame step.
 // Without a data folder there is nowhere to cache bundles: no manager is made then.

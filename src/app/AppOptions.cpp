@@ -98,6 +98,8 @@ bool ParseAppOptions(int argc, const char* const* argv, AppOptions& options, std
             ok = flag(options.headless);
         } else if (arg == "--autoplay") {
             ok = flag(options.autoplay);
+        } else if (arg == "--bot-hints") {
+            ok = flag(options.botHints);
         } else if (arg == "--json") {
             ok = flag(options.json);
         } else if (arg == "--gallery") {
@@ -181,6 +183,9 @@ void PrintUsage(std::ostream& out) {
            "  --demo --headless  run without a window\n"
            "  --level N --seed S --autoplay --max-seconds T --json   headless play options\n"
            "  --levels A-B       headless: the bot plays levels A to B in turn, one report each\n"
+           "  --bot-hints      the board with the bot planning the touches but not making them:\n"
+           "                   each planned touch printed in screen pixels, y up from the bottom\n"
+           "                   (in a browser: Module.touchHint, in the page's CSS pixels)\n"
            "  --window WxH --screenshot FILE.png --frames F --gallery   display options\n"
            "  --asset-url URL  server of the animal bundles (default http://127.0.0.1:8090/)\n"
            "  --home           offscreen: F frames (default 120) of the home screen, then with\n"

@@ -15,6 +15,7 @@ struct AppOptions {
     bool demo = false;                      // --demo
     bool headless = false;                  // --headless
     bool autoplay = false;                  // --autoplay
+    bool botHints = false;                  // --bot-hints (the bot advises, the player touches)
     bool json = false;                      // --json
     bool gallery = false;                   // --gallery
     bool home = false;                      // --home

@@ -24,6 +24,13 @@
 #include "engine/scene/SceneManager.h"
 #include "services/gdpr/GDPRConsent.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "board/ScoreManager.h"
+#include "engine/platform/web/WebPlatform.h"
+#endif
+
 namespace pellix::app {
 
 namespace {
@@ -38,7 +45,42 @@ void PlayOnCopy(int level) {
     SaveManager::playerData = copy;
 }
 
+// The animal bundles are served beside the page in a browser (make web puts them there), and
+// by the local asset server on the desktop.
+std::string DefaultAssetUrl() {
+#ifdef __EMSCRIPTEN__
+    return engine::WebPlatform::PageFolderUrl();
+#else
+    return kDefaultAssetUrl;
+#endif
+}
+
+// Where the bot's planned touches go when it only advises: on the page for the browser test's
+// finger, or one line each for whoever drives a desktop window.
+void ShowTouchHint(engine::Vector2 point) {
+#ifdef __EMSCRIPTEN__
+    engine::WebPlatform::PublishTouchHint(point);
+#else
+    std::printf("pellix: touch %.0f %.0f\n", point.x, point.y);
+    std::fflush(stdout);
+#endif
+}
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// What the page can ask of the board in play (the browser test checks that its touches count):
+// -1 with no board.
+extern "C" EMSCRIPTEN_KEEPALIVE int pellix_board_shots() {
+    const GameManager* gm = GameManager::instance;
+    return gm != nullptr ? gm->_GameData.ballShot : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pellix_board_score() {
+    const GameManager* gm = GameManager::instance;
+    return gm != nullptr && gm->scoreManager != nullptr ? gm->scoreManager->score : -1;
+}
+#endif
 
 void GameBoardServices::OpenCoinShop() {
     app::OpenCoinShop();
@@ -136,10 +178,11 @@ int RunBoard(const AppOptions& options) {
         return RunBoardWindow(*platform, run);
     }
     if (options.level) PlayOnCopy(*options.level);
-    if (!options.autoplay && !options.frames) {
+    if (!options.autoplay && !options.botHints && !options.frames) {
         // The game: the home screen first, or straight on the board of the level asked for.
         GameWindowOptions game;
-        const std::optional<std::string> assets = ResolveAssetUrl(options.assetUrl, std::cerr);
+        const std::optional<std::string> assets =
+            ResolveAssetUrl(options.assetUrl, std::cerr, DefaultAssetUrl());
         if (!assets) return 2;
         game.assetBaseUrl = *assets;
         game.width = run.width;
@@ -150,6 +193,7 @@ int RunBoard(const AppOptions& options) {
         game.boardServices = &boardServices;
         return RunGameWindow(*platform, game);
     }
+    if (options.botHints && !options.autoplay) run.touchHint = ShowTouchHint;
     if (options.frames) run.frames = *options.frames;
     // After a level the next board loads: the outcome has moved the player's level on a win.
     // Each outcome is one line, for whoever watches the run (a browser test reads the page's

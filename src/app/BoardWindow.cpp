@@ -38,9 +38,14 @@ struct Session {
 };
 
 void AttachBot(Session& s) {
-    if (!s.options->autoplay || s.script == nullptr) return;
+    const bool plays = s.options->autoplay && s.script != nullptr;
+    if (!plays && !s.options->touchHint) return;
     Bot* bot = engine::GameObject::Create("Bot")->AddComponent<Bot>();
-    bot->input = s.script;
+    if (plays) {
+        bot->input = s.script;
+    } else {
+        bot->hint = s.options->touchHint;
+    }
     bot->seed = s.options->seed;
     bot->randomShotChance = s.options->randomShotChance;
 }

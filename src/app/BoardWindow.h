@@ -13,7 +13,8 @@ class GameManager;
 
 namespace pellix::engine {
 class Platform;
-}
+struct Vector2;
+}  // namespace pellix::engine
 
 namespace pellix::app {
 
@@ -25,6 +26,9 @@ struct BoardRunOptions {
     std::string screenshot;  // offscreen: the PNG written after the frames
     uint64_t seed = 1;
     bool autoplay = false;  // the bot plays
+    // Without autoplay: the bot plans the touches on the player's own input and hands each to
+    // this (a screen point, as the input sees it) instead of making it.
+    std::function<void(engine::Vector2 screenPoint)> touchHint;
     float randomShotChance = 0.0f;
     bool withAudio = true;  // window runs open the audio device (silent when there is none)
     // Window runs: what to do after a level ends (the next level after a win, the same after a

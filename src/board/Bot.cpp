@@ -118,7 +118,7 @@ bool Bot::ShotFinger(const GameManager& gm, Vector3 standing, Vector3 finger, bo
 }
 
 void Bot::Tap(uint64_t frame, Vector3 world, GameManager& gm) {
-    if (input == nullptr || gm.mainCamera == nullptr) return;
+    if ((input == nullptr && !hint) || gm.mainCamera == nullptr) return;
     // The last guard: a tap that would press a button (the pause button opens a popup that
     // nobody closes) is not made.
     if (OverButtons(gm, world)) {
@@ -127,6 +127,10 @@ void Bot::Tap(uint64_t frame, Vector3 world, GameManager& gm) {
     }
     const Vector3 s = gm.mainCamera->WorldToScreenPoint(world);
     const engine::Vector2 px(s.x, s.y);
+    if (input == nullptr) {
+        hint(px);
+        return;
+    }
     // Everything scheduled so far has been delivered: start the script afresh, so a long game
     // does not grow it.
     if (input->finished()) input->Clear();

@@ -6,11 +6,15 @@
 // bars: an aim under one is moved along the shot's line, or given up.
 //
 // The bot is a behaviour: created after the board's controller, its Update runs after the
-// frame step and schedules the touches of the next frames on a scripted input backend.
+// frame step and schedules the touches of the next frames on a scripted input backend. Without
+// one it only advises: each touch it would make goes to `hint`, for someone else's finger (the
+// browser test plays a level with the page's real touches this way).
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "balls/Ball.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
@@ -25,6 +29,8 @@ class GameManager;
 class Bot : public engine::Behaviour {
 public:
     engine::ScriptedInputBackend* input = nullptr;
+    // With no input: where the planned touch goes (a screen point, as the input sees it).
+    std::function<void(engine::Vector2 screenPoint)> hint;
     float thinkSeconds = 0.3f;   // pause between two decisions
     float randomShotChance = 0;  // 0..1: share of shots fired at a random point of the board
     uint64_t seed = 1;

@@ -134,5 +134,41 @@ TEST(AppOptions, TheAssetServerMustBeAnAddressTheDownloadsMayUse) {
     }
 }
 
+// The address used when none is given (a browser page's own folder): a given address still wins,
+// and one the downloads may not use is kept with a note rather than ending the game.
+TEST(AppOptions, TheFallbackAssetServerIsUsedWhenNoneIsGiven) {
+    struct Case {
+        const char* given;     // nullptr: not on the command line
+        const char* fallback;  //
+        const char* resolved;  // nullptr: refused
+        bool noted;            // a note on the console
+    };
+    const Case cases[] = {
+        {nullptr, "https://play.example.org/pellix/", "https://play.example.org/pellix/", false},
+        {nullptr, "http://127.0.0.1:8095/", "http://127.0.0.1:8095/", false},
+        {nullptr, "https://play.example.org", "https://play.example.org/", false},
+        // A page served over plain http from elsewhere: nothing downloads, the game goes on.
+        {nullptr, "http://play.example.org/", "http://play.example.org/", true},
+        {nullptr, "", "/", true},
+        {"https://assets.example.org/", "http://127.0.0.1:8095/", "https://assets.example.org/",
+         false},
+        {"http://assets.example.org/", "https://play.example.org/", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.given ? c.given : "-") + " / " + c.fallback);
+        std::optional<std::string> given;
+        if (c.given) given = c.given;
+        std::ostringstream console;
+        const std::optional<std::string> url = ResolveAssetUrl(given, console, c.fallback);
+        if (c.resolved == nullptr) {
+            EXPECT_FALSE(url);
+        } else {
+            ASSERT_TRUE(url) << console.str();
+            EXPECT_EQ(*url, c.resolved);
+        }
+        EXPECT_EQ(!console.str().empty(), c.noted) << console.str();
+    }
+}
+
 }  // namespace
 }  // namespace pellix::app

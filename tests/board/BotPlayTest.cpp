@@ -10,6 +10,7 @@
 #include "board/ScoreManager.h"
 #include "board/ShotsCheck.h"
 #include "board/harness/BoardHarness.h"
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 
 namespace pellix::testing_board {
@@ -89,6 +90,50 @@ TEST(BotPlay, MovesToTheBetterPlatformAndSwaps) {
     EXPECT_TRUE(h.gm().gameWon);
     EXPECT_GT(bot->platformMoves, 0);
     EXPECT_GT(bot->swaps, 0);
+}
+
+}  // namespace
+}  // namespace pellix::testing_board
+
+namespace pellix::testing_board {
+namespace {
+
+// Without an input of its own the bot only advises: its touches go to its hint, and someone
+// else's finger makes them - here a few frames late, as a browser's round trip would be.
+TEST(BotPlay, AdvisesWithoutAnInputAndItsAdvicePlaysTheLevel) {
+    struct Case {
+        int lateFrames;  // -1: nobody touches
+    };
+    for (const Case c : {Case{-1}, Case{0}, Case{6}}) {
+        SCOPED_TRACE(c.lateFrames);
+        HarnessOptions o;
+        o.seed = 3;
+        BoardHarness h(StraightLevel(20.0f, 40), o);
+        h.checkInvariantsEachFrame(false);
+        auto* bot = engine::GameObject::Create("Bot")->AddComponent<Bot>();
+        int hints = 0;
+        bot->hint = [&](engine::Vector2 at) {
+            hints += 1;
+            EXPECT_GE(at.x, 0.0f);
+            EXPECT_GE(at.y, 0.0f);
+            if (c.lateFrames >= 0)
+                h.input().Tap(engine::Time::frameCount() + 1 + uint64_t(c.lateFrames), at);
+        };
+        std::string problem;
+        for (int i = 0; i < 60 * 120 && problem.empty(); ++i) {
+            problem = StepChecked(h, 1);
+            if (h.gm().gameWon || h.gm().gameLost) break;
+        }
+        EXPECT_EQ(problem, "");
+        EXPECT_GT(hints, 5);
+        if (c.lateFrames < 0) {
+            EXPECT_EQ(h.gm()._GameData.ballShot, 0) << "advice alone fires nothing";
+            EXPECT_FALSE(h.gm().gameWon);
+        } else {
+            EXPECT_TRUE(h.gm().gameWon);
+            EXPECT_GT(h.gm()._GameData.ballShot, 5);
+        }
+    }
 }
 
 }  // namespace

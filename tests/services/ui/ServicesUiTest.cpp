@@ -138,6 +138,59 @@ TEST_F(ServicesUi, ConsentPopupInTheDeviceLanguageWithWorkingLinks) {
     EXPECT_EQ(GameObject::Find("GDPRManager"), nullptr);
 }
 
+// A link opens on the release of a touch that began on it (a browser opens a tab only after the
+// finger lifts); a touch that slides between a link and anything else opens nothing.
+TEST_F(ServicesUi, ConsentLinksOpenWhenTheTouchEndsOnTheLinkItBeganOn) {
+    auto* manager =
+        GameObject::Create("GDPRManager")->AddComponent<GDPRManager>(SystemLanguage::English);
+    manager->termsUrl = "https://pellix.example/terms";
+    manager->privacyUrl = "https://pellix.example/privacy";
+    Frames(30);
+    std::vector<Text*> texts;
+    manager->popup()->GetComponentsInChildren<Text>(texts, true);
+    ASSERT_GE(texts.size(), 2u);
+    auto* links = texts[1]->GetComponent<OpenHyperlinks>();
+    ASSERT_NE(links, nullptr);
+    std::vector<std::string> opened;
+    links->open = [&](const std::string& url) { opened.push_back(url); };
+    const Vector2 terms = LinkOnScreen(texts[1], 0);
+    const Vector2 privacy = LinkOnScreen(texts[1], 1);
+    const Vector2 plain = PlainTextOnScreen(texts[1]);
+
+    enum Where { Terms, Privacy, Plain, Held };
+    struct Case {
+        const char* name;
+        Where down, up;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"tap on the privacy link", Privacy, Privacy, {"https://pellix.example/privacy"}},
+        {"tap on the terms link", Terms, Terms, {"https://pellix.example/terms"}},
+        {"slid off the link", Privacy, Plain, {}},
+        {"slid onto the link", Plain, Privacy, {}},
+        {"slid from one link to the other", Terms, Privacy, {}},
+        {"still held on the link", Privacy, Held, {}},
+    };
+    const auto at = [&](Where w) { return w == Terms ? terms : w == Privacy ? privacy : plain; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        const uint64_t f = Time::frameCount() + 1;
+        script.TouchDown(f, at(c.down));
+        if (c.up != Held) {
+            script.TouchMove(f + 2, at(c.up)).TouchUp(f + 3, at(c.up));
+        }
+        Frames(6);
+        EXPECT_EQ(opened, c.want);
+        if (c.up == Held) {
+            script.TouchCancel(Time::frameCount() + 1);
+            Frames(2);
+            EXPECT_TRUE(opened.empty()) << "a cancelled touch opens nothing";
+        }
+        ASSERT_TRUE(GDPRManager::showingGDPR);
+    }
+}
+
 TEST_F(ServicesUi, CatalanDeviceShowsTheEnglishPopup) {
     auto* manager =
         GameObject::Create("GDPRManager")->AddComponent<GDPRManager>(SystemLanguage::Catalan);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 
 namespace pellix::engine {
@@ -22,6 +23,24 @@ namespace {
 EM_JS(void, pellix_web_frame_drawn, (int frame), {
     if (frame == 1 && typeof Module.onFirstFrame === 'function') Module.onFirstFrame();
     Module.framesDrawn = frame;
+});
+// clang-format on
+
+// The page's folder: its address without the query, the fragment and the file name.
+// clang-format off
+EM_JS(void, pellix_web_page_folder, (char* out, int outSize), {
+    stringToUTF8(new URL('.', location.href).href, out, outSize);
+});
+
+// The canvas's drawing buffer is the screen the game sees (SDL keeps it at the device's pixels);
+// its box on the page is where a finger lands.
+EM_JS(void, pellix_web_touch_hint, (double x, double y, int width, int height), {
+    const canvas = Module.canvas;
+    if (!canvas || width <= 0 || height <= 0) return;
+    const r = canvas.getBoundingClientRect();
+    const seq = (Module.touchHint ? Module.touchHint.seq : 0) + 1;
+    Module.touchHint = { seq: seq, x: r.left + x / width * r.width,
+                         y: r.top + (height - y) / height * r.height };
 });
 // clang-format on
 
@@ -85,6 +104,16 @@ DataFolder::Result WebPlatform::ResolveDataFolder(const std::optional<std::strin
 
 double WebPlatform::Seconds() {
     return emscripten_get_now() / 1000.0;
+}
+
+std::string WebPlatform::PageFolderUrl() {
+    std::string buf(4096, '\0');
+    pellix_web_page_folder(buf.data(), int(buf.size()));
+    return std::string(buf.c_str());
+}
+
+void WebPlatform::PublishTouchHint(Vector2 screenPoint) {
+    pellix_web_touch_hint(screenPoint.x, screenPoint.y, Screen::width(), Screen::height());
 }
 
 bool WebPlatform::OpenPage(const std::string& url) {

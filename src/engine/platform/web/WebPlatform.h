@@ -9,7 +9,9 @@
 #ifdef __EMSCRIPTEN__
 
 #include <memory>
+#include <string>
 
+#include "engine/core/Vector2.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -23,6 +25,15 @@ public:
 
     // Null (with a console message) when the canvas gives no renderer.
     static std::unique_ptr<WebPlatform> Create(const PlatformOptions& options);
+
+    // The folder of the page's own address ("https://host/game/" for
+    // "https://host/game/index.html?level=3"): where the page's files are served, and so the
+    // files served beside it. Taken from the page's location, never from its query.
+    static std::string PageFolderUrl();
+    // Puts a screen point (pixels, y up, as the input sees them) on the page as Module.touchHint
+    // {seq, x, y} in the page's CSS pixels - the canvas's place and the pixel density applied -
+    // for whoever drives the page to touch there. seq counts the hints.
+    static void PublishTouchHint(Vector2 screenPoint);
 
     Renderer* screen() override { return sdl_->screen(); }
     InputBackend* input() override { return sdl_->input(); }

@@ -9,10 +9,14 @@ namespace Nimbrel {
 
 using namespace pellix::engine;
 
-bool OpenHyperlinks::OpenAt(float screenX, float screenY) {
+std::string OpenHyperlinks::LinkAt(float screenX, float screenY) {
     auto* text = GetComponent<Text>();
-    if (!text) return false;
-    const std::string link = text->FindLinkAtScreenPoint({screenX, screenY});
+    if (!text) return {};
+    return text->FindLinkAtScreenPoint({screenX, screenY});
+}
+
+bool OpenHyperlinks::OpenAt(float screenX, float screenY) {
+    const std::string link = LinkAt(screenX, screenY);
     if (link.empty()) return false;
     if (open)
         open(link);
@@ -24,7 +28,16 @@ bool OpenHyperlinks::OpenAt(float screenX, float screenY) {
 void OpenHyperlinks::Update() {
     if (Input::touchCount() == 0) return;
     const Touch t = Input::GetTouch();
-    if (t.phase == TouchPhase::Began) OpenAt(t.position.x, t.position.y);
+    if (t.phase == TouchPhase::Began) {
+        pressed_ = LinkAt(t.position.x, t.position.y);
+    } else if (t.phase == TouchPhase::Canceled) {
+        pressed_.clear();
+    } else if (t.phase == TouchPhase::Ended) {
+        const std::string pressed = std::move(pressed_);
+        pressed_.clear();
+        if (!pressed.empty() && LinkAt(t.position.x, t.position.y) == pressed)
+            OpenAt(t.position.x, t.position.y);
+    }
 }
 
 }  // namespace Nimbrel
