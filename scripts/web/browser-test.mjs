@@ -100,8 +100,10 @@ async function touchLink(browser, page, what, x, y, url) {
   const seen = await tab.catch((e) => ({ error: e.message }));
   await browser.send('Target.setAutoAttach', { autoAttach: false, waitForDebuggerOnStart: false, flatten: true });
   check(`${what} opens a new tab at its address, answered without the network`,
-    !seen.error && seen.target.type === 'page' && seen.requested.length > 0 &&
-    seen.requested.every((u) => u === url) && seen.href === url,
+    // Every request of the tab is answered here; besides the page the browser may ask the same
+    // site for its icon.
+    !seen.error && seen.target.type === 'page' && seen.requested[0] === url &&
+    seen.requested.every((u) => new URL(u).origin === new URL(url).origin) && seen.href === url,
     seen.error || `${seen.target.type}: ${seen.requested.join(' ')}`);
   // The browser's own view (canAccessOpener) and the tab's (window.opener) must both say so.
   check(`the tab of ${what} has no way back to the game and no referrer`,
