@@ -31,6 +31,12 @@ GEN=$(sed -n 's/^PELLIX_GENERATED_DIR:PATH=//p' "$DESKTOP/CMakeCache.txt")
 rm -rf "$STAGE.new"
 mkdir -p "$STAGE.new/generated" "$STAGE.new/assets/fonts"
 cp -a data "$STAGE.new/data"
+# The site's public addresses (terms and privacy pages, remote configuration) for a deployment:
+# a page has no data folder of the operator's to read them from. Keys are never packed.
+if [ -n "${WEB_SITE_SETTINGS:-}" ]; then
+    [ -f "$WEB_SITE_SETTINGS" ] || { echo "web: WEB_SITE_SETTINGS=$WEB_SITE_SETTINGS is no file" >&2; exit 1; }
+    cp "$WEB_SITE_SETTINGS" "$STAGE.new/data/site.json"
+fi
 cp -a "$GEN/art" "$GEN/sound" "$STAGE.new/generated/"
 [ -f "$GEN/animals/elephant/rig.json" ] || { echo "web: $GEN/animals/elephant not built" >&2; exit 1; }
 mkdir -p "$STAGE.new/generated/animals"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/io/JsonText.h"
+#include "engine/resources/Assets.h"
 
 namespace Nimbrel {
 
@@ -49,14 +49,39 @@ bool IsTrackingCode(std::string_view code) {
     return true;
 }
 
+namespace {
+
+// The public addresses: the same in a settings file of either kind.
+void ReadAddresses(const nlohmann::json& doc, ServiceSettings& s) {
+    ReadText(doc, "remoteConfigUrl", s.remoteConfigUrl);
+    ReadText(doc, "termsUrl", s.termsUrl);
+    ReadText(doc, "privacyUrl", s.privacyUrl);
+}
+
+}  // namespace
+
 ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
     ServiceSettings s;
+    // The package may carry the site's public addresses (a browser build has no other place an
+    // operator can put them). Keys are never taken from it: whatever is shipped is public.
+    if (auto site = pellix::engine::Assets::Read("data/site.json")) {
+        auto doc = pellix::engine::ParseJson(*site);
+        if (doc.is_object()) {
+            ReadAddresses(doc, s);
+            for (const char* secret : {"gameAnalytics", "googleAnalytics", "store"}) {
+                if (doc.contains(secret))
+                    std::cerr << "Nimbrel: data/site.json holds \"" << secret
+                              << "\"; keys are read from the data folder only, ignored\n";
+            }
+        } else {
+            std::cerr << "Nimbrel: data/site.json is not a JSON object; ignored\n";
+        }
+    }
     if (!dataFolder.empty()) {
         // The player's data folder, not the package: the keys are the operator's, never shipped.
         auto file = pellix::engine::Files::ReadText(dataFolder + "/services.json");
         if (file) {
-            std::stringstream text(std::move(*file));
-            auto doc = pellix::engine::ParseJson(text.str());
+            auto doc = pellix::engine::ParseJson(*file);
             if (doc.is_object()) {
                 if (auto ga = doc.find("gameAnalytics"); ga != doc.end()) {
                     ReadText(*ga, "gameKey", s.gameAnalyticsGameKey);
@@ -68,9 +93,7 @@ ServiceSettings ServiceSettings::Load(const std::string& dataFolder) {
                     ReadText(*g, "iOSTrackingCode", s.iOSTrackingCode);
                     ReadText(*g, "endpoint", s.googleAnalyticsEndpoint);
                 }
-                ReadText(doc, "remoteConfigUrl", s.remoteConfigUrl);
-                ReadText(doc, "termsUrl", s.termsUrl);
-                ReadText(doc, "privacyUrl", s.privacyUrl);
+                ReadAddresses(doc, s);
                 if (auto store = doc.find("store"); store != doc.end())
                     ReadText(*store, "verifyingKeyFile", s.storeVerifyingKeyFile);
             } else {

@@ -1,7 +1,9 @@
 #pragma once
 // Deployment settings of the services layer. Keys, secrets, property identifiers and addresses
 // are never built in: they come from "services.json" in the data folder and/or from environment
-// variables (which win). A build without them sends nothing.
+// variables (which win). A build without them sends nothing. The package may carry the site's
+// public addresses in "data/site.json" (remoteConfigUrl, termsUrl, privacyUrl only; the data
+// folder's file and the environment win over it): `make web WEB_SITE_SETTINGS=FILE` packs one.
 //
 // services.json:
 //   { "gameAnalytics":   { "gameKey": "…", "secretKey": "…", "endpoint": "https://…" },
@@ -36,9 +38,10 @@ struct ServiceSettings {
     std::string appIdentifier = "orvelan.pellix";
     std::string productName = "Pellix";
 
-    // Reads `<dataFolder>/services.json` (missing or unreadable: defaults) and then the
-    // environment. Unusable values (an endpoint that is not https, a malformed property id) are
-    // dropped with a console note, so the service they belong to stays off.
+    // Reads the package's data/site.json, then `<dataFolder>/services.json` (missing or
+    // unreadable: defaults), then the environment. Unusable values (an endpoint that is not https,
+    // a malformed property id) are dropped with a console note, so the service they belong to stays
+    // off.
     static ServiceSettings Load(const std::string& dataFolder);
 
     bool GameAnalyticsEnabled() const;

@@ -1,8 +1,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/resources/Assets.h"
 #include "services/Analytics.h"
 #include "services/ServicesFixture.h"
 #include "services/TempDir.h"
@@ -247,6 +253,42 @@ TEST(ServiceSettings, FileThenEnvironmentAndUnsafeValuesDropped) {
         EXPECT_FALSE(IsTrackingCode(bad)) << bad;
     EXPECT_TRUE(IsAllowedServiceUrl("http://127.0.0.1:8080/x"));
     EXPECT_FALSE(IsAllowedServiceUrl("http://127.0.0.1.evil.example/"));
+}
+
+// A package carries only the site's public addresses: the player's data folder and the
+// environment win over it, keys in it are ignored, and its addresses pass the same rule.
+TEST(ServiceSettings, ThePackageGivesPublicAddressesOnly) {
+    class OnePackageFile final : public pellix::engine::AssetReader {
+    public:
+        std::string text;
+        std::optional<std::string> Read(std::string_view name) override {
+            if (name == "data/site.json") return text;
+            return std::nullopt;
+        }
+        std::vector<std::string> List(std::string_view) override { return {}; }
+    };
+    auto package = std::make_shared<OnePackageFile>();
+    package->text = R"j({"termsUrl":"https://site.example/terms",
+        "privacyUrl":"https://site.example/privacy", "remoteConfigUrl":"ftp://site.example/rc",
+        "gameAnalytics":{"gameKey":"shipped","secretKey":"shipped"}})j";
+    pellix::engine::Assets::SetReader(package);
+    TempDir dir;
+    {
+        std::ofstream(dir.path + "/services.json")
+            << R"j({"privacyUrl":"https://operator.example/privacy"})j";
+    }
+    const ServiceSettings s = ServiceSettings::Load(dir.path);
+    EXPECT_EQ(s.termsUrl, "https://site.example/terms");
+    EXPECT_EQ(s.privacyUrl, "https://operator.example/privacy") << "the data folder wins";
+    EXPECT_EQ(s.remoteConfigUrl, "") << "the address rule applies to the package's too";
+    EXPECT_EQ(s.gameAnalyticsGameKey, "");
+    EXPECT_EQ(s.gameAnalyticsSecretKey, "");
+
+    for (const char* broken : {"", "[1,2]", "{\"termsUrl\":", "{\"termsUrl\":7}"}) {
+        package->text = broken;
+        EXPECT_EQ(ServiceSettings::Load("").termsUrl, "") << broken;
+    }
+    pellix::engine::Assets::SetReader(nullptr);
 }
 
 // Trailing slashes come off an endpoint before the address rule looks at it, so what is left is
