@@ -242,6 +242,12 @@ try {
     tigerSame && fromPage.some((u) => u.endsWith('/tiger')) && fromPage.length === bundleRequests.length,
     `${fromPage.length} of ${bundleRequests.length} bundle requests to ${base}, ${tiger} of ${tigerBytes} bytes stored`);
 
+  // 7b. The headless player in the page gives level 1 the very line the desktop recorded.
+  await page.goto(pageUrl + '?headless&autoplay&json&levels=1-1');
+  const line1 = await page.waitForConsole(/^\{"level":1,/, 60000, 'the headless line of level 1');
+  const golden1 = fs.readFileSync(path.join(root, 'tests/golden/headless_seed_1.jsonl'), 'utf8').split('\n')[0];
+  check('the headless player in the page plays level 1 as the desktop does', line1 === golden1, line1);
+
   // 8. The paw on the home screen's bar opens the animal picker.
   await page.goto(pageUrl);
   await page.waitFor('window.Module && Module.framesDrawn >= 90', 60000, 'the home screen');

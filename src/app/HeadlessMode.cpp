@@ -104,7 +104,7 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
     static GameSettings settings;
     DataLoadResult checked;
     bool known = false;  // the data is one this program has already checked in full
-    std::thread check([&checked, &known] {
+    auto checkTable = [&checked, &known] {
         const std::optional<std::string> program = ProgramBuildId();
         const std::optional<std::filesystem::path> file = CheckedDataCache::DefaultFile();
         std::optional<std::string> key;
@@ -120,7 +120,13 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
         // saved while it ran must not be taken for the one that was checked.
         if (checked.ok && key && CheckedDataKey(*program) == *key)
             CheckedDataCache(*file).Remember(*key);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the table is checked first, as it once was everywhere.
+    checkTable();
+#else
+    std::thread check(checkTable);
+#endif
     GameSettings partial;
     DataLoadResult quick = DesignerData::LoadGameSettingsWithoutLevels(partial);
     std::vector<bool> read(partial.levels.size(), false);
@@ -136,7 +142,9 @@ int RunHeadless(const AppOptions& options, engine::HeadlessPlatform& platform) {
         StaticData::InstallGameSettings(&partial);
         rc = playAll(true);
     }
+#ifndef __EMSCRIPTEN__
     check.join();
+#endif
     if (known && quick.ok) {
         // The table played on holds only the records played: it goes with this run, so a
         // later caller reads the table anew.
