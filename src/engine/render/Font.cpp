@@ -87,8 +87,18 @@ struct FontLibrary::Impl {
     std::unordered_map<std::string, Cached> texts;
     std::string key;  // scratch
     bool ttfReady = false;
-    // Font files read once and kept: FreeType then reads glyphs from memory, not by seeking in
-    // the file for every glyph.
+    // One opened font per file (and per synthesised bold), shared by every size of it and set to
+    // the size asked for before each use: a font opened once per size kept its own FreeType
+    // face, hinting globals, glyph cache and HarfBuzz copy of the layout tables, tens of kB each
+    // over the dozens of sizes the screens fit their labels with.
+    struct Shared {
+        TTF_Font* ttf = nullptr;
+        int size = 0;  // the size it is set to now
+    };
+    std::map<std::pair<std::string, bool>, Shared> shared;
+    // The files of the opened fonts, read once and kept while a font reads from them: FreeType
+    // reads glyphs from memory, not by seeking in the file for every glyph. A file only checked
+    // (a fallback family no text has needed yet) is not kept.
     std::map<std::string, std::vector<char>> files;
 
     TTF_Font* Open(const std::string& path, int size) {
@@ -101,11 +111,71 @@ struct FontLibrary::Impl {
         return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     }
 
-    ~Impl() {
-        for (auto& [k, f] : faces) {
-            if (f->ttf) TTF_CloseFont(static_cast<TTF_Font*>(f->ttf));
+    // Drops the bytes of a file no opened font reads.
+    void ForgetFileUnlessOpen(const std::string& path) {
+        for (const auto& [k, font] : shared) {
+            if (k.first == path && font.ttf) return;
         }
+        files.erase(path);
+    }
+
+    // The shared font of a file at `size`; null when the file cannot be opened.
+    TTF_Font* Sized(const std::string& path, bool synthBold, int size) {
+        Shared& s = shared[{path, synthBold}];
+        if (!s.ttf) {
+            s.ttf = Open(path, size);
+            if (!s.ttf) {
+                shared.erase({path, synthBold});
+                ForgetFileUnlessOpen(path);
+                return nullptr;
+            }
+            if (synthBold) TTF_SetFontStyle(s.ttf, TTF_STYLE_BOLD);
+            TTF_SetFontKerning(s.ttf, 1);
+            TTF_SetFontHinting(s.ttf, TTF_HINTING_LIGHT);
+            s.size = size;
+        } else if (s.size != size) {
+            if (TTF_SetFontSize(s.ttf, size) != 0) return nullptr;
+            s.size = size;
+        }
+        return s.ttf;
+    }
+
+    // The face's font, set to the face's size.
+    TTF_Font* Use(const FontFace& face) {
+        const Family& fam = families[size_t(face.family)];
+        const bool haveBold = face.bold && !face.synthBold;
+        return Sized(haveBold ? fam.bold : fam.regular, face.synthBold, face.pixelSize);
+    }
+
+    // Closes the fonts of family `index` that no other family reads (before it is replaced).
+    void CloseFamily(size_t index) {
+        const Family& fam = families[index];
+        auto usedElsewhere = [&](const std::string& path) {
+            for (size_t i = 0; i < families.size(); ++i) {
+                if (i != index && (families[i].regular == path || families[i].bold == path))
+                    return true;
+            }
+            return false;
+        };
+        for (auto it = shared.begin(); it != shared.end();) {
+            const std::string& path = it->first.first;
+            if ((path == fam.regular || path == fam.bold) && !usedElsewhere(path)) {
+                if (it->second.ttf) TTF_CloseFont(it->second.ttf);
+                it = shared.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        ForgetFileUnlessOpen(fam.regular);
+        ForgetFileUnlessOpen(fam.bold);
+    }
+
+    ~Impl() {
         faces.clear();
+        for (auto& [k, font] : shared) {
+            if (font.ttf) TTF_CloseFont(font.ttf);
+        }
+        shared.clear();
         if (ttfReady) TTF_Quit();
     }
 };
@@ -159,21 +229,23 @@ bool FontLibrary::AddFamily(const std::string& name, const std::string& regularP
         return false;
     }
     TTF_CloseFont(probe);
+    impl_->ForgetFileUnlessOpen(regularPath);
     std::string bold;
     if (!boldPath.empty()) {
         if (TTF_Font* b = impl_->Open(boldPath, 12)) {
             TTF_CloseFont(b);
             bold = boldPath;
         }
+        impl_->ForgetFileUnlessOpen(boldPath);
     }
     int idx = FindFamily(name);
     if (idx < 0) {
         impl_->families.push_back({name, regularPath, bold});
     } else {
+        impl_->CloseFamily(size_t(idx));
         impl_->families[size_t(idx)] = {name, regularPath, bold};
         for (auto it = impl_->faces.begin(); it != impl_->faces.end();) {
             if (std::get<0>(it->first) == idx) {
-                TTF_CloseFont(static_cast<TTF_Font*>(it->second->ttf));
                 it = impl_->faces.erase(it);
             } else {
                 ++it;
@@ -207,11 +279,8 @@ const FontFace* FontLibrary::Face(int family, bool bold, int pixelSize) {
     if (it != impl_->faces.end()) return it->second.get();
     const Family& fam = impl_->families[size_t(family)];
     const bool haveBold = bold && !fam.bold.empty();
-    TTF_Font* f = impl_->Open(haveBold ? fam.bold : fam.regular, pixelSize);
+    TTF_Font* f = impl_->Sized(haveBold ? fam.bold : fam.regular, bold && !haveBold, pixelSize);
     if (!f) return nullptr;
-    if (bold && !haveBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    TTF_SetFontKerning(f, 1);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     auto face = std::make_unique<FontFace>();
     face->ttf = f;
     face->family = family;
@@ -243,8 +312,9 @@ const FontFace* FontLibrary::FaceFor(int family, bool bold, int pixelSize, uint3
 int FontLibrary::Measure(const FontFace& face, std::string_view utf8) {
     if (utf8.empty()) return 0;
     std::string text(utf8);
+    TTF_Font* f = impl_->Use(face);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(static_cast<TTF_Font*>(face.ttf), text.c_str(), &w, &h) != 0) return 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -262,9 +332,10 @@ TexturePtr FontLibrary::Rasterize(const FontFace& face, std::string_view utf8) {
         it->second.lastFrame = frame_;
         return it->second.texture;
     }
+    TTF_Font* f = impl_->Use(face);
+    if (!f) return nullptr;
     std::string text(utf8);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(static_cast<TTF_Font*>(face.ttf), text.c_str(),
-                                            {255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255});
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
@@ -292,6 +363,10 @@ void FontLibrary::Trim(uint64_t frame, uint64_t keepFrames) {
             ++it;
         }
     }
+}
+
+size_t FontLibrary::HeldFileCount() const {
+    return impl_->files.size();
 }
 
 size_t FontLibrary::CachedTextCount() const {

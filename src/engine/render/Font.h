@@ -15,8 +15,10 @@ namespace pellix::engine {
 
 // One opened face at one pixel size.
 struct FontFace {
-    void* ttf = nullptr;  // TTF_Font*
-    int family = 0;       // index in the library
+    // TTF_Font*, shared by every size of the same file: the library sets it to this face's size
+    // before it measures or draws with it.
+    void* ttf = nullptr;
+    int family = 0;  // index in the library
     bool bold = false;
     int pixelSize = 0;
     int ascent = 0;   // pixels above the baseline
@@ -60,6 +62,8 @@ public:
     size_t CachedTextCount() const;
     // How many pictures were rasterised so far (tests check the cache works).
     uint64_t RasterizeCount() const { return rasterizeCount_; }
+    // Font files held in memory: those an opened face reads (tests).
+    size_t HeldFileCount() const;
 
     FontLibrary();
     ~FontLibrary();
