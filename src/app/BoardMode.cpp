@@ -195,6 +195,12 @@ int RunBoard(const AppOptions& options) {
     }
     if (options.botHints && !options.autoplay) run.touchHint = ShowTouchHint;
     if (options.frames) run.frames = *options.frames;
+    // The player's animal rides the shooter here too, as in the game.
+    const std::optional<std::string> assets =
+        ResolveAssetUrl(options.assetUrl, std::cerr, DefaultAssetUrl());
+    if (!assets) return 2;
+    InstallAnimals(dataFolder.string(), *assets);
+    SeatAnimalForBoard();
     // After a level the next board loads: the outcome has moved the player's level on a win.
     // Each outcome is one line, for whoever watches the run (a browser test reads the page's
     // console).
