@@ -131,7 +131,9 @@ int RunBoard(const AppOptions& options) {
     const bool measured = options.home || options.board;
     screen.offscreen = options.screenshot.has_value() || (measured && !options.windowed);
     // The first scene's pictures decode while the window opens.
-    if (!options.screenshot && (measured || (!options.autoplay && !options.frames))) {
+    // Only for the runs that go through the game's window (which drops what nobody took).
+    if (!options.screenshot &&
+        (measured || (!options.autoplay && !options.botHints && !options.frames))) {
         const bool board = options.board || (!options.home && options.level.has_value());
         PrefetchFirstScene(board ? "Board" : "Menu", options.level.value_or(1), run.height);
     }

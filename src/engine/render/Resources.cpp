@@ -69,6 +69,8 @@ SpritePtr MakeSprite(std::string_view name, const std::string& path, TexturePtr 
 
 namespace {
 
+constexpr size_t kMaxMissedNames = 64;  // enough to name what a list missed
+
 // Pictures decoded on other threads for a scene about to load. An entry is filled once, by
 // one worker, under the lock; the main thread takes it (and erases it) only once it is ready.
 struct Prefetcher {
@@ -107,7 +109,7 @@ std::optional<PictureFile> TakePrefetched(bool sprite, std::string_view name, in
     auto& entries = sprite ? p.sprites : p.textures;
     auto it = entries.find(name);
     if (it == entries.end() || (sprite && density != p.density)) {
-        p.missed.emplace_back(name);
+        if (p.missed.size() < kMaxMissedNames) p.missed.emplace_back(name);
         return std::nullopt;
     }
     p.filled.wait(hold, [&it] { return it->second.ready; });
@@ -314,6 +316,8 @@ void Resources::Add(std::string name, SpritePtr sprite) {
 }
 
 void Resources::ReleaseUnused() {
+    // A scene that went: whatever the start-up decoded for it and it never took goes too.
+    DropPrefetched();
     Cache& c = TheCache();
     for (auto it = c.sprites.begin(); it != c.sprites.end();) {
         if (it->second.use_count() == 1 && !c.added.count(it->first)) {

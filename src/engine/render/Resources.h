@@ -41,7 +41,8 @@ public:
     // instead of decoding it again. Sprites are made for `density`: if the screen gets the
     // other one, they are dropped unused. One prefetch at a time; a new one drops the last.
     static void Prefetch(std::function<PrefetchList()> list, int density);
-    // Waits for the prefetch's threads and drops what nobody took (after the first frame).
+    // Waits for the prefetch's threads and drops what nobody took (after the first frame, and
+    // by ReleaseUnused).
     static void DropPrefetched();
     // The names loaded on the caller's thread because no prefetch had them, since the last
     // Prefetch (what a prefetch list missed).
