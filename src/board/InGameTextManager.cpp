@@ -28,6 +28,8 @@ bool InGameText::ShowText(const std::string& txt, Vector3 position) {
         text->SetText(txt);
         text->SetAlpha(1.0f);
         text->gameObject()->SetActive(true);
+        // Measured once: Place keeps the whole drawn text on screen every frame.
+        textWidth_ = text->main != nullptr ? text->main->preferredWidth() : 0.0f;
     }
     if (rect != nullptr) rect->gameObject()->SetActive(true);
     Place();
@@ -65,12 +67,14 @@ void InGameText::Place() {
     const float half = rect->sizeDelta.y * 0.5f;
     at.y = std::clamp(at.y, manager_->minCanvasY + half,
                       std::max(manager_->minCanvasY + half, manager_->maxCanvasY - half));
-    // Half the text's own width (about 0.55 of the font size a character), so a long text stays
-    // whole on screen.
+    // Half the text's drawn width, popped-in scale included, so a long text stays whole on
+    // screen; without a measure, about 0.55 of the font size a character.
     const float fontSize = rect->sizeDelta.y / 1.6f;
-    const float halfW =
-        std::min(rect->sizeDelta.x * 0.5f,
-                 0.5f * 0.55f * fontSize * static_cast<float>(current.size()) + 8.0f);
+    const float width =
+        textWidth_ > 0.0f
+            ? textWidth_
+            : std::min(rect->sizeDelta.x, 0.55f * fontSize * static_cast<float>(current.size()));
+    const float halfW = 0.5f * width * std::max(scale, 0.0f) + 8.0f;
     at.x = std::clamp(at.x, halfW, std::max(halfW, manager_->canvas->size().x - halfW));
     rect->anchoredPosition = at;
     rect->SetLocalScale(Vector3(scale, scale, 1.0f));

@@ -49,6 +49,7 @@ public:
 private:
     void Place();
     InGameTextManager* manager_ = nullptr;
+    float textWidth_ = 0.0f;  // the shown text's width at scale 1, canvas units (0: unmeasured)
 };
 
 class InGameTextManager : public engine::Behaviour {

@@ -226,6 +226,49 @@ TEST_F(DressedBoard, FloatingTextsAtOnePointStackApartInsideTheBand) {
     }
 }
 
+// A label asked for at the very edge of the board stays whole on screen through its pop-in,
+// when it is drawn larger than its size: its text's drawn width is inside the canvas.
+TEST_F(DressedBoard, FloatingTextsAtTheScreensEdgesStayWholeWhilePoppingIn) {
+    GameManager& gm = Load(20);
+    Seconds(1.0f);
+    for (engine::Canvas* c : engine::Canvas::All())
+        c->Layout(engine::Screen::width(), engine::Screen::height());
+    InGameTextManager* texts = boardview::BoardView::instance->texts;
+    ASSERT_NE(texts, nullptr);
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    struct Case {
+        const char* what;
+        float screenX;
+        std::function<bool(engine::Vector3)> show;
+        InGameText* label;
+    };
+    const Case cases[] = {
+        {"combo, left edge", 0.0f,
+         [&](engine::Vector3 at) { return texts->ShowCombo(at, "Combo x1"); }, texts->comboText},
+        {"combo, right edge", w,
+         [&](engine::Vector3 at) { return texts->ShowCombo(at, "Chain x12"); }, texts->comboText},
+        {"bonus, left edge", 0.0f,
+         [&](engine::Vector3 at) { return texts->ShowBonus(at, "Mega fireball!"); },
+         texts->bonusText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seconds(2.0f);  // the last one has gone
+        const engine::Vector3 at =
+            gm.mainCamera->ScreenToWorldPoint(engine::Vector3(c.screenX, h * 0.5f, 0.0f));
+        ASSERT_TRUE(c.show(at));
+        const float canvasW = texts->canvas->size().x;
+        for (int frame = 0; frame < 40; ++frame) {
+            Seconds(1.0f / 60.0f);
+            const float textW = c.label->text->main->preferredWidth() * c.label->scale;
+            const float x = c.label->rect->anchoredPosition.x;
+            EXPECT_GE(x - textW * 0.5f, -0.5f) << "frame " << frame << ", scale " << c.label->scale;
+            EXPECT_LE(x + textW * 0.5f, canvasW + 0.5f) << "frame " << frame;
+        }
+    }
+}
+
 // Runs a piece of the board's work inside a frame's Update, as a shot landing would.
 struct DuringUpdate : engine::Behaviour {
     std::function<void()> work;
