@@ -214,7 +214,13 @@ void Ball::Rotate() {
     Roll();
 }
 
+void Ball::SettleRoll() {
+    if (rollSlot >= 0) chain->rolls.Settle(this);
+}
+
 void Ball::Roll() {
+    // Rolled twice in one step: the first turn goes on before the second.
+    if (rollSlot >= 0) chain->rolls.Settle(this);
     velocity = (position - posLastFrame) * 2.0f;
     posLastFrame = position;
     if (type == BallType::Paint || type == BallType::Tnt) {
@@ -224,9 +230,20 @@ void Ball::Roll() {
                                 Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
         return;
     }
-    // velocity lies in the board plane (y = 0), so the axis below is unit length.
     const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
     if (sq < 1e-10f) {  // below 0.00001 per half frame the ball stands still
+        rotationAxis = Vector3::zero();
+        return;
+    }
+    // The usual roll (a ball on its track or in the air over the board) waits for the others.
+    if (DrawnInBoardSpace() && chain->rolls.Add(this)) return;
+    Spin();
+}
+
+void Ball::Spin() {
+    // velocity lies in the board plane (y = 0), so the axis below is unit length.
+    const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
+    if (sq < 1e-10f) {
         rotationAxis = Vector3::zero();
         return;
     }

@@ -72,6 +72,7 @@ public:
     float aShooter = 0.0f;         // automatic aim: angle from the launch point
     float dShooter = 0.0f;         // automatic aim: distance from the launch point
     engine::GameObject* Object3D = nullptr;  // model shown instead of the mesh, or none
+    int rollSlot = -1;  // place of its roll waiting in the board's RollBatch, or -1
 
     // Chain motion, called by GameManager::MoveBalls.
     void ActiveBallMove();
@@ -81,8 +82,11 @@ public:
     void SetVisibility(bool active);
     void SetBallPos(float x, float y, float z);
     // Notes this frame's place; only where the ball is seen, also its motion (velocity) and
-    // its visual's roll.
+    // its visual's roll. While the board's step gathers rolls (ChainContext::rolls), the usual
+    // roll waits there and is done with the others at the end of the step.
     void Rotate();
+    // Does its waiting roll now, if any: before its visual is turned or re-parented elsewhere.
+    void SettleRoll();
     // Placed through local values (its track container is at the world origin).
     bool DrawnInBoardSpace() const;
 
@@ -101,7 +105,9 @@ public:
     bool IsActiveRainbow() const { return type == BallType::Rainbow && bonus == nullptr; }
 
 private:
+    friend class RollBatch;
     void Roll();  // Rotate's work for a ball on screen
+    void Spin();  // the turn by this frame's velocity, added onto the visual's orientation
 };
 
 }  // namespace pellix

@@ -1,0 +1,111 @@
+#include "balls/RollBatch.h"
+
+#include <cmath>
+
+#include "balls/Ball.h"
+#include "balls/BallPool.h"
+#include "balls/ChainContext.h"
+#include "engine/core/Quaternion.h"
+#include "engine/scene/Transform.h"
+
+namespace pellix {
+
+void RollBatch::Open(std::size_t capacity) {
+    if (balls_.size() < capacity) balls_.resize(capacity);
+    count_ = 0;
+    open_ = true;
+}
+
+bool RollBatch::Add(Ball* ball) {
+    if (!open_ || count_ == balls_.size()) return false;
+    ball->rollSlot = static_cast<int>(count_);
+    balls_[count_++] = ball;
+    return true;
+}
+
+void RollBatch::Settle(Ball* ball) {
+    if (ball->rollSlot < 0) return;
+    balls_[static_cast<std::size_t>(ball->rollSlot)] = nullptr;
+    ball->rollSlot = -1;
+    ball->Spin();
+}
+
+void RollBatch::Finish() {
+    open_ = false;
+    Ball* lanes[kLanes];
+    int n = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        Ball* b = balls_[i];
+        if (b == nullptr) continue;
+        b->rollSlot = -1;
+        lanes[n++] = b;
+        if (n == kLanes) {
+            RollLanes(lanes, n);
+            n = 0;
+        }
+    }
+    if (n > 0) RollLanes(lanes, n);
+    count_ = 0;
+}
+
+// Ball::Spin's arithmetic, operation for operation in the same order (so the same roundings),
+// written as loops over the lanes the compiler turns into vector code.
+void RollBatch::RollLanes(Ball* const* balls, int n) {
+    constexpr int L = kLanes;
+    // Unused lanes compute on a harmless still orientation and are never written back.
+    alignas(32) float vx[L], vz[L], dm[L], rx[L], ry[L], rz[L], rw[L];
+    for (int i = 0; i < L; ++i) {
+        const Ball* b = balls[i < n ? i : 0];
+        vx[i] = b->velocity.x;
+        vz[i] = b->velocity.z;
+        dm[i] = b->chain->_BallPool->ballDiameter;
+        const engine::Quaternion& r = b->trans->localRotation();
+        rx[i] = r.x;
+        ry[i] = r.y;
+        rz[i] = r.z;
+        rw[i] = r.w;
+    }
+    alignas(32) float ax[L], az[L], xs[L], ox[L], oy[L], oz[L], ow[L];
+    for (int i = 0; i < L; ++i) {
+        const float sq = vx[i] * vx[i] + vz[i] * vz[i];
+        const float inv = 1.0f / std::sqrt(sq);
+        ax[i] = -vz[i] * inv;
+        az[i] = vx[i] * inv;
+        const float x = sq * inv * dm[i] * 3.1415927f;
+        xs[i] = x;
+        const float x2 = x * x;
+        const float turn =
+            x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f))));
+        const float half = -0.5f * turn;
+        const float h2 = half * half;
+        const float s =
+            half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
+        const float c =
+            1.0f +
+            h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
+        const float qx = ax[i] * s;
+        const float qy = 0.0f * s;
+        const float qz = az[i] * s;
+        const float qw = c;
+        const float px = qw * rx[i] + qx * rw[i] + qy * rz[i] - qz * ry[i];
+        const float py = qw * ry[i] + qy * rw[i] + qz * rx[i] - qx * rz[i];
+        const float pz = qw * rz[i] + qz * rw[i] + qx * ry[i] - qy * rx[i];
+        const float pw = qw * rw[i] - qx * rx[i] - qy * ry[i] - qz * rz[i];
+        const float k = 1.5f - 0.5f * (px * px + py * py + pz * pz + pw * pw);
+        ox[i] = px * k;
+        oy[i] = py * k;
+        oz[i] = pz * k;
+        ow[i] = pw * k;
+    }
+    for (int i = 0; i < n; ++i) {
+        Ball* b = balls[i];
+        if (xs[i] > 1.0f) {
+            b->Spin();  // faster than any chain rolls: the ball's own code, with std::sin
+            continue;
+        }
+        b->rotationAxis = engine::Vector3(ax[i], 0.0f, az[i]);
+        b->trans->SetLocalUnitRotation(engine::Quaternion(ox[i], oy[i], oz[i], ow[i]));
+    }
+}
+
+}  // namespace pellix

@@ -1,0 +1,61 @@
+#pragma once
+// The drawn balls' roll, gathered over one board step and turned into their visuals' rotations
+// together once the chains have moved. Each roll is a long chain of dependent arithmetic (a root,
+// a division, two sine series, a quaternion product); one ball at a time the processor waits on
+// it, side by side in small batches it works on several balls at once. The result is the same as
+// rolling every ball where it moved: each ball's roll depends only on its own motion and its own
+// orientation so far.
+#include <cstddef>
+#include <vector>
+
+namespace pellix {
+
+class Ball;
+
+class RollBatch {
+public:
+    // Starts gathering (the board's step); room for `capacity` rolls is made here once, never
+    // while gathering. Rolls beyond it are done on the spot.
+    void Open(std::size_t capacity);
+    bool open() const { return open_; }
+    // Defers `ball`'s roll (its velocity set, its visual placed through local values). False
+    // when nothing is gathering or there is no room: the caller rolls it now.
+    bool Add(Ball* ball);
+    // Rolls `ball` now if it is waiting: before anything else turns or re-parents its visual,
+    // or rolls it again, so its rotations keep their order.
+    void Settle(Ball* ball);
+    // Rolls everything gathered and stops gathering.
+    void Finish();
+    // Rolls waiting now (for tests).
+    std::size_t pending() const { return count_; }
+
+    // Rolls `n` (at most kLanes) balls side by side; those outside the short-series range are
+    // left to the ball's own code. Public for the benchmark of the roll alone.
+    static constexpr int kLanes = 8;
+    static void RollLanes(Ball* const* balls, int n);
+
+private:
+    std::vector<Ball*> balls_;  // nullptr: settled early
+    std::size_t count_ = 0;
+    bool open_ = false;
+};
+
+// Gathers the rolls of one step: opened on construction, finished when it goes out of scope.
+class RollBatchScope {
+public:
+    // A scope inside another leaves the gathering to the outer one.
+    RollBatchScope(RollBatch& batch, std::size_t capacity) : batch_(batch), owner_(!batch.open()) {
+        if (owner_) batch_.Open(capacity);
+    }
+    ~RollBatchScope() {
+        if (owner_) batch_.Finish();
+    }
+    RollBatchScope(const RollBatchScope&) = delete;
+    RollBatchScope& operator=(const RollBatchScope&) = delete;
+
+private:
+    RollBatch& batch_;
+    bool owner_;
+};
+
+}  // namespace pellix
