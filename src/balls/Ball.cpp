@@ -221,8 +221,16 @@ void Ball::SettleRoll() {
 void Ball::Roll() {
     // Rolled twice in one step: the first turn goes on before the second.
     if (rollSlot >= 0) chain->rolls.Settle(this);
-    velocity = (position - posLastFrame) * 2.0f;
+    const Vector3 v = (position - posLastFrame) * 2.0f;
     posLastFrame = position;
+    const float sq = v.x * v.x + v.z * v.z;
+    // The usual roll (a moving ball on its track or in the air over the board) waits for the
+    // others; the batch notes its velocity too.
+    if (type != BallType::Paint && type != BallType::Tnt && sq >= 1e-10f && DrawnInBoardSpace() &&
+        chain->rolls.Add(this, v)) {
+        return;
+    }
+    velocity = v;
     if (type == BallType::Paint || type == BallType::Tnt) {
         // Boosters turn with the track and spin on the spot.
         const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
@@ -230,20 +238,13 @@ void Ball::Roll() {
                                 Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
         return;
     }
-    const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
-    if (sq < 1e-10f) {  // below 0.00001 per half frame the ball stands still
-        rotationAxis = Vector3::zero();
-        return;
-    }
-    // The usual roll (a ball on its track or in the air over the board) waits for the others.
-    if (DrawnInBoardSpace() && chain->rolls.Add(this)) return;
     Spin();
 }
 
 void Ball::Spin() {
     // velocity lies in the board plane (y = 0), so the axis below is unit length.
     const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
-    if (sq < 1e-10f) {
+    if (sq < 1e-10f) {  // below 0.00001 per half frame the ball stands still
         rotationAxis = Vector3::zero();
         return;
     }

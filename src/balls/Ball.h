@@ -51,6 +51,7 @@ public:
     float recoilSpeed = 0.0f;  // current knock-back speed (negative = backwards)
     float tRecoil = 0.0f;      // knock-back time left
     int id = 0;                // index in the pool
+    int rollSlot = -1;         // place of its roll waiting in the board's RollBatch, or -1
     engine::MeshRenderer* meshRenderer = nullptr;
     // 0 = drop shadow, 1 = inner shadow, 2 = shine.
     std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
@@ -72,7 +73,6 @@ public:
     float aShooter = 0.0f;         // automatic aim: angle from the launch point
     float dShooter = 0.0f;         // automatic aim: distance from the launch point
     engine::GameObject* Object3D = nullptr;  // model shown instead of the mesh, or none
-    int rollSlot = -1;  // place of its roll waiting in the board's RollBatch, or -1
 
     // Chain motion, called by GameManager::MoveBalls.
     void ActiveBallMove();

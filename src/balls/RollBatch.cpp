@@ -11,55 +11,64 @@
 namespace pellix {
 
 void RollBatch::Open(std::size_t capacity) {
-    if (balls_.size() < capacity) balls_.resize(capacity);
+    if (!enabled) return;
+    if (balls_.size() < capacity) {
+        balls_.resize(capacity);
+        velocity_.resize(capacity);
+    }
     count_ = 0;
     open_ = true;
 }
 
-bool RollBatch::Add(Ball* ball) {
+bool RollBatch::Add(Ball* ball, const engine::Vector3& v) {
     if (!open_ || count_ == balls_.size()) return false;
     ball->rollSlot = static_cast<int>(count_);
-    balls_[count_++] = ball;
+    balls_[count_] = ball;
+    velocity_[count_] = v;
+    ++count_;
     return true;
 }
 
 void RollBatch::Settle(Ball* ball) {
     if (ball->rollSlot < 0) return;
-    balls_[static_cast<std::size_t>(ball->rollSlot)] = nullptr;
+    const auto slot = static_cast<std::size_t>(ball->rollSlot);
+    balls_[slot] = nullptr;
     ball->rollSlot = -1;
+    ball->velocity = velocity_[slot];
     ball->Spin();
 }
 
 void RollBatch::Finish() {
     open_ = false;
-    Ball* lanes[kLanes];
+    std::size_t lanes[kLanes];
     int n = 0;
+    float diameter = 0.0f;
     for (std::size_t i = 0; i < count_; ++i) {
         Ball* b = balls_[i];
         if (b == nullptr) continue;
-        b->rollSlot = -1;
-        lanes[n++] = b;
+        // Every ball here rolls on this batch's board, so they share one diameter.
+        diameter = b->chain->_BallPool->ballDiameter;
+        lanes[n++] = i;
         if (n == kLanes) {
-            RollLanes(lanes, n);
+            RollLanes(lanes, n, diameter);
             n = 0;
         }
     }
-    if (n > 0) RollLanes(lanes, n);
+    if (n > 0) RollLanes(lanes, n, diameter);
     count_ = 0;
 }
 
 // Ball::Spin's arithmetic, operation for operation in the same order (so the same roundings),
 // written as loops over the lanes the compiler turns into vector code.
-void RollBatch::RollLanes(Ball* const* balls, int n) {
+void RollBatch::RollLanes(const std::size_t* slots, int n, float diameter) {
     constexpr int L = kLanes;
-    // Unused lanes compute on a harmless still orientation and are never written back.
-    alignas(32) float vx[L], vz[L], dm[L], rx[L], ry[L], rz[L], rw[L];
+    // Unused lanes compute on the first lane's values and are never written back.
+    alignas(32) float vx[L], vz[L], rx[L], ry[L], rz[L], rw[L];
     for (int i = 0; i < L; ++i) {
-        const Ball* b = balls[i < n ? i : 0];
-        vx[i] = b->velocity.x;
-        vz[i] = b->velocity.z;
-        dm[i] = b->chain->_BallPool->ballDiameter;
-        const engine::Quaternion& r = b->trans->localRotation();
+        const std::size_t slot = slots[i < n ? i : 0];
+        vx[i] = velocity_[slot].x;
+        vz[i] = velocity_[slot].z;
+        const engine::Quaternion& r = balls_[slot]->trans->localRotation();
         rx[i] = r.x;
         ry[i] = r.y;
         rz[i] = r.z;
@@ -71,7 +80,7 @@ void RollBatch::RollLanes(Ball* const* balls, int n) {
         const float inv = 1.0f / std::sqrt(sq);
         ax[i] = -vz[i] * inv;
         az[i] = vx[i] * inv;
-        const float x = sq * inv * dm[i] * 3.1415927f;
+        const float x = sq * inv * diameter * 3.1415927f;
         xs[i] = x;
         const float x2 = x * x;
         const float turn =
@@ -98,11 +107,14 @@ void RollBatch::RollLanes(Ball* const* balls, int n) {
         ow[i] = pw * k;
     }
     for (int i = 0; i < n; ++i) {
-        Ball* b = balls[i];
+        Ball* b = balls_[slots[i]];
+        b->rollSlot = -1;
+        b->velocity = velocity_[slots[i]];
         if (xs[i] > 1.0f) {
             b->Spin();  // faster than any chain rolls: the ball's own code, with std::sin
             continue;
         }
+        ++batched_;
         b->rotationAxis = engine::Vector3(ax[i], 0.0f, az[i]);
         b->trans->SetLocalUnitRotation(engine::Quaternion(ox[i], oy[i], oz[i], ow[i]));
     }

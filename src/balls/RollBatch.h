@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Vector3.h"
+
 namespace pellix {
 
 class Ball;
@@ -18,25 +20,33 @@ public:
     // while gathering. Rolls beyond it are done on the spot.
     void Open(std::size_t capacity);
     bool open() const { return open_; }
-    // Defers `ball`'s roll (its velocity set, its visual placed through local values). False
-    // when nothing is gathering or there is no room: the caller rolls it now.
-    bool Add(Ball* ball);
+    // Defers the roll of `ball` (on this batch's board, placed through local values) by its
+    // frame's velocity `v`. False when nothing is gathering or there is no room: the caller
+    // rolls it now.
+    bool Add(Ball* ball, const engine::Vector3& v);
     // Rolls `ball` now if it is waiting: before anything else turns or re-parents its visual,
     // or rolls it again, so its rotations keep their order.
     void Settle(Ball* ball);
     // Rolls everything gathered and stops gathering.
     void Finish();
-    // Rolls waiting now (for tests).
     std::size_t pending() const { return count_; }
+    // Rolls done side by side so far.
+    std::size_t batched() const { return batched_; }
+    // Off: every roll is done where its ball moves, as the scalar reference the batch is
+    // checked against.
+    bool enabled = true;
 
-    // Rolls `n` (at most kLanes) balls side by side; those outside the short-series range are
-    // left to the ball's own code. Public for the benchmark of the roll alone.
+    // Balls rolled side by side: two vectors of four for SSE2 and WebAssembly's SIMD, with
+    // room for the processor to overlap one batch's long chains with the next one's loads.
     static constexpr int kLanes = 8;
-    static void RollLanes(Ball* const* balls, int n);
 
 private:
+    void RollLanes(const std::size_t* slots, int n, float diameter);
+
     std::vector<Ball*> balls_;  // nullptr: settled early
+    std::vector<engine::Vector3> velocity_;
     std::size_t count_ = 0;
+    std::size_t batched_ = 0;
     bool open_ = false;
 };
 
