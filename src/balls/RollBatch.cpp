@@ -20,15 +20,6 @@ void RollBatch::Open(std::size_t capacity) {
     open_ = true;
 }
 
-bool RollBatch::Add(Ball* ball, const engine::Vector3& v) {
-    if (!open_ || count_ == balls_.size()) return false;
-    ball->rollSlot = static_cast<int>(count_);
-    balls_[count_] = ball;
-    velocity_[count_] = v;
-    ++count_;
-    return true;
-}
-
 void RollBatch::Settle(Ball* ball) {
     if (ball->rollSlot < 0) return;
     const auto slot = static_cast<std::size_t>(ball->rollSlot);

@@ -8,11 +8,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "balls/Ball.h"
 #include "engine/core/Vector3.h"
 
 namespace pellix {
-
-class Ball;
 
 class RollBatch {
 public:
@@ -23,7 +22,14 @@ public:
     // Defers the roll of `ball` (on this batch's board, placed through local values) by its
     // frame's velocity `v`. False when nothing is gathering or there is no room: the caller
     // rolls it now.
-    bool Add(Ball* ball, const engine::Vector3& v);
+    bool Add(Ball* ball, const engine::Vector3& v) {
+        if (!open_ || count_ == balls_.size()) return false;
+        ball->rollSlot = static_cast<int>(count_);
+        balls_[count_] = ball;
+        velocity_[count_] = v;
+        ++count_;
+        return true;
+    }
     // Rolls `ball` now if it is waiting: before anything else turns or re-parents its visual,
     // or rolls it again, so its rotations keep their order.
     void Settle(Ball* ball);
