@@ -65,28 +65,33 @@ void RollBatch::RollLanes(const std::size_t* slots, int n, float diameter) {
         rz[i] = r.z;
         rw[i] = r.w;
     }
-    alignas(32) float ax[L], az[L], xs[L], ox[L], oy[L], oz[L], ow[L];
+    // In stages, so that the processor works on many balls' chains at once rather than on one
+    // long chain of a few balls at a time.
+    alignas(32) float ax[L], az[L], xs[L], hs[L], hc[L], ox[L], oy[L], oz[L], ow[L];
     for (int i = 0; i < L; ++i) {
         const float sq = vx[i] * vx[i] + vz[i] * vz[i];
         const float inv = 1.0f / std::sqrt(sq);
         ax[i] = -vz[i] * inv;
         az[i] = vx[i] * inv;
-        const float x = sq * inv * diameter * 3.1415927f;
-        xs[i] = x;
+        xs[i] = sq * inv * diameter * 3.1415927f;
+    }
+    for (int i = 0; i < L; ++i) {
+        const float x = xs[i];
         const float x2 = x * x;
         const float turn =
             x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f))));
         const float half = -0.5f * turn;
         const float h2 = half * half;
-        const float s =
-            half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
-        const float c =
-            1.0f +
-            h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
+        hs[i] = half * (1.0f + h2 * (-1.0f / 6.0f + h2 * (1.0f / 120.0f + h2 * (-1.0f / 5040.0f))));
+        hc[i] = 1.0f +
+                h2 * (-0.5f + h2 * (1.0f / 24.0f + h2 * (-1.0f / 720.0f + h2 * (1.0f / 40320.0f))));
+    }
+    for (int i = 0; i < L; ++i) {
+        const float s = hs[i];
         const float qx = ax[i] * s;
         const float qy = 0.0f * s;
         const float qz = az[i] * s;
-        const float qw = c;
+        const float qw = hc[i];
         const float px = qw * rx[i] + qx * rw[i] + qy * rz[i] - qz * ry[i];
         const float py = qw * ry[i] + qy * rw[i] + qz * rx[i] - qx * rz[i];
         const float pz = qw * rz[i] + qz * rw[i] + qx * ry[i] - qy * rx[i];

@@ -42,9 +42,9 @@ public:
     // checked against.
     bool enabled = true;
 
-    // Balls rolled side by side: two vectors of four for SSE2 and WebAssembly's SIMD, with
-    // room for the processor to overlap one batch's long chains with the next one's loads.
-    static constexpr int kLanes = 8;
+    // Balls rolled side by side: eight SSE2 (or WebAssembly SIMD) vectors of four, enough for
+    // the processor to overlap many balls' long chains of arithmetic.
+    static constexpr int kLanes = 32;
 
 private:
     void RollLanes(const std::size_t* slots, int n, float diameter);
