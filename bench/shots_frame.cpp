@@ -6,6 +6,7 @@
 #include "app/HeadlessPlay.h"
 #include "balls/Ball.h"
 #include "balls/BallPool.h"
+#include "balls/RollBatch.h"
 #include "board/GameManager.h"
 #include "board/harness/BoardHarness.h"
 #include "engine/scene/Engine.h"
@@ -151,6 +152,35 @@ void BM_FrameTwoTracks150BallsThreeShotsMoving(benchmark::State& state) {
     state.counters["shots"] = static_cast<double>(gm.ballsBeingShotCount);
 }
 BENCHMARK(BM_FrameTwoTracks150BallsThreeShotsMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The roll alone: every ball of the moving board's two chains (300) rolled by one frame's move,
+// each where it moves (arg 0) or gathered and done side by side at the end (arg 1).
+void BM_RollOf300Balls(benchmark::State& state) {
+    pellix::testing_board::HarnessOptions o;
+    o.seed = 5;
+    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
+    h.checkInvariantsEachFrame(false);
+    GameManager& gm = h.gm();
+    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
+                5000);
+    std::vector<Ball*> balls;
+    for (const auto& chain : gm.ballsOnPath)
+        for (Ball* b : chain)
+            if (b->isVisible) balls.push_back(b);
+    gm.spinDrawn = true;
+    gm.rolls.enabled = state.range(0) != 0;
+    const std::size_t room = 2 * h.pool().poolBalls.size();
+    for (auto _ : state) {
+        pellix::RollBatchScope step(gm.rolls, room);
+        for (Ball* b : balls) {
+            b->posLastFrame = b->position - Vector3(0.011f, 0.0f, 0.007f);
+            b->Rotate();
+        }
+    }
+    gm.rolls.enabled = true;
+    state.counters["balls"] = static_cast<double>(balls.size());
+}
+BENCHMARK(BM_RollOf300Balls)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 pellix::GameSettings& Table() {
     static pellix::GameSettings settings;

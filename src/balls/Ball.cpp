@@ -214,9 +214,23 @@ void Ball::Rotate() {
     Roll();
 }
 
+void Ball::SettleRoll() {
+    if (rollSlot >= 0) chain->rolls.Settle(this);
+}
+
 void Ball::Roll() {
-    velocity = (position - posLastFrame) * 2.0f;
+    // Rolled twice in one step: the first turn goes on before the second.
+    if (rollSlot >= 0) chain->rolls.Settle(this);
+    const Vector3 v = (position - posLastFrame) * 2.0f;
     posLastFrame = position;
+    const float sq = v.x * v.x + v.z * v.z;
+    // The usual roll (a moving ball on its track or in the air over the board) waits for the
+    // others; the batch notes its velocity too.
+    if (type != BallType::Paint && type != BallType::Tnt && sq >= 1e-10f && DrawnInBoardSpace() &&
+        chain->rolls.Add(this, v)) {
+        return;
+    }
+    velocity = v;
     if (type == BallType::Paint || type == BallType::Tnt) {
         // Boosters turn with the track and spin on the spot.
         const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);
@@ -224,6 +238,10 @@ void Ball::Roll() {
                                 Quaternion::AngleAxis(distanceTravelled * 200.0f, Vector3::up()));
         return;
     }
+    Spin();
+}
+
+void Ball::Spin() {
     // velocity lies in the board plane (y = 0), so the axis below is unit length.
     const float sq = velocity.x * velocity.x + velocity.z * velocity.z;
     if (sq < 1e-10f) {  // below 0.00001 per half frame the ball stands still

@@ -51,6 +51,7 @@ public:
     float recoilSpeed = 0.0f;  // current knock-back speed (negative = backwards)
     float tRecoil = 0.0f;      // knock-back time left
     int id = 0;                // index in the pool
+    int rollSlot = -1;         // place of its roll waiting in the board's RollBatch, or -1
     engine::MeshRenderer* meshRenderer = nullptr;
     // 0 = drop shadow, 1 = inner shadow, 2 = shine.
     std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
@@ -81,8 +82,11 @@ public:
     void SetVisibility(bool active);
     void SetBallPos(float x, float y, float z);
     // Notes this frame's place; only where the ball is seen, also its motion (velocity) and
-    // its visual's roll.
+    // its visual's roll. While the board's step gathers rolls (ChainContext::rolls), the usual
+    // roll waits there and is done with the others at the end of the step.
     void Rotate();
+    // Does its waiting roll now, if any: before its visual is turned or re-parented elsewhere.
+    void SettleRoll();
     // Placed through local values (its track container is at the world origin).
     bool DrawnInBoardSpace() const;
 
@@ -101,7 +105,9 @@ public:
     bool IsActiveRainbow() const { return type == BallType::Rainbow && bonus == nullptr; }
 
 private:
+    friend class RollBatch;
     void Roll();  // Rotate's work for a ball on screen
+    void Spin();  // the turn by this frame's velocity, added onto the visual's orientation
 };
 
 }  // namespace pellix

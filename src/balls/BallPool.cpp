@@ -105,6 +105,7 @@ void BallPool::ActivateBall(Ball* ball) {
 }
 
 void BallPool::PutBallBackToPool(Ball* ball) {
+    ball->SettleRoll();  // its turn this step goes on before it is parked
     if (chain != nullptr && !ball->inPool) {
         chain->events.Push({.type = BoardEventType::BallRemoved,
                             .kind = ball->type,

@@ -7,6 +7,7 @@
 
 #include "balls/BallType.h"
 #include "balls/BoardEvents.h"
+#include "balls/RollBatch.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 #include "engine/path/VertexPath.h"
@@ -76,6 +77,8 @@ public:
     // What happened in this frame's step, read by the view, the texts, the sounds and the
     // analytics after the step.
     BoardEvents events;
+    // The drawn balls' rolls of the step under way, done together at its end.
+    RollBatch rolls;
 
     // Board point (y = 0) of track p at distance d, held to the track's two ends.
     virtual engine::Vector3 PathPoint(int p, float d) const = 0;

@@ -282,6 +282,11 @@ void GameManager::SpinPrimaryBall() {
 
 void GameManager::FrameStep() {
     if (!started_) return;
+    // The balls drawn rolling get their visuals' turns together when the step is over: a board
+    // nobody draws has no roll to gather.
+    const std::size_t rollRoom =
+        spinDrawn && _BallPool != nullptr ? 2 * _BallPool->poolBalls.size() : 0;
+    RollBatchScope gatherRolls(rolls, rollRoom);
     if (gameLost || gameWon) {
         SpinPrimaryBall();
         if (gameWon && gameMode == GameMode::Butterfly && butterflyReached < butterflyTarget) {

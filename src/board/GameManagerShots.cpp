@@ -283,6 +283,7 @@ void GameManager::ProcessShotBall(Ball* shot) {
                         _ballsLeft += 1;
                         shot->pathId = p;
                         if (ballsOnPathContainer[p] != nullptr) {
+                            shot->SettleRoll();
                             shot->trans->SetParent(ballsOnPathContainer[p]);
                             shot->shadowTrans->SetParent(ballsOnPathContainer[p]);
                         }

@@ -25,6 +25,8 @@ long CountSteadyFrames(LevelData level, int frames, bool shoot, HarnessOptions o
     BoardHarness h(level, options);
     h.checkInvariantsEachFrame(false);  // the checker itself builds strings
     GameManager& gm = h.gm();
+    // A board on screen: the balls' rolls are gathered and done together every frame.
+    EXPECT_TRUE(gm.spinDrawn);
     EXPECT_TRUE(h.StepUntil([&] { return gm._GameData.ballInitiated >= gm._ballTargets; }, 5000));
     h.input().Tap(h.frame() + 1, {540.0f, 1800.0f});
     h.Step(200);
