@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "app/HeadlessPlay.h"
 #include "balls/Ball.h"
@@ -59,14 +60,22 @@ LevelData TwoLongTracks() {
     return level;
 }
 
-void BM_FrameTwoTracks150BallsThreeShots(benchmark::State& state) {
+// The board every frame benchmark starts from: both long tracks with 150 balls or more each.
+std::unique_ptr<pellix::testing_board::BoardHarness> TwoFullChains() {
     pellix::testing_board::HarnessOptions o;
     o.seed = 5;
-    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
-    h.checkInvariantsEachFrame(false);
+    auto h = std::make_unique<pellix::testing_board::BoardHarness>(TwoLongTracks(), o);
+    h->checkInvariantsEachFrame(false);
+    GameManager& gm = h->gm();
+    h->StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
+                 5000);
+    return h;
+}
+
+void BM_FrameTwoTracks150BallsThreeShots(benchmark::State& state) {
+    auto board = TwoFullChains();
+    pellix::testing_board::BoardHarness& h = *board;
     GameManager& gm = h.gm();
-    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
-                5000);
     // Everything stands: the frame still walks every ball, and nothing reaches an exit.
     for (auto s : {GameManager::Speed::Start, GameManager::Speed::Normal, GameManager::Speed::Fast,
                    GameManager::Speed::Slow}) {
@@ -103,13 +112,9 @@ BENCHMARK(BM_FrameTwoTracks150BallsThreeShots)->Unit(benchmark::kMicrosecond);
 // Every 240 frames (untimed) the chains are pushed back to where they stood, so they never reach
 // the exit. Arg 1 draws the balls' roll into their visuals, as a board on screen does.
 void BM_FrameTwoTracks150BallsThreeShotsMoving(benchmark::State& state) {
-    pellix::testing_board::HarnessOptions o;
-    o.seed = 5;
-    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
-    h.checkInvariantsEachFrame(false);
+    auto board = TwoFullChains();
+    pellix::testing_board::BoardHarness& h = *board;
     GameManager& gm = h.gm();
-    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
-                5000);
     gm._GameData.ballInitiated = gm._ballTargets;  // nothing more enters
     gm.spinDrawn = state.range(0) != 0;
     h.Step(5);
@@ -156,13 +161,9 @@ BENCHMARK(BM_FrameTwoTracks150BallsThreeShotsMoving)->Arg(0)->Arg(1)->Unit(bench
 // The roll alone: every ball of the moving board's two chains (300) rolled by one frame's move,
 // each where it moves (arg 0) or gathered and done side by side at the end (arg 1).
 void BM_RollOf300Balls(benchmark::State& state) {
-    pellix::testing_board::HarnessOptions o;
-    o.seed = 5;
-    pellix::testing_board::BoardHarness h(TwoLongTracks(), o);
-    h.checkInvariantsEachFrame(false);
+    auto board = TwoFullChains();
+    pellix::testing_board::BoardHarness& h = *board;
     GameManager& gm = h.gm();
-    h.StepUntil([&] { return gm.ballsOnPathCount[0] >= 150 && gm.ballsOnPathCount[1] >= 150; },
-                5000);
     std::vector<Ball*> balls;
     for (const auto& chain : gm.ballsOnPath)
         for (Ball* b : chain)
