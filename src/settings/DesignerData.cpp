@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Numbers.h"
+#include "engine/core/Parallel.h"
 #include "engine/io/Files.h"
 #include "engine/io/JsonText.h"
 #include "engine/resources/Assets.h"
@@ -83,14 +84,19 @@ namespace {
 DataLoadResult LoadLevelsFrom(const Source& levels, int32_t butterflyTutorialLevel,
                               std::vector<LevelData>& out);
 
-DataLoadResult LoadGameSettingsFrom(const Source& data, GameSettings& out) {
-    DataLoadResult result;
+// game_settings.json into `out`, its problems noted.
+void ReadSettingsFile(const Source& data, GameSettings& out, DataLoadResult& result) {
     const std::string shown = "game_settings.json";
     if (auto value = ReadJsonFile(data, shown, shown, result)) {
         std::vector<std::string> problems;
         out.ReadJson(*value, &problems);
         Note(result, shown, problems);
     }
+}
+
+DataLoadResult LoadGameSettingsFrom(const Source& data, GameSettings& out) {
+    DataLoadResult result;
+    ReadSettingsFile(data, out, result);
     DataLoadResult levels =
         LoadLevelsFrom(data.In("levels"), out.levelOfTutorialButterly, out.levels);
     result.problems.insert(result.problems.end(), levels.problems.begin(), levels.problems.end());
@@ -182,21 +188,11 @@ DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorial
     jobs.reserve(files.size());
     for (const auto& [number, name] : files)
         jobs.push_back({number, &name, {}, std::nullopt});
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
+    engine::ParallelFor(
+        jobs.size(), std::min<size_t>(jobs.size() / 8, engine::Processors(8)), [&](size_t i) {
             Job& j = jobs[i];
             j.level = ReadLevelFile(levelsDir, j.number, *j.name, butterflyTutorialLevel, j.found);
-        }
-    };
-    const size_t threads = std::min<size_t>(
-        jobs.size() / 8, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
+        });
 
     std::vector<LevelData> levels;
     bool prefix = true;  // still inside the unbroken run from level 1
@@ -226,12 +222,7 @@ DataLoadResult LoadLevelsFrom(const Source& levelsDir, int32_t butterflyTutorial
 DataLoadResult DesignerData::LoadGameSettingsWithoutLevels(GameSettings& out) {
     const Source data{true, "data"};
     DataLoadResult result;
-    const std::string shown = "game_settings.json";
-    if (auto value = ReadJsonFile(data, shown, shown, result)) {
-        std::vector<std::string> problems;
-        out.ReadJson(*value, &problems);
-        Note(result, shown, problems);
-    }
+    ReadSettingsFile(data, out, result);
     const std::map<int32_t, std::string> files = ListLevelFiles(data.In("levels"), result);
     // Numbered 1 to N without a hole: the last number is the count.
     if (!files.empty() && files.rbegin()->first == static_cast<int32_t>(files.size())) {

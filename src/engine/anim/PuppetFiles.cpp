@@ -1,10 +1,8 @@
 #include "engine/anim/Puppet.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
+#include "engine/core/Parallel.h"
 #include "engine/render/PngIO.h"
 
 namespace pellix::engine::anim {
@@ -52,22 +50,9 @@ PuppetModelPtr LoadPuppetFromFiles(const PuppetFileReader& read, int density, st
         pngs[i] = std::move(*png);
         names[i] = name;
     }
-    std::atomic<size_t> next{0};
-    auto decode = [&] {
-        for (size_t i = next++; i < pngs.size(); i = next++)
-            if (!names[i].empty()) model->textures[i] = Texture::LoadPngBytes(pngs[i], names[i]);
-    };
-#ifdef __EMSCRIPTEN__
-    const size_t threads = 1;  // the browser build has no threads
-#else
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-#endif
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < std::min(threads, pngs.size()); ++t)
-        pool.emplace_back(decode);
-    decode();
-    for (std::thread& t : pool)
-        t.join();
+    ParallelFor(pngs.size(), Processors(4), [&](size_t i) {
+        if (!names[i].empty()) model->textures[i] = Texture::LoadPngBytes(pngs[i], names[i]);
+    });
     for (size_t i = 0; i < pngs.size(); ++i)
         if (!names[i].empty() && !model->textures[i])
             return fail(names[i] + " is not a readable PNG");

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Parallel.h"
 #include "engine/resources/Assets.h"
 #include "engine/resources/ResourceLocator.h"
 
@@ -137,15 +138,26 @@ void Resources::Prefetch(std::function<PrefetchList()> list, int density) {
         p.density = density >= 2 ? 2 : 1;
         p.missed.clear();
     }
-    struct Shared {
-        std::vector<std::pair<bool, std::string>> jobs;  // (sprite?, name)
-        std::atomic<size_t> next{0};
-    };
-    auto shared = std::make_shared<Shared>();
-    auto work = [shared] {
+    p.workers.emplace_back([list = std::move(list)] {
         Prefetcher& p = ThePrefetcher();
-        for (size_t i = shared->next++; i < shared->jobs.size(); i = shared->next++) {
-            const auto& [sprite, name] = shared->jobs[i];
+        PrefetchList names = list ? list() : PrefetchList{};
+        std::vector<std::pair<bool, std::string>> jobs;  // (sprite?, name)
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            for (bool sprite : {true, false}) {
+                for (const std::string& n : sprite ? names.sprites : names.textures) {
+                    auto& entries = sprite ? p.sprites : p.textures;
+                    if (!ResourceLocator::IsValidName(n) || entries.count(n)) continue;
+                    entries.emplace(n, Prefetcher::Entry{});
+                    jobs.emplace_back(sprite, n);
+                }
+            }
+            p.listed = true;
+            p.filled.notify_all();
+        }
+        // The big pictures are named first: spread them before the small ones.
+        ParallelFor(jobs.size(), Processors(4), [&](size_t i) {
+            const auto& [sprite, name] = jobs[i];
             PictureFile file = ReadPicture(name, sprite ? p.density : 1);
             TexturePtr texture =
                 file.bytes ? Texture::LoadPngBytes(*file.bytes, file.path) : nullptr;
@@ -156,32 +168,7 @@ void Resources::Prefetch(std::function<PrefetchList()> list, int density) {
             it->second.texture = std::move(texture);
             it->second.ready = true;
             p.filled.notify_all();
-        }
-    };
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    p.workers.emplace_back([shared, list = std::move(list), work, threads] {
-        Prefetcher& p = ThePrefetcher();
-        PrefetchList names = list ? list() : PrefetchList{};
-        {
-            std::lock_guard<std::mutex> hold(p.lock);
-            for (bool sprite : {true, false}) {
-                for (const std::string& n : sprite ? names.sprites : names.textures) {
-                    auto& entries = sprite ? p.sprites : p.textures;
-                    if (!ResourceLocator::IsValidName(n) || entries.count(n)) continue;
-                    entries.emplace(n, Prefetcher::Entry{});
-                    shared->jobs.emplace_back(sprite, n);
-                }
-            }
-            p.listed = true;
-            p.filled.notify_all();
-        }
-        // The big pictures are named first: spread them before the small ones.
-        std::vector<std::thread> more;
-        for (size_t t = 1; t < std::min(threads, shared->jobs.size()); ++t)
-            more.emplace_back(work);
-        work();
-        for (std::thread& t : more)
-            t.join();
+        });
     });
 #else
     (void)list;
@@ -235,28 +222,12 @@ void Resources::Preload(const std::vector<std::string>& names) {
     std::vector<Job*> open;
     for (Job& j : jobs)
         if (pending(j)) open.push_back(&j);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < open.size(); i = next++) {
-            PictureFile file = ReadPicture(open[i]->name, open[i]->density);
-            if (!file.bytes) continue;
-            open[i]->path = file.path;
-            open[i]->texture = Texture::LoadPngBytes(*file.bytes, file.path);
-        }
-    };
-#ifdef __EMSCRIPTEN__
-    // The browser build has no threads: the page's one thread decodes them all.
-    const size_t threads = 1;
-#else
-    const size_t threads = std::min<size_t>(
-        open.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
-#endif
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
+    ParallelFor(open.size(), Processors(8), [&](size_t i) {
+        PictureFile file = ReadPicture(open[i]->name, open[i]->density);
+        if (!file.bytes) return;
+        open[i]->path = file.path;
+        open[i]->texture = Texture::LoadPngBytes(*file.bytes, file.path);
+    });
     for (Job& j : jobs) {
         if (!j.texture) {
             c.missing.emplace(j.name, true);
