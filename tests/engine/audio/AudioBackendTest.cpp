@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -122,7 +123,8 @@ class SdlAudioFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        root = std::filesystem::path(::testing::TempDir()) / "pellix_audio_files";
+        root = std::filesystem::path(::testing::TempDir()) /
+               ("pellix_audio_files_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "sound");
         ResourceLocator::OverrideRoots(root.string(), root.string());

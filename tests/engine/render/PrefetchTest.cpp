@@ -2,6 +2,7 @@
 // decoding them again, waits for one not ready yet, and anything the prefetch could not stand in
 // for (another density, a name it did not have) is read as before and named.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -49,8 +50,10 @@ private:
 };
 
 std::string PngOf(int w, int h) {
+    // Named by process as well: the tests of this file run side by side as separate processes.
     const auto file = std::filesystem::path(::testing::TempDir()) /
-                      ("pellix-prefetch-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+                      ("pellix-prefetch-" + std::to_string(::getpid()) + "-" + std::to_string(w) +
+                       "x" + std::to_string(h) + ".png");
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 200);
     EXPECT_TRUE(WritePng(file.string(), w, h, px.data()));
     std::ifstream in(file, std::ios::binary);

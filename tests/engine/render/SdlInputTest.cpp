@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -140,7 +141,8 @@ TEST_F(RenderFixture, OffscreenPlatformRunsFramesAndWritesTheScreenshot) {
     platform->RunFrames(3, 1.0f / 60);
     EXPECT_EQ(platform->renderer().FrameNumber(), 3u);
     EXPECT_EQ(Screen::width(), 120);
-    const std::string path = ::testing::TempDir() + "/pellix_offscreen.png";
+    const std::string path =
+        ::testing::TempDir() + "/pellix_offscreen_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(platform->renderer().SavePng(path));
     platform->Uninstall();
     TexturePtr shot = Texture::Load(path);

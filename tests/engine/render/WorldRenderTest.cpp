@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -193,7 +194,8 @@ TEST_F(RenderFixture, ParticlesArePooledAndExpire) {
 
 TEST_F(RenderFixture, PngRoundTripKeepsPixels) {
     const uint8_t px[8] = {10, 20, 30, 255, 200, 100, 50, 128};
-    const std::string path = ::testing::TempDir() + "/pellix_round.png";
+    const std::string path =
+        ::testing::TempDir() + "/pellix_round_" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(WritePng(path, 2, 1, px));
     TexturePtr t = Texture::Load(path);
     ASSERT_TRUE(t);
@@ -272,7 +274,8 @@ TEST_F(RenderFixture, LineHasItsWorldWidthAndColoursAlongItsLength) {
 // file, names that try to leave the folder refused, unreadable files skipped.
 TEST_F(RenderFixture, PicturesByNameWithSliceBordersAndBadInput) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "pellix_res";
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("pellix_res_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "art" / "UI");
     fs::create_directories(root / "assets" / "art" / "UI");
