@@ -159,7 +159,7 @@ void BM_FrameTwoTracks150BallsThreeShotsMoving(benchmark::State& state) {
 BENCHMARK(BM_FrameTwoTracks150BallsThreeShotsMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The roll alone: every ball of the moving board's two chains (300) rolled by one frame's move,
-// each where it moves (arg 0) or gathered and done side by side at the end (arg 1).
+// each where it moves (arg 0) or gathered and done side by side in groups (arg 1).
 void BM_RollOf300Balls(benchmark::State& state) {
     auto board = TwoFullChains();
     pellix::testing_board::BoardHarness& h = *board;
@@ -170,9 +170,8 @@ void BM_RollOf300Balls(benchmark::State& state) {
             if (b->isVisible) balls.push_back(b);
     gm.spinDrawn = true;
     gm.rolls.enabled = state.range(0) != 0;
-    const std::size_t room = 2 * h.pool().poolBalls.size();
     for (auto _ : state) {
-        pellix::RollBatchScope step(gm.rolls, room);
+        pellix::RollBatchScope step(gm.rolls, true);
         for (Ball* b : balls) {
             b->posLastFrame = b->position - Vector3(0.011f, 0.0f, 0.007f);
             b->Rotate();

@@ -178,9 +178,10 @@ void Ball::Move() {
             }
         }
     }
-    const Vector3 drawn = position + *offset;
-    SetBallPos(drawn.x, drawn.y, drawn.z);
-    Rotate();
+    // Asked once for both the placement and the roll: it reads two other objects.
+    const bool boardSpace = DrawnInBoardSpace();
+    Place(position + *offset, boardSpace);
+    Rotate(boardSpace);
 }
 
 bool Ball::DrawnInBoardSpace() const {
@@ -191,8 +192,11 @@ bool Ball::DrawnInBoardSpace() const {
 }
 
 void Ball::SetBallPos(float x, float y, float z) {
-    const Vector3 p(x, y, z);
-    if (DrawnInBoardSpace()) {
+    Place(Vector3(x, y, z), DrawnInBoardSpace());
+}
+
+void Ball::Place(const Vector3& p, bool boardSpace) {
+    if (boardSpace) {
         trans->SetLocalPosition(p);
         shadowTrans->SetLocalPosition(p);
     } else {
@@ -211,26 +215,38 @@ void Ball::Rotate() {
         posLastFrame = position;
         return;
     }
-    Roll();
+    Roll(DrawnInBoardSpace());
+}
+
+void Ball::Rotate(bool boardSpace) {
+    if (!chain->spinDrawn || !isVisible) {
+        posLastFrame = position;
+        return;
+    }
+    Roll(boardSpace);
 }
 
 void Ball::SettleRoll() {
     if (rollSlot >= 0) chain->rolls.Settle(this);
 }
 
-void Ball::Roll() {
+void Ball::Roll(bool boardSpace) {
     // Rolled twice in one step: the first turn goes on before the second.
     if (rollSlot >= 0) chain->rolls.Settle(this);
     const Vector3 v = (position - posLastFrame) * 2.0f;
     posLastFrame = position;
+    velocity = v;
     const float sq = v.x * v.x + v.z * v.z;
-    // The usual roll (a moving ball on its track or in the air over the board) waits for the
-    // others; the batch notes its velocity too.
-    if (type != BallType::Paint && type != BallType::Tnt && sq >= 1e-10f && DrawnInBoardSpace() &&
-        chain->rolls.Add(this, v)) {
+    // The usual roll (a moving ball on its track or in the air over the board) is done in a
+    // batch with others.
+    if (type != BallType::Paint && type != BallType::Tnt && sq >= 1e-10f && boardSpace &&
+        chain->rolls.Add(this)) {
         return;
     }
-    velocity = v;
+    RollNow();
+}
+
+void Ball::RollNow() {
     if (type == BallType::Paint || type == BallType::Tnt) {
         // Boosters turn with the track and spin on the spot.
         const auto q = chain->_Paths[pathId].GetRotationAtDistance(distanceTravelled);

@@ -47,11 +47,14 @@ public:
     BonusElement* bonus = nullptr;  // overlay marker, or none
     engine::Vector3 position;       // logical position on the board, y = 0
     engine::Vector3 posLastFrame;
-    float recoilTime = 0.65f;  // length of a knock-back
     float recoilSpeed = 0.0f;  // current knock-back speed (negative = backwards)
     float tRecoil = 0.0f;      // knock-back time left
-    int id = 0;                // index in the pool
     int rollSlot = -1;         // place of its roll waiting in the board's RollBatch, or -1
+    // A drawn ball's roll writes these every frame: beside its position, not lines away.
+    engine::Vector3 velocity;
+    engine::Vector3 rotationAxis;  // axis of the current roll: the heading crossed with up
+    float recoilTime = 0.65f;      // length of a knock-back
+    int id = 0;                    // index in the pool
     engine::MeshRenderer* meshRenderer = nullptr;
     // 0 = drop shadow, 1 = inner shadow, 2 = shine.
     std::array<engine::SpriteRenderer*, 3> shadowRenderers{};
@@ -67,11 +70,9 @@ public:
     float angle = 0.0f;  // signed angle of an inserting shot around its pivot ball, degrees
     engine::Vector3 insertWorldPos;
     bool insertBallClockWise = false;
-    float rotSpeed = 500.0f;  // insertion turn rate, degrees per second
-    engine::Vector3 velocity;
-    engine::Vector3 rotationAxis;  // axis of the current roll: the heading crossed with up
-    float aShooter = 0.0f;         // automatic aim: angle from the launch point
-    float dShooter = 0.0f;         // automatic aim: distance from the launch point
+    float rotSpeed = 500.0f;                 // insertion turn rate, degrees per second
+    float aShooter = 0.0f;                   // automatic aim: angle from the launch point
+    float dShooter = 0.0f;                   // automatic aim: distance from the launch point
     engine::GameObject* Object3D = nullptr;  // model shown instead of the mesh, or none
 
     // Chain motion, called by GameManager::MoveBalls.
@@ -106,7 +107,11 @@ public:
 
 private:
     friend class RollBatch;
-    void Roll();  // Rotate's work for a ball on screen
+    // The visual and its shadow at `p`, through local values when `boardSpace`.
+    void Place(const engine::Vector3& p, bool boardSpace);
+    void Rotate(bool boardSpace);
+    void Roll(bool boardSpace);  // Rotate's work for a ball on screen
+    void RollNow();              // a roll the batch does not take, done on the spot
     void Spin();  // the turn by this frame's velocity, added onto the visual's orientation
 };
 

@@ -10,56 +10,51 @@
 
 namespace pellix {
 
-void RollBatch::Open(std::size_t capacity) {
+void RollBatch::Open() {
     if (!enabled) return;
-    if (balls_.size() < capacity) {
-        balls_.resize(capacity);
-        velocity_.resize(capacity);
-    }
     count_ = 0;
     open_ = true;
 }
 
 void RollBatch::Settle(Ball* ball) {
     if (ball->rollSlot < 0) return;
-    const auto slot = static_cast<std::size_t>(ball->rollSlot);
-    balls_[slot] = nullptr;
+    balls_[ball->rollSlot] = nullptr;
     ball->rollSlot = -1;
-    ball->velocity = velocity_[slot];
     ball->Spin();
+}
+
+void RollBatch::Flush() {
+    Ball* group[kLanes];
+    int n = 0;
+    for (int i = 0; i < count_; ++i) {
+        if (balls_[i] != nullptr) group[n++] = balls_[i];
+    }
+    count_ = 0;
+    if (n == 0) return;
+    // The unused lanes compute on the first ball's values and are never written back.
+    for (int i = n; i < kLanes; ++i)
+        group[i] = group[0];
+    RollLanes(group, n);
 }
 
 void RollBatch::Finish() {
     open_ = false;
-    std::size_t lanes[kLanes];
-    int n = 0;
-    float diameter = 0.0f;
-    for (std::size_t i = 0; i < count_; ++i) {
-        Ball* b = balls_[i];
-        if (b == nullptr) continue;
-        // Every ball here rolls on this batch's board, so they share one diameter.
-        diameter = b->chain->_BallPool->ballDiameter;
-        lanes[n++] = i;
-        if (n == kLanes) {
-            RollLanes(lanes, n, diameter);
-            n = 0;
-        }
-    }
-    if (n > 0) RollLanes(lanes, n, diameter);
-    count_ = 0;
+    Flush();
 }
 
 // Ball::Spin's arithmetic, operation for operation in the same order (so the same roundings),
 // written as loops over the lanes the compiler turns into vector code.
-void RollBatch::RollLanes(const std::size_t* slots, int n, float diameter) {
+// `balls` has a ball in every lane; the first `n` are rolled.
+void RollBatch::RollLanes(Ball* const* balls, int n) {
     constexpr int L = kLanes;
-    // Unused lanes compute on the first lane's values and are never written back.
+    // Every ball here rolls on this batch's board, so they share one diameter.
+    const float diameter = balls[0]->chain->_BallPool->ballDiameter;
     alignas(32) float vx[L], vz[L], rx[L], ry[L], rz[L], rw[L];
     for (int i = 0; i < L; ++i) {
-        const std::size_t slot = slots[i < n ? i : 0];
-        vx[i] = velocity_[slot].x;
-        vz[i] = velocity_[slot].z;
-        const engine::Quaternion& r = balls_[slot]->trans->localRotation();
+        const Ball* b = balls[i];
+        vx[i] = b->velocity.x;
+        vz[i] = b->velocity.z;
+        const engine::Quaternion& r = b->trans->localRotation();
         rx[i] = r.x;
         ry[i] = r.y;
         rz[i] = r.z;
@@ -102,18 +97,19 @@ void RollBatch::RollLanes(const std::size_t* slots, int n, float diameter) {
         oz[i] = pz * k;
         ow[i] = pw * k;
     }
+    std::size_t batched = 0;
     for (int i = 0; i < n; ++i) {
-        Ball* b = balls_[slots[i]];
+        Ball* b = balls[i];
         b->rollSlot = -1;
-        b->velocity = velocity_[slots[i]];
         if (xs[i] > 1.0f) {
             b->Spin();  // faster than any chain rolls: the ball's own code, with std::sin
             continue;
         }
-        ++batched_;
+        ++batched;
         b->rotationAxis = engine::Vector3(ax[i], 0.0f, az[i]);
         b->trans->SetLocalUnitRotation(engine::Quaternion(ox[i], oy[i], oz[i], ow[i]));
     }
+    batched_ += batched;
 }
 
 }  // namespace pellix

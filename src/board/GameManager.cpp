@@ -282,11 +282,9 @@ void GameManager::SpinPrimaryBall() {
 
 void GameManager::FrameStep() {
     if (!started_) return;
-    // The balls drawn rolling get their visuals' turns together when the step is over: a board
-    // nobody draws has no roll to gather.
-    const std::size_t rollRoom =
-        spinDrawn && _BallPool != nullptr ? 2 * _BallPool->poolBalls.size() : 0;
-    RollBatchScope gatherRolls(rolls, rollRoom);
+    // The balls drawn rolling get their visuals' turns in groups, the last when the step is
+    // over: a board nobody draws has no roll to gather.
+    RollBatchScope gatherRolls(rolls, spinDrawn && _BallPool != nullptr);
     if (gameLost || gameWon) {
         SpinPrimaryBall();
         if (gameWon && gameMode == GameMode::Butterfly && butterflyReached < butterflyTarget) {

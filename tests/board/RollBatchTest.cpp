@@ -62,7 +62,7 @@ std::vector<uint32_t> RollOnce(BoardHarness& h, const RollCase& c, bool gathered
     const Vector3 at(5.0f, 0.0f, 5.0f);
     gm.rolls.enabled = gathered;
     {
-        RollBatchScope step(gm.rolls, 16);
+        RollBatchScope step(gm.rolls, true);
         b->position = at;
         b->posLastFrame = at - c.step;
         b->Rotate();
