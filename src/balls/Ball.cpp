@@ -230,7 +230,7 @@ void Ball::SettleRoll() {
     if (rollSlot >= 0) chain->rolls.Settle(this);
 }
 
-void Ball::Roll(bool boardSpace) {
+inline void Ball::Roll(bool boardSpace) {
     // Rolled twice in one step: the first turn goes on before the second.
     if (rollSlot >= 0) chain->rolls.Settle(this);
     const Vector3 v = (position - posLastFrame) * 2.0f;

@@ -49,6 +49,7 @@ private:
 
     Ball* balls_[kLanes] = {};  // the group so far; nullptr: settled early
     int count_ = 0;
+    int holes_ = 0;  // entries of the group emptied by Settle
     std::size_t batched_ = 0;
     bool open_ = false;
 };
