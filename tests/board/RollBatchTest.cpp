@@ -1,5 +1,6 @@
-// The drawn balls' roll done in batches at the end of the board's step turns every ball exactly
-// as rolling it where it moved does: same bits, on single cases and over a real board.
+// The drawn balls' roll done in batches as the chains move turns every ball exactly as rolling it
+// where it moved does: same bits, on single cases, on groups some of whose balls leave early, and
+// over a real board.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +108,79 @@ TEST(BatchedRoll, EachCaseTurnsTheBallAsItsOwnRollDoes) {
         EXPECT_EQ(wasBatched, c.batched) << c.name;
         EXPECT_EQ(gm.rolls.pending(), 0u) << c.name;
     }
+}
+
+// Forty balls rolled in one step, more than a group holds: some rolled twice (their first roll
+// is done early and leaves a hole in its group), one parked while its roll waits, the rest
+// rolled in groups. Every ball ends as its own roll leaves it.
+std::vector<uint32_t> RollForty(BoardHarness& h, bool gathered, std::size_t* batched) {
+    GameManager& gm = h.gm();
+    std::vector<Ball*> balls;
+    for (int k = 0; k < 40; ++k) {
+        Ball* b = gm._BallPool->GetBallFromPool();
+        b->onPath = true;
+        b->pathId = 0;
+        b->distanceTravelled = 1.0f + 0.5f * float(k);
+        gm.ballsOnPath[0].push_back(b);
+        gm.ballsOnPathCount[0] += 1;
+        b->trans->SetParent(gm.ballsOnPathContainer[0]);
+        b->shadowTrans->SetParent(gm.ballsOnPathContainer[0]);
+        b->Move();
+        b->trans->SetLocalRotation(Quaternion::Euler(7.0f * float(k), 40.0f, 3.0f * float(k)));
+        balls.push_back(b);
+    }
+    gm.rolls.enabled = gathered;
+    const std::size_t before = gm.rolls.batched();
+    {
+        RollBatchScope step(gm.rolls, true);
+        for (int k = 0; k < 40; ++k) {
+            Ball* b = balls[size_t(k)];
+            const Vector3 at(float(k), 0.0f, 5.0f);
+            b->position = at;
+            b->posLastFrame =
+                at - Vector3(0.01f + 0.001f * float(k), 0.0f, 0.02f - 0.001f * float(k));
+            b->Rotate();
+        }
+        for (int k : {5, 33}) {
+            balls[size_t(k)]->position += Vector3(0.0f, 0.0f, 0.015f);
+            balls[size_t(k)]->Rotate();
+        }
+        Ball* parked = balls[36];
+        gm.ballsOnPath[0].erase(
+            std::find(gm.ballsOnPath[0].begin(), gm.ballsOnPath[0].end(), parked));
+        gm.ballsOnPathCount[0] -= 1;
+        gm._BallPool->PutBallBackToPool(parked);
+    }
+    *batched = gm.rolls.batched() - before;
+    EXPECT_EQ(gm.rolls.pending(), 0u);
+    gm.rolls.enabled = true;
+    std::vector<uint32_t> out;
+    for (const Ball* b : balls) {
+        const std::vector<uint32_t> st = RollState(*b);
+        out.insert(out.end(), st.begin(), st.end());
+    }
+    for (Ball* b : balls) {
+        if (b->inPool) continue;
+        gm.ballsOnPath[0].erase(std::find(gm.ballsOnPath[0].begin(), gm.ballsOnPath[0].end(), b));
+        gm.ballsOnPathCount[0] -= 1;
+        gm._BallPool->PutBallBackToPool(b);
+    }
+    return out;
+}
+
+TEST(BatchedRoll, AGroupSomeOfWhoseBallsLeaveEarlyTurnsTheRestAsTheirOwnRolls) {
+    BoardHarness h(StraightLevel(40.0f, 45));
+    GameManager& gm = h.gm();
+    gm._GameData.ballInitiated = gm._ballTargets;
+    ASSERT_GE(gm._BallPool->poolBalls.size(), 40u);
+    std::size_t batched = 0, alone = 0;
+    const std::vector<uint32_t> gathered = RollForty(h, true, &batched);
+    EXPECT_EQ(gathered, RollForty(h, false, &alone));
+    // The first 32 go as their group fills, ball 5 among them, so its second roll joins the next
+    // group; ball 33's first roll (in that group) is done on its own before its second, and
+    // ball 36's when it is parked: 42 rolls, 40 of them side by side.
+    EXPECT_EQ(batched, 40u);
+    EXPECT_EQ(alone, 0u);
 }
 
 // Every pool ball's roll state after every frame of a board played with shots: two winding
