@@ -172,8 +172,18 @@ int RunBoard(const AppOptions& options) {
         }
         return RunGameWindow(*platform, game);
     }
+    // The player's animal rides the shooter in every window the bot plays, as in the game.
+    const auto seatRider = [&] {
+        const std::optional<std::string> assets =
+            ResolveAssetUrl(options.assetUrl, std::cerr, DefaultAssetUrl());
+        if (!assets) return false;
+        InstallAnimals(dataFolder.string(), *assets);
+        SeatAnimalForBoard();
+        return true;
+    };
     if (options.screenshot) {
         PlayOnCopy(options.level.value_or(1));
+        if (!seatRider()) return 2;
         run.autoplay = true;
         run.frames = options.frames.value_or(600);
         run.screenshot = *options.screenshot;
@@ -197,12 +207,7 @@ int RunBoard(const AppOptions& options) {
     }
     if (options.botHints && !options.autoplay) run.touchHint = ShowTouchHint;
     if (options.frames) run.frames = *options.frames;
-    // The player's animal rides the shooter here too, as in the game.
-    const std::optional<std::string> assets =
-        ResolveAssetUrl(options.assetUrl, std::cerr, DefaultAssetUrl());
-    if (!assets) return 2;
-    InstallAnimals(dataFolder.string(), *assets);
-    SeatAnimalForBoard();
+    if (!seatRider()) return 2;
     // After a level the next board loads: the outcome has moved the player's level on a win.
     // Each outcome is one line, for whoever watches the run (a browser test reads the page's
     // console).
