@@ -84,7 +84,7 @@ public:
     void SetBallPos(float x, float y, float z);
     // Notes this frame's place; only where the ball is seen, also its motion (velocity) and
     // its visual's roll. While the board's step gathers rolls (ChainContext::rolls), the usual
-    // roll waits there and is done with the others at the end of the step.
+    // roll waits there and is done with a group of others, at the latest when the step ends.
     void Rotate();
     // Does its waiting roll now, if any: before its visual is turned or re-parented elsewhere.
     void SettleRoll();
