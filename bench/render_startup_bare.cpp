@@ -1,7 +1,8 @@
 // Baseline for start-up: a bare SDL program that opens a window, presents one frame and exits;
 // with a number argument it presents that many frames (the memory pair in a real window), and
-// with "picture" after it each of those frames also draws one 100 x 100 picture: the smallest
-// program whose GL driver compiles a textured shader, which a game cannot avoid.
+// with "picture" after it each of those frames also draws one 100 x 100 picture scaled up by
+// half: the smallest program whose GL driver compiles a textured shader, which a game cannot
+// avoid (llvmpipe copies a picture drawn at its own size without one).
 #include <SDL.h>
 
 #include <cstdlib>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(r, 30, 40, static_cast<Uint8>(80 + f % 2), 255);
         SDL_RenderClear(r);
         if (tex) {
-            const SDL_Rect dst{int(f % 200), 100, 100, 100};
+            const SDL_Rect dst{int(f % 200), 100, 150, 150};
             SDL_RenderCopy(r, tex, nullptr, &dst);
         }
         SDL_RenderPresent(r);
