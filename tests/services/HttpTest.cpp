@@ -419,6 +419,8 @@ TEST(HttpTls, AnUnverifiedCertificateIsANetworkError) {
     EXPECT_TRUE(PumpUntil([&] { return op->isDone; }, [&] { http.Poll(); }));
     EXPECT_TRUE(op->isNetworkError);
     EXPECT_TRUE(op->body.empty());
+    // The message still says why, though OpenSSL's own error texts are not loaded.
+    EXPECT_NE(op->error.find("certificate"), std::string::npos) << op->error;
     server.stop();
     thread.join();
 }
