@@ -1,16 +1,33 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/render/DeviceRegistry.h"
 #include "engine/render/PngIO.h"
 
 namespace pellix::engine {
+
+void* pixel_memory::Allocate(size_t bytes) {
+    if (bytes < kOwnMappingBytes) return ::operator new(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void pixel_memory::Free(void* p, size_t bytes) {
+    if (bytes < kOwnMappingBytes) {
+        ::operator delete(p);
+    } else {
+        munmap(p, bytes);
+    }
+}
 
 Texture::Texture() {
     // Pictures may be decoded on loader threads.
@@ -57,7 +74,13 @@ std::shared_ptr<Texture> Texture::LoadPngBytes(std::string_view png, const std::
         t->height_ = static_cast<int>(h);
         return t;
     }
-    return FromSurface(LoadPngFromMemory(png.data(), png.size(), shownName));
+    std::shared_ptr<Texture> t(new Texture());
+    if (!DecodePng(png.data(), png.size(), shownName, t->pixels_, &t->width_, &t->height_))
+        return nullptr;
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
+        t->opaque_ = t->pixels_[i] == 255;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* rgba) {
