@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace pellix::engine {
@@ -24,6 +26,16 @@ struct PixelAllocator {
     PixelAllocator(const PixelAllocator<U>&) {}
     T* allocate(size_t n) { return static_cast<T*>(pixel_memory::Allocate(n * sizeof(T))); }
     void deallocate(T* p, size_t n) { pixel_memory::Free(p, n * sizeof(T)); }
+    // A buffer sized for a decoder to fill is not cleared first: that would touch every page
+    // once more for nothing.
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <typename U>
     bool operator==(const PixelAllocator<U>&) const {
         return true;
