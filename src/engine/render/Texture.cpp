@@ -1,7 +1,9 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
+#ifdef __linux__
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,20 +16,27 @@
 
 namespace pellix::engine {
 
+// The browser's memory is one growing array, where a mapping is the heap's anyway.
 void* pixel_memory::Allocate(size_t bytes) {
-    if (bytes < kOwnMappingBytes) return ::operator new(bytes);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return p;
+#ifdef __linux__
+    if (bytes >= kOwnMappingBytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
 }
 
 void pixel_memory::Free(void* p, size_t bytes) {
-    if (bytes < kOwnMappingBytes) {
-        ::operator delete(p);
-    } else {
+#ifdef __linux__
+    if (bytes >= kOwnMappingBytes) {
         munmap(p, bytes);
+        return;
     }
+#endif
+    ::operator delete(p);
 }
 
 Texture::Texture() {
