@@ -339,7 +339,20 @@ void PeakRssWindowBareSdl(benchmark::State& state) {
         peak = std::max(peak, Run({BARE_BIN, "120"}, true).peakRssMb);
     state.counters["rss_mb"] = peak;
 }
+// The bare program drawing one picture in each of those frames: the first textured draw makes
+// the GL driver compile its first shader, paging in code that no drawing program escapes.
+void PeakRssWindowBareSdlPicture(benchmark::State& state) {
+    if (getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    double peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, Run({BARE_BIN, "120", "picture"}, true).peakRssMb);
+    state.counters["rss_mb"] = peak;
+}
 BENCHMARK(PeakRssWindowBareSdl)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakRssWindowBareSdlPicture)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakRssWindowHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

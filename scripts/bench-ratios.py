@@ -16,7 +16,8 @@ import statistics
 import subprocess
 import sys
 
-# name, binary, ours, yardstick, what is compared, goal (largest ratio that meets it), goal text
+# name, binary, ours, yardstick, what is compared, goal (largest ratio that meets it; 0: the
+# pair is shown for comparison and has no goal of its own), goal text
 PAIRS = [
     ("chain pass", "bench_board", "BM_ChainPass", "BM_BarePolylineLoop", "per_ball", 4.0,
      "≤ 4× the bare polyline loop"),
@@ -46,6 +47,9 @@ PAIRS = [
      "PeakRssBareSdl", "rss_mb", None, "under 120 MB"),
     ("peak RSS, home screen then a board (window)", "bench_render", "PeakRssWindowHomeAndBoard",
      "PeakRssWindowBareSdl", "rss_mb", 1.3, "≤ 1.3× a bare SDL program's window"),
+    ("peak RSS, home screen then a board (window), against a bare program drawing a picture",
+     "bench_render", "PeakRssWindowHomeAndBoard", "PeakRssWindowBareSdlPicture", "rss_mb", 0,
+     "none (shown beside the goal above)"),
     ("save", "bench_save", "BM_SavePlayerDataSqlite", "BM_RawSqliteUpsert", "real_time", 1.2,
      "≤ 1.2× a raw SQLite upsert"),
     ("animal bundle verify, the Tiger's bundle", "bench_animal_bundle", "BM_VerifyBundle",
@@ -154,7 +158,7 @@ def main():
         ratio = a / b
         if field in ABSOLUTE:
             unit, limit = ABSOLUTE[field]
-            meets = a <= limit if goal is None else ratio <= goal
+            meets = a <= limit if goal is None else (goal == 0 or ratio <= goal)
             detail = "ours %.1f %s, yardstick %.1f %s" % (a, unit, b, unit)
         elif field in AMOUNTS:
             scale, unit = AMOUNTS[field]
@@ -163,11 +167,13 @@ def main():
         else:
             meets = ratio <= goal
             detail = "ours %s, yardstick %s" % (fmt_ns(a), fmt_ns(b))
-        verdict = "meets the goal" if meets else "misses the goal"
+        verdict = ("no goal" if goal == 0 else
+                   "meets the goal" if meets else "misses the goal")
         if "max_err" in a_err and "max_err" in b_err:
             detail += "; max error %.2g vs %.2g" % (a_err["max_err"], b_err["max_err"])
         if args.table:
             print("| %s | %s | %.2f (%s) | %s |" % (name, goal_text, ratio, detail,
+                                                    "—" if goal == 0 else
                                                     "passes" if meets else "misses"))
         else:
             print("%s: ours / yardstick = %.2f (%s, %s; %s)" % (name, ratio, verdict,

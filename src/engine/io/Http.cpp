@@ -7,16 +7,27 @@
 // drags in (TLS, Kerberos, LDAP, SSH...) do not slow down start-up before the first frame.
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <openssl/ssl.h>  // the initialisation flags only: libssl is curl's, opened with it
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
 
 #include "engine/io/HttpTesting.h"
+
+// libcurl's LDAP and RTMP support link GnuTLS, whose library constructor initialises it in full
+// (random pool, algorithm tables, ASN.1 trees: about 1 MB of the game's memory) though this
+// client only speaks TLS through OpenSSL. GnuTLS asks this hook, exported from the game's binary
+// (see engine_io.cmake), whether to skip that; a user of GnuTLS still initialises it explicitly,
+// as librtmp and libldap do, so nothing that needs it goes without.
+extern "C" int _gnutls_global_init_skip() {
+    return 1;
+}
 
 namespace pellix::engine {
 
@@ -57,6 +68,22 @@ bool Resolve(void* lib, const char* name, Fn& fn) {
     return fn != nullptr;
 }
 
+// OpenSSL's first initialisation decides whether it loads its tables of error texts (thousands
+// of strings put into a hash, some 0.6 MB of the process the game never gets back). The game
+// only logs a failed request's message, and curl's own words for a refused certificate do not
+// come from those tables, so they are skipped: the first initialisation is ours, made before
+// curl's. Its configuration file and everything curl asks for (verification included) are
+// loaded as before. A libcurl built on another TLS library has no libssl loaded: nothing to do.
+void SkipTlsErrorTexts() {
+    void* ssl = dlopen("libssl.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!ssl) return;
+    using InitSsl = int (*)(uint64_t, const void*);
+    if (auto init = reinterpret_cast<InitSsl>(dlsym(ssl, "OPENSSL_init_ssl"))) {
+        init(OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS | OPENSSL_INIT_NO_LOAD_SSL_STRINGS, nullptr);
+    }
+    dlclose(ssl);  // only drops the reference taken here: libcurl still holds the library
+}
+
 std::unique_ptr<detail::CurlApi> LoadCurl(const std::vector<std::string>& names) {
     auto c = std::make_unique<detail::CurlApi>();
     void* lib = nullptr;
@@ -81,6 +108,7 @@ std::unique_ptr<detail::CurlApi> LoadCurl(const std::vector<std::string>& names)
         Resolve(lib, "curl_multi_cleanup", c->multi_cleanup) && Resolve(lib, "curl_url", c->url) &&
         Resolve(lib, "curl_url_set", c->url_set) && Resolve(lib, "curl_url_get", c->url_get) &&
         Resolve(lib, "curl_url_cleanup", c->url_cleanup) && Resolve(lib, "curl_free", c->free);
+    if (all) SkipTlsErrorTexts();
     c->ok = all && c->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return c;
 }

@@ -34,7 +34,9 @@ struct PngJob {
     size_t size = 0;
     size_t offset = 0;
     SDL_Surface* surface = nullptr;  // read: the picture being filled; write: the RGBA source
-    png_bytep* rows = nullptr;       // read: row pointers into `surface`
+    PixelVector* into = nullptr;     // read: filled instead of a surface when set (DecodePng)
+    int width = 0, height = 0;       // read: the picture's size once known
+    png_bytep* rows = nullptr;       // read: row pointers into `surface` or `into`
     char message[256] = {};
 };
 
@@ -100,11 +102,24 @@ bool DecodeInto(PngJob* job) {
         return false;
     }
 
-    job->surface = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_RGBA32);
-    if (!job->surface) {
-        Fail(job, SDL_GetError());
-        return false;
+    job->width = static_cast<int>(width);
+    job->height = static_cast<int>(height);
+    png_bytep first = nullptr;
+    size_t pitch = size_t(width) * 4;
+    if (job->into) {
+        // At most kMaxPixels (checked above). Pixels come straight into the texture's buffer:
+        // no surface to copy them out of and free.
+        job->into->resize(size_t(width) * height * 4);
+        first = job->into->data();
+    } else {
+        job->surface = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_RGBA32);
+        if (!job->surface) {
+            Fail(job, SDL_GetError());
+            return false;
+        }
+        first = static_cast<png_bytep>(job->surface->pixels);
+        pitch = size_t(job->surface->pitch);
     }
     job->rows = static_cast<png_bytep*>(SDL_malloc(sizeof(png_bytep) * height));
     if (!job->rows) {
@@ -112,8 +127,7 @@ bool DecodeInto(PngJob* job) {
         return false;
     }
     for (png_uint_32 y = 0; y < height; ++y)
-        job->rows[y] =
-            static_cast<png_bytep>(job->surface->pixels) + size_t(y) * job->surface->pitch;
+        job->rows[y] = first + size_t(y) * pitch;
     png_read_image(job->png, job->rows);
     png_read_end(job->png, nullptr);
     return true;
@@ -137,9 +151,10 @@ bool EncodeFrom(PngJob* job) {
 
 }  // namespace
 
-SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
-                               std::string* error) {
-    PngJob job;
+namespace {
+// Reads the bytes into job->surface, or into job->into when that is set.
+bool ReadPngBytes(PngJob& job, const void* data, size_t size, const std::string& shownName,
+                  std::string* error) {
     bool ok = false;
     job.data = static_cast<const png_byte*>(data);
     job.size = size;
@@ -156,13 +171,32 @@ SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string&
 
     if (job.png) png_destroy_read_struct(&job.png, &job.info, nullptr);
     SDL_free(job.rows);
+    job.rows = nullptr;
     if (!ok) {
         SDL_FreeSurface(job.surface);
+        job.surface = nullptr;
+        if (job.into) PixelVector().swap(*job.into);
         std::fprintf(stderr, "png: cannot read %s: %s\n", shownName.c_str(), job.message);
         if (error) *error = job.message;
-        return nullptr;
     }
-    return job.surface;
+    return ok;
+}
+}  // namespace
+
+SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
+                               std::string* error) {
+    PngJob job;
+    return ReadPngBytes(job, data, size, shownName, error) ? job.surface : nullptr;
+}
+
+bool DecodePng(const void* data, size_t size, const std::string& shownName, PixelVector& pixels,
+               int* width, int* height, std::string* error) {
+    PngJob job;
+    job.into = &pixels;
+    if (!ReadPngBytes(job, data, size, shownName, error)) return false;
+    *width = job.width;
+    *height = job.height;
+    return true;
 }
 
 bool PngHeaderSize(const void* data, size_t size, uint32_t* width, uint32_t* height) {

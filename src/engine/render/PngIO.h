@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/PixelMemory.h"
+
 struct SDL_Surface;
 
 namespace pellix::engine {
@@ -17,6 +19,11 @@ SDL_Surface* LoadPng(const std::string& path, std::string* error = nullptr);
 // The same from a PNG's bytes in memory (a package file); `shownName` names it in messages.
 SDL_Surface* LoadPngFromMemory(const void* data, size_t size, const std::string& shownName,
                                std::string* error = nullptr);
+
+// The same decoded straight into `pixels` (width × height RGBA pixels, straight alpha), with no
+// surface in between; false, `pixels` emptied and the reason given as above, on a bad file.
+bool DecodePng(const void* data, size_t size, const std::string& shownName, PixelVector& pixels,
+               int* width, int* height, std::string* error = nullptr);
 
 // The width and height a PNG's header states, read without decoding anything; false when the
 // bytes do not start like a PNG.

@@ -1,16 +1,43 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/render/DeviceRegistry.h"
 #include "engine/render/PngIO.h"
 
 namespace pellix::engine {
+
+// The browser's memory is one growing array, where a mapping is the heap's anyway.
+void* pixel_memory::Allocate(size_t bytes) {
+#ifdef __linux__
+    if (bytes >= kOwnMappingBytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void pixel_memory::Free(void* p, size_t bytes) {
+#ifdef __linux__
+    if (bytes >= kOwnMappingBytes) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 Texture::Texture() {
     // Pictures may be decoded on loader threads.
@@ -57,7 +84,13 @@ std::shared_ptr<Texture> Texture::LoadPngBytes(std::string_view png, const std::
         t->height_ = static_cast<int>(h);
         return t;
     }
-    return FromSurface(LoadPngFromMemory(png.data(), png.size(), shownName));
+    std::shared_ptr<Texture> t(new Texture());
+    if (!DecodePng(png.data(), png.size(), shownName, t->pixels_, &t->width_, &t->height_))
+        return nullptr;
+    t->opaque_ = true;
+    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
+        t->opaque_ = t->pixels_[i] == 255;
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* rgba) {

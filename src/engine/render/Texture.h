@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/PixelMemory.h"
+
 struct SDL_Surface;
 
 namespace pellix::engine {
@@ -38,7 +40,7 @@ public:
     const uint8_t* Pixel(int x, int y) const {
         return pixels_.empty() ? kClearPixel : &pixels_[(size_t(y) * width_ + x) * 4];
     }
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const PixelVector& Pixels() const { return pixels_; }
     // Bumped whenever the pixels are replaced, so the device copy is refreshed.
     uint32_t Version() const { return version_; }
     // Unique for the life of the process (caches key on it, never on the address).
@@ -50,7 +52,7 @@ public:
     // once that is made (the renderer's own caches), which would otherwise sit in memory twice.
     // A window's hardware renderer does the same for every texture it uploads (see
     // Renderer::ScreenDrawsFromDevice); Replace brings pixels back.
-    void ReleasePixels() const { std::vector<uint8_t>().swap(pixels_); }
+    void ReleasePixels() const { PixelVector().swap(pixels_); }
 
     // Smooth (linear) sampling when scaled; off for pixel-exact test pictures.
     bool smooth = true;
@@ -73,7 +75,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint32_t version_ = 1;
-    mutable std::vector<uint8_t> pixels_;  // released by ReleasePixels, size kept
+    mutable PixelVector pixels_;  // released by ReleasePixels, size kept
     mutable DeviceCopy device_;
 };
 

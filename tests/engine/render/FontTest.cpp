@@ -42,7 +42,7 @@ Drawn DrawWith(FontLibrary& lib, int family, bool bold, int size, const std::str
     if (TexturePtr t = lib.Rasterize(*f, text)) {
         d.picW = t->Width();
         d.picH = t->Height();
-        d.pixels = t->Pixels();
+        d.pixels.assign(t->Pixels().begin(), t->Pixels().end());
     }
     return d;
 }

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +135,17 @@ TEST_F(PngIOTest, ReadsEveryColourLayoutAsRgba) {
         EXPECT_EQ(At(s, 0, 0), c.expected[0]);
         EXPECT_EQ(At(s, 1, 0), c.expected[1]);
         SDL_FreeSurface(s);
+        // Straight into a texture's pixels, without a surface: the same.
+        const std::vector<uint8_t> bytes = ReadBytes(p);
+        PixelVector px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), "layout.png", px, &w, &h));
+        EXPECT_EQ(w, 2);
+        EXPECT_EQ(h, 1);
+        ASSERT_EQ(px.size(), 8u);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ((std::array<int, 4>{px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]}),
+                      c.expected[size_t(i)]);
     }
 
     // 16 bits a channel (libpng writes linear data that way) comes down to 8.
@@ -201,6 +215,13 @@ TEST_F(PngIOTest, BadFilesGiveNullWithAReason) {
         std::string error;
         EXPECT_EQ(LoadPng(p.string(), &error), nullptr);
         EXPECT_FALSE(error.empty());
+        PixelVector px(16, 7);  // whatever it held before goes
+        int w = -1, h = -1;
+        std::string decodeError;
+        EXPECT_FALSE(
+            DecodePng(c.bytes.data(), c.bytes.size(), "bad.png", px, &w, &h, &decodeError));
+        EXPECT_TRUE(px.empty());
+        EXPECT_EQ(decodeError, error);
     }
     std::string error;
     EXPECT_EQ(LoadPng((dir / "missing.png").string(), &error), nullptr);
@@ -285,6 +306,55 @@ TEST_F(PngIOTest, OversizedHeadersAreRefusedBeforeThePictureIsAllocated) {
         SDL_FreeSurface(s);
         EXPECT_NE(error.find("too large"), std::string::npos) << error;
         EXPECT_LT(largest, size_t{1} << 20);
+        PixelVector px;
+        int w = 0, h = 0;
+        EXPECT_FALSE(DecodePng(png.data(), png.size(), "bomb.png", px, &w, &h));
+        EXPECT_EQ(px.capacity(), 0u);  // refused before the buffer was made
+    }
+}
+
+// A big picture's pixels get pages of their own, handed back when the texture goes (from the
+// heap they would stay with the process); small ones share the heap. Either way the texture
+// holds the picture's pixels as they were written.
+TEST_F(PngIOTest, BigPicturesPixelsAreMappedOnTheirOwnAndHandedBack) {
+    struct Case {
+        const char* name;
+        int side;
+        bool ownMapping;
+    };
+    const Case cases[] = {{"64 x 64 (16 KiB)", 64, false}, {"256 x 256 (256 KiB)", 256, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> rgba(size_t(c.side) * c.side * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = uint8_t(i * 7 + i / 1024);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = png_uint_32(c.side);
+        image.height = png_uint_32(c.side);
+        image.format = PNG_FORMAT_RGBA;
+        const fs::path p = dir / "big.png";
+        ASSERT_TRUE(png_image_write_to_file(&image, p.c_str(), 0, rgba.data(), 0, nullptr));
+        const std::vector<uint8_t> bytes = ReadBytes(p);
+        const std::string png(bytes.begin(), bytes.end());
+
+        TexturePtr t = Texture::LoadPngBytes(png, "big.png");
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Width(), c.side);
+        ASSERT_EQ(t->Height(), c.side);
+        ASSERT_EQ(t->Pixels().size(), rgba.size());
+        EXPECT_TRUE(std::equal(rgba.begin(), rgba.end(), t->Pixels().begin()));
+        EXPECT_FALSE(t->Opaque());
+
+        if (c.ownMapping) {
+            void* first = const_cast<uint8_t*>(t->Pixels().data());
+            const long page = sysconf(_SC_PAGESIZE);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(first) % uintptr_t(page), 0u);
+            EXPECT_EQ(msync(first, size_t(page), MS_ASYNC), 0);  // mapped while held
+            t.reset();
+            EXPECT_EQ(msync(first, size_t(page), MS_ASYNC), -1);  // and gone with the texture
+            EXPECT_EQ(errno, ENOMEM);
+        }
     }
 }
 
