@@ -8,7 +8,5 @@ else()
     # Only libcurl's headers: Http opens the library at run time, on the first request.
     find_package(CURL REQUIRED)
     target_include_directories(engine_io PRIVATE ${CURL_INCLUDE_DIRS})
-    # The hook in Http.cpp that keeps GnuTLS from initialising itself is looked up at run time.
-    target_link_options(engine_io INTERFACE LINKER:--export-dynamic-symbol=_gnutls_global_init_skip)
 endif()
 pellix_tests(test_engine_io DIRS tests/engine/io DEPS engine_io)

@@ -1,8 +1,6 @@
 // The curl client against a server on 127.0.0.1: answers arrive in Poll(), never before.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -425,19 +423,6 @@ TEST(HttpTls, AnUnverifiedCertificateIsANetworkError) {
     EXPECT_NE(op->error.find("certificate"), std::string::npos) << op->error;
     server.stop();
     thread.join();
-}
-
-// libcurl brings GnuTLS along, which would initialise itself in full as it loads (ASN.1 trees
-// and algorithm tables, over 100 KiB of heap) though nothing here speaks TLS through it.
-TEST(HttpLibraries, GnuTlsBroughtInByCurlStaysUninitialised) {
-    Http http;  // the client whose translation unit holds the hook GnuTLS asks
-    if (dlopen("libgnutls.so.30", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
-        GTEST_SKIP() << "GnuTLS was loaded before this test";
-    const size_t before = mallinfo2().uordblks;
-    void* gnutls = dlopen("libgnutls.so.30", RTLD_NOW | RTLD_LOCAL);
-    if (!gnutls) GTEST_SKIP() << "no GnuTLS on this system";
-    const size_t grown = mallinfo2().uordblks - before;
-    EXPECT_LT(grown, size_t(64) << 10) << "GnuTLS initialised itself on loading";
 }
 
 namespace {

@@ -20,15 +20,6 @@
 
 #include "engine/io/HttpTesting.h"
 
-// libcurl's LDAP and RTMP support link GnuTLS, whose library constructor initialises it in full
-// (random pool, algorithm tables, ASN.1 trees: about 1 MB of the game's memory) though this
-// client only speaks TLS through OpenSSL. GnuTLS asks this hook, exported from the game's binary
-// (see engine_io.cmake), whether to skip that; a user of GnuTLS still initialises it explicitly,
-// as librtmp and libldap do, so nothing that needs it goes without.
-extern "C" int _gnutls_global_init_skip() {
-    return 1;
-}
-
 namespace pellix::engine {
 
 // The libcurl functions this client calls, resolved once per library.
