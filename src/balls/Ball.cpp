@@ -290,7 +290,11 @@ void Ball::Spin() {
         // Both factors are unit length, so the product is too within rounding: one Newton step
         // of the reciprocal square root around 1 (no root, no division) keeps the rounding from
         // piling up frame after frame.
-        const Quaternion r = q * trans->localRotation();
+        // The turn's axis lies in the board plane, so its y is 0: the product without those terms.
+        const Quaternion& o = trans->localRotation();
+        const float qx = q.x, qz = q.z;
+        const Quaternion r(c * o.x + qx * o.w - qz * o.y, c * o.y + qz * o.x - qx * o.z,
+                           c * o.z + qz * o.w + qx * o.y, c * o.w - qx * o.x - qz * o.z);
         const float k = 1.5f - 0.5f * Quaternion::Dot(r, r);
         trans->SetLocalUnitRotation(Quaternion(r.x * k, r.y * k, r.z * k, r.w * k));
     } else {

@@ -123,13 +123,12 @@ void RollBatch::RollLanes(Ball* const* balls, int n) {
     for (int i = 0; i < L; ++i) {
         const float s = hs[i];
         const float qx = ax[i] * s;
-        const float qy = 0.0f * s;
         const float qz = az[i] * s;
         const float qw = hc[i];
-        const float px = qw * rx[i] + qx * rw[i] + qy * rz[i] - qz * ry[i];
-        const float py = qw * ry[i] + qy * rw[i] + qz * rx[i] - qx * rz[i];
-        const float pz = qw * rz[i] + qz * rw[i] + qx * ry[i] - qy * rx[i];
-        const float pw = qw * rw[i] - qx * rx[i] - qy * ry[i] - qz * rz[i];
+        const float px = qw * rx[i] + qx * rw[i] - qz * ry[i];
+        const float py = qw * ry[i] + qz * rx[i] - qx * rz[i];
+        const float pz = qw * rz[i] + qz * rw[i] + qx * ry[i];
+        const float pw = qw * rw[i] - qx * rx[i] - qz * rz[i];
         const float k = 1.5f - 0.5f * (px * px + py * py + pz * pz + pw * pw);
         ox[i] = px * k;
         oy[i] = py * k;
