@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace pellix::engine {
@@ -109,7 +110,12 @@ bool DecodeInto(PngJob* job) {
     if (job->into) {
         // At most kMaxPixels (checked above). Pixels come straight into the texture's buffer:
         // no surface to copy them out of and free.
-        job->into->resize(size_t(width) * height * 4);
+        try {
+            job->into->resize(size_t(width) * height * 4);
+        } catch (const std::bad_alloc&) {
+            Fail(job, "out of memory");
+            return false;
+        }
         first = job->into->data();
     } else {
         job->surface = SDL_CreateRGBSurfaceWithFormat(
