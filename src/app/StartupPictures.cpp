@@ -59,9 +59,9 @@ engine::Resources::PrefetchList FirstScenePictures(const std::string& scene, int
 
 void PrefetchFirstScene(const std::string& scene, int level, int height) {
     if (scene != "Menu" && scene != "Board") return;
-    // The screen's own rule (SdlPlatform::Install): tall screens get the 2x pictures.
+    // The screen's own rule: tall screens get the 2x pictures.
     engine::Resources::Prefetch([scene, level] { return FirstScenePictures(scene, level); },
-                                height > 1300 ? 2 : 1);
+                                engine::Resources::DensityFor(height));
 }
 
 }  // namespace pellix::app

@@ -77,7 +77,7 @@ public:
     // What happened in this frame's step, read by the view, the texts, the sounds and the
     // analytics after the step.
     BoardEvents events;
-    // The drawn balls' rolls of the step under way, done together at its end.
+    // The drawn balls' rolls of the step under way, done a group at a time.
     RollBatch rolls;
 
     // Board point (y = 0) of track p at distance d, held to the track's two ends.

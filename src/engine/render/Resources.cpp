@@ -47,7 +47,7 @@ namespace {
 struct PictureFile {
     std::string path;
     std::optional<std::string> bytes;
-    TexturePtr texture;  // already decoded (a prefetched picture): `bytes` is then empty
+    TexturePtr texture;  // already decoded (a prefetched picture): `bytes` is then unset
 };
 PictureFile ReadPicture(std::string_view name, int density) {
     const std::string base = "art/" + std::string(name);
@@ -114,13 +114,11 @@ std::optional<PictureFile> TakePrefetched(bool sprite, std::string_view name, in
         return std::nullopt;
     }
     p.filled.wait(hold, [&it] { return it->second.ready; });
-    PictureFile file{it->second.path, std::nullopt, nullptr};
-    // The decoded picture travels as its texture; `bytes` stays empty.
+    PictureFile file{it->second.path, std::nullopt, nullptr};  // the picture travels decoded
     TexturePtr texture = std::move(it->second.texture);
     entries.erase(it);
     hold.unlock();
     if (!texture) return PictureFile{};  // prefetched and missing: no second read
-    file.bytes.emplace();
     file.texture = std::move(texture);
     return file;
 }

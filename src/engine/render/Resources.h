@@ -48,8 +48,9 @@ public:
     // Prefetch (what a prefetch list missed).
     static std::vector<std::string> LoadedWithoutPrefetch();
 
-    // 1 or 2; the UI picks 2 on screens taller than 1300 pixels.
+    // 1 or 2; the UI picks 2 on screens taller than 1300 pixels (DensityFor).
     static void SetDensity(int density);
+    static int DensityFor(int screenHeight) { return screenHeight > 1300 ? 2 : 1; }
     static int Density();
     // Registers a sprite under a name (tests, generated pictures); replaces a loaded one.
     static void Add(std::string name, SpritePtr sprite);

@@ -87,9 +87,7 @@ std::shared_ptr<Texture> Texture::LoadPngBytes(std::string_view png, const std::
     std::shared_ptr<Texture> t(new Texture());
     if (!DecodePng(png.data(), png.size(), shownName, t->pixels_, &t->width_, &t->height_))
         return nullptr;
-    t->opaque_ = true;
-    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
-        t->opaque_ = t->pixels_[i] == 255;
+    t->NoteOpacity();
     return t;
 }
 
@@ -106,10 +104,14 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* rgba) {
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    t->opaque_ = true;
-    for (size_t i = 3; i < t->pixels_.size() && t->opaque_; i += 4)
-        t->opaque_ = t->pixels_[i] == 255;
+    t->NoteOpacity();
     return t;
+}
+
+void Texture::NoteOpacity() {
+    opaque_ = true;
+    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4)
+        opaque_ = pixels_[i] == 255;
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba) {
@@ -134,9 +136,7 @@ void Texture::Replace(int width, int height, const uint8_t* rgba) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(rgba, rgba + size_t(width_) * height_ * 4);
-    opaque_ = true;
-    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4)
-        opaque_ = pixels_[i] == 255;
+    NoteOpacity();
     ++version_;
 }
 

@@ -71,6 +71,7 @@ private:
     uint64_t id_ = 0;
     // Takes the RGBA32 surface (freed here); null in, null out.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* rgba);
+    void NoteOpacity();  // opaque_ from the pixels: every alpha 255
     bool opaque_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -72,7 +72,7 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::Install() {
     Screen::SetSize(renderer_->Width(), renderer_->Height());
     // Tall (high-density) screens get the 2x pictures.
-    Resources::SetDensity(renderer_->Height() > 1300 ? 2 : 1);
+    Resources::SetDensity(Resources::DensityFor(renderer_->Height()));
     SceneRenderer::LayoutOnly(renderer_->Width(), renderer_->Height());
     Input::SetBackend(input_.get());
     uiHook_ = Engine::AddFrameHook(FrameStage::BeforeUpdate, [] { UI::ProcessInput(); });
