@@ -209,16 +209,13 @@ void Ball::Place(const Vector3& p, bool boardSpace) {
 }
 
 void Ball::Rotate() {
-    // The roll is only ever seen: a hidden ball, or a board nobody draws, notes where it is
-    // and nothing more.
-    if (!chain->spinDrawn || !isVisible) {
-        posLastFrame = position;
-        return;
-    }
-    Roll(DrawnInBoardSpace());
+    // Where the ball is placed matters only to a roll that is drawn.
+    Rotate(chain->spinDrawn && isVisible && DrawnInBoardSpace());
 }
 
 void Ball::Rotate(bool boardSpace) {
+    // The roll is only ever seen: a hidden ball, or a board nobody draws, notes where it is
+    // and nothing more.
     if (!chain->spinDrawn || !isVisible) {
         posLastFrame = position;
         return;
