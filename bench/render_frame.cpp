@@ -316,40 +316,27 @@ BENCHMARK(PeakRssHomeAndBoard)->Iterations(2)->Unit(benchmark::kMillisecond);
 // level 1's board for 60, beside the bare SDL program presenting as many frames. The peak is the
 // child's high-water resident set (ru_maxrss, the kernel's VmHWM). Skipped without $DISPLAY.
 constexpr const char* kWindowFrames = "60";
-void PeakRssWindowHomeAndBoard(benchmark::State& state) {
+void PeakRssInWindow(benchmark::State& state, const std::vector<std::string>& args) {
     if (getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no DISPLAY");
         return;
     }
     double peak = 0;
     for (auto _ : state)
-        peak = std::max(peak, Run({PELLIX_BIN, "--home", "--windowed", "--level", "1", "--frames",
-                                   kWindowFrames, "--data-dir", DataDir()},
-                                  true)
-                                  .peakRssMb);
+        peak = std::max(peak, Run(args, true).peakRssMb);
     state.counters["rss_mb"] = peak;
 }
+void PeakRssWindowHomeAndBoard(benchmark::State& state) {
+    PeakRssInWindow(state, {PELLIX_BIN, "--home", "--windowed", "--level", "1", "--frames",
+                            kWindowFrames, "--data-dir", DataDir()});
+}
 void PeakRssWindowBareSdl(benchmark::State& state) {
-    if (getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no DISPLAY");
-        return;
-    }
-    double peak = 0;
-    for (auto _ : state)
-        peak = std::max(peak, Run({BARE_BIN, "120"}, true).peakRssMb);
-    state.counters["rss_mb"] = peak;
+    PeakRssInWindow(state, {BARE_BIN, "120"});
 }
 // The bare program drawing one picture in each of those frames: the first textured draw makes
 // the GL driver compile its first shader, paging in code that no drawing program escapes.
 void PeakRssWindowBareSdlPicture(benchmark::State& state) {
-    if (getenv("DISPLAY") == nullptr) {
-        state.SkipWithError("no DISPLAY");
-        return;
-    }
-    double peak = 0;
-    for (auto _ : state)
-        peak = std::max(peak, Run({BARE_BIN, "120", "picture"}, true).peakRssMb);
-    state.counters["rss_mb"] = peak;
+    PeakRssInWindow(state, {BARE_BIN, "120", "picture"});
 }
 BENCHMARK(PeakRssWindowBareSdl)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakRssWindowBareSdlPicture)->Iterations(2)->Unit(benchmark::kMillisecond);
